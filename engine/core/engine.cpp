@@ -1,0 +1,441 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/random/random.h"
+#include "engine/schedule/schedule.h"
+
+namespace vt {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine()
+    : scheduler_(std::make_unique<Scheduler>(*this)), random_(std::make_unique<Random>()) {
+    previousCurrent_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    tearingDown_ = true;
+    g_current = this;
+    // Objects first (their components may still talk to modules), then the
+    // modules the engine owns, newest first.
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->transform_.parent_ && !o->destroyed_) roots.push_back(o.get());
+    for (GameObject* r : roots) DestroyNow(r);
+    objects_.clear();
+    behaviours_.clear();
+    scheduler_.reset();
+    modules_.clear();
+    while (!ownedModules_.empty()) ownedModules_.pop_back();
+    g_current = previousCurrent_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+// ------------------------------------------------------------------ modules
+
+void Engine::AddModule(EngineModule* m) {
+    if (m && std::find(modules_.begin(), modules_.end(), m) == modules_.end()) modules_.push_back(m);
+}
+
+void Engine::RemoveModule(EngineModule* m) {
+    modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end());
+}
+
+// ------------------------------------------------------------------ objects
+
+GameObject* Engine::CreateObject(const std::string& name) {
+    auto o = std::make_shared<GameObject>(*this, name);
+    o->sceneId_ = activeSceneId_;
+    objects_.push_back(o);
+    return o.get();
+}
+
+void Engine::Live(Component* c) {
+    c->order_ = nextOrder_++;
+    c->slot_ = behaviours_.size();
+    behaviours_.push_back(c);
+    if (buildDepth_ > 0) {
+        pendingLive_.push_back(c->weak_from_this());
+        return;
+    }
+    if (c->owner_->activeInHierarchy()) CallAwakeAndEnable(c);
+}
+
+void Engine::CallAwakeAndEnable(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->destroyed_) return;
+    if (c->enabled_ && !c->enableCalled_ && c->owner_->activeInHierarchy()) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+    }
+    if (!c->started_ && !c->queuedStart_) {
+        c->queuedStart_ = true;
+        pendingStart_.push_back(c->weak_from_this());
+    }
+}
+
+void Engine::OnActivated(GameObject& o) {
+    // Copy: Awake or OnEnable may add components.
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->destroyed_) continue;
+        if (buildDepth_ > 0 && !c->awoken_) continue;  // EndBuild wakes it
+        CallAwakeAndEnable(c);
+    }
+}
+
+void Engine::OnDeactivated(GameObject& o) {
+    std::vector<Component*> comps;
+    for (auto& c : o.components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            c->OnDisable();
+        }
+        if (scheduler_) scheduler_->StopAll(c);
+    }
+}
+
+void Engine::BeginBuild() { ++buildDepth_; }
+
+void Engine::EndBuild() {
+    if (buildDepth_ == 0) return;
+    if (--buildDepth_ > 0) return;
+    std::vector<std::weak_ptr<Component>> live;
+    live.swap(pendingLive_);
+    for (auto& w : live)
+        if (auto c = w.lock())
+            if (!c->destroyed_ && c->owner_->activeInHierarchy()) CallAwakeAndEnable(c.get());
+}
+
+void Engine::Destroy(GameObject* obj, float delay) {
+    if (!obj || obj->destroyed_) return;
+    if (delay > 0.f) {
+        timedDestroy_.push_back({obj->weak_from_this(), time_.time() + delay});
+        return;
+    }
+    if (obj->destroyRequested_) return;
+    obj->destroyRequested_ = true;
+    pendingDestroy_.push_back(obj->weak_from_this());
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::Destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    pendingComponentDestroy_.push_back(c->weak_from_this());
+    if (!inFrame_) ProcessDestroys();
+}
+
+void Engine::DestroyImmediate(GameObject* obj) {
+    if (obj && !obj->destroyed_) DestroyNow(obj);
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    obj->transform_.root()->owner_.sceneId_ = 0;
+}
+
+void Engine::DestroyNow(GameObject* root) {
+    // Keep everything alive until the hooks are done.
+    std::vector<std::shared_ptr<GameObject>> subtree;
+    std::vector<GameObject*> stack{root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->destroyed_) continue;
+        subtree.push_back(o->shared_from_this());
+        for (auto it = o->transform_.children_.rbegin(); it != o->transform_.children_.rend(); ++it)
+            stack.push_back(&(*it)->owner_);
+    }
+    for (auto& o : subtree) {
+        for (auto& c : o->components_) {
+            if (c->enableCalled_) {
+                c->enableCalled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (auto& o : subtree) {
+        o->destroyed_ = true;
+        o->destroyRequested_ = true;
+        // Copy: OnDestroy may add or remove components.
+        auto comps = o->components_;
+        for (auto& c : comps) {
+            if (c->destroyed_) continue;
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+            if (scheduler_) scheduler_->Forget(c.get());
+            if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c.get()) behaviours_[c->slot_] = nullptr;
+        }
+    }
+    if (Transform* p = root->transform_.parent_) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), &root->transform_), sib.end());
+        root->transform_.parent_ = nullptr;
+    }
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                   objects_.end());
+    // Components (and their module resources) are released here with the last owners.
+    for (auto& o : subtree) o->components_.clear();
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->destroyed_) return;
+    auto keep = c->shared_from_this();
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    c->destroyed_ = true;
+    if (scheduler_) scheduler_->Forget(c);
+    if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c) behaviours_[c->slot_] = nullptr;
+    auto& comps = c->owner_->components_;
+    comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
+}
+
+void Engine::ProcessDestroys() {
+    const double now = time_.time();
+    for (size_t i = 0; i < timedDestroy_.size();) {
+        if (timedDestroy_[i].due <= now + 1e-9) {
+            if (auto o = timedDestroy_[i].obj.lock()) Destroy(o.get());
+            timedDestroy_.erase(timedDestroy_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+    // Destroy hooks may ask for more destroys; keep going until none are left.
+    while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+        std::vector<std::weak_ptr<Component>> comps;
+        comps.swap(pendingComponentDestroy_);
+        for (auto& w : comps)
+            if (auto c = w.lock()) DestroyComponentNow(c.get());
+        std::vector<std::weak_ptr<GameObject>> objs;
+        objs.swap(pendingDestroy_);
+        for (auto& w : objs)
+            if (auto o = w.lock())
+                if (!o->destroyed_) DestroyNow(o.get());
+    }
+}
+
+GameObject* Engine::Find(const std::string& name) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->name_ == name && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+GameObject* Engine::FindWithTag(const std::string& tag) const {
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+// ------------------------------------------------------------------ prefabs
+
+void Engine::RegisterPrefab(const std::string& path, PrefabBuilder builder) { prefabs_[path] = std::move(builder); }
+
+bool Engine::HasPrefab(const std::string& path) const { return prefabs_.count(path) != 0; }
+
+GameObject* Engine::Instantiate(const std::string& path, const Vec3& position, const Quat& rotation) {
+    auto it = prefabs_.find(path);
+    if (it == prefabs_.end()) throw std::runtime_error("unknown prefab resource: \"" + path + "\"");
+    BeginBuild();
+    GameObject* root = nullptr;
+    try {
+        root = it->second(*this);
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    if (root) {
+        root->transform().SetPosition(position);
+        root->transform().SetRotation(rotation);
+    }
+    EndBuild();
+    return root;
+}
+
+// ------------------------------------------------------------------- scenes
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+
+bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
+
+std::vector<std::string> Engine::SceneNames() const {
+    std::vector<std::string> out;
+    for (auto& [k, v] : scenes_) out.push_back(k);
+    return out;
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) throw std::runtime_error("unknown scene: \"" + name + "\"");
+    if (inFrame_) {
+        // Tearing a scene down under a running Update would pull objects
+        // from under their callers; switch at the end of the frame instead.
+        pendingSceneLoad_ = name;
+        return;
+    }
+    ActivateScene(name);
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    if (!HasScene(name)) throw std::runtime_error("unknown scene: \"" + name + "\"");
+    auto op = std::make_shared<AsyncOperation>();
+    op->scene_ = name;
+    asyncLoad_ = op;
+    return op;
+}
+
+void Engine::TearDownScene(int sceneId) {
+    for (auto* m : modules_) m->SceneUnloading(sceneId);
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->destroyed_ && !o->transform_.parent_ && o->sceneId_ == sceneId) roots.push_back(o.get());
+    for (GameObject* r : roots)
+        if (!r->destroyed_) DestroyNow(r);
+}
+
+void Engine::ActivateScene(const std::string& name) {
+    TearDownScene(activeSceneId_);
+    activeScene_ = name;
+    activeSceneId_ = nextSceneId_++;
+    BeginBuild();
+    try {
+        scenes_.at(name)(*this);
+    } catch (...) {
+        EndBuild();
+        throw;
+    }
+    EndBuild();
+}
+
+void Engine::PumpAsyncLoad() {
+    if (!asyncLoad_) return;
+    auto op = asyncLoad_;
+    // Building is synchronous; the ramp gives a loading screen a few frames
+    // of progress to show, as a streamed load would.
+    if (op->progress_ < 0.9f) {
+        op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+        return;
+    }
+    if (!op->allowSceneActivation) return;
+    asyncLoad_.reset();
+    ActivateScene(op->scene_);
+    op->progress_ = 1.f;
+    op->done_ = true;
+}
+
+// ----------------------------------------------------------------- the loop
+
+template <class F>
+void Engine::ForEachBehaviour(F&& f) {
+    // Components added during the pass wait for the next frame (and their Start).
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = behaviours_[i];
+        if (c && c->started_ && c->enableCalled_ && !c->destroyed_) f(c);
+    }
+}
+
+void Engine::RunStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<std::weak_ptr<Component>> batch;
+    batch.swap(pendingStart_);
+    for (auto& w : batch) {
+        auto c = w.lock();
+        if (!c || c->destroyed_) continue;
+        c->queuedStart_ = false;
+        if (c->started_) continue;
+        if (c->enableCalled_) {
+            c->started_ = true;
+            c->Start();
+        }
+        // A disabled or inactive one is queued again when it is enabled.
+    }
+}
+
+void Engine::Frame(float dt) {
+    Engine* prev = g_current;
+    g_current = this;
+    inFrame_ = true;
+    if (dt < 0.f) dt = 0.f;
+
+    const float scaled = dt * time_.timeScale_;
+    time_.unscaledDeltaTime_ = dt;
+    time_.deltaTime_ = scaled;
+    time_.time_ += scaled;
+    time_.unscaledTime_ += dt;
+
+    RunStarts();
+
+    time_.fixedAccumulator_ += scaled;
+    const double step = time_.fixedDeltaTime;
+    int steps = 0;
+    while (step > 0 && time_.fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
+        time_.inFixed_ = true;
+        ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
+        for (auto* m : modules_) m->FixedStep(static_cast<float>(step));
+        time_.inFixed_ = false;
+        time_.fixedAccumulator_ -= step;
+        ++time_.fixedSteps_;
+        ++steps;
+    }
+    if (steps == maxFixedStepsPerFrame && time_.fixedAccumulator_ > step) time_.fixedAccumulator_ = 0.0;
+
+    ForEachBehaviour([](Component* c) { c->Update(); });
+    for (auto* m : modules_) m->Update(scaled, dt);
+    scheduler_->RunDueCalls();
+    scheduler_->RunFrameRoutines();
+    ForEachBehaviour([](Component* c) { c->LateUpdate(); });
+    for (auto* m : modules_) m->LateUpdate(scaled, dt);
+    for (auto* m : modules_) m->Render();
+    scheduler_->RunEndOfFrameRoutines();
+    ProcessDestroys();
+
+    if (!pendingSceneLoad_.empty()) {
+        std::string name;
+        name.swap(pendingSceneLoad_);
+        inFrame_ = false;
+        ActivateScene(name);
+        inFrame_ = true;
+    }
+    inFrame_ = false;
+    PumpAsyncLoad();
+
+    // Compact the behaviour list; slots follow.
+    size_t w = 0;
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        if (Component* c = behaviours_[i]) {
+            c->slot_ = w;
+            behaviours_[w++] = c;
+        }
+    }
+    behaviours_.resize(w);
+
+    ++time_.frameCount_;
+    g_current = prev ? prev : this;
+}
+
+void Engine::RunFor(float seconds) {
+    const double end = time_.unscaledTime_ + seconds - 1e-6;
+    while (time_.unscaledTime_ < end && !quitRequested_) Frame(time_.headlessFrameTime);
+}
+
+}  // namespace vt

@@ -1,0 +1,215 @@
+#pragma once
+// The engine: owns every object, runs the frame loop, keeps time, loads
+// scenes and instantiates prefabs. Modules (physics, navigation, tweens,
+// rendering, audio, ...) plug into fixed points of the frame.
+//
+// Frame order:
+//   pending Starts -> fixed steps (FixedUpdate, modules' FixedStep) ->
+//   Update -> modules' Update -> due delayed calls -> routines waiting a frame ->
+//   LateUpdate -> modules' LateUpdate (tweens) -> modules' Render ->
+//   routines waiting for the end of the frame -> deferred destroys ->
+//   a held scene load that was released activates.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+
+namespace vt {
+
+class Scheduler;
+class Random;
+
+// A subsystem driven by the frame loop. Every hook is optional.
+class EngineModule {
+public:
+    virtual ~EngineModule() = default;
+    // After every component's FixedUpdate, once per fixed step.
+    virtual void FixedStep(float /*dt*/) {}
+    // After every component's Update.
+    virtual void Update(float /*dt*/, float /*unscaledDt*/) {}
+    // After every component's LateUpdate.
+    virtual void LateUpdate(float /*dt*/, float /*unscaledDt*/) {}
+    // Draws the frame (real backends only).
+    virtual void Render() {}
+    // Just before a scene's objects are torn down by a scene load.
+    virtual void SceneUnloading(int /*sceneId*/) {}
+};
+
+// Progress of an asynchronous scene load.
+class AsyncOperation {
+public:
+    // 0..0.9 while loading or held back, 1 once the scene is active.
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    // While false the load stops at 0.9 and the old scene stays.
+    bool allowSceneActivation = true;
+
+private:
+    friend class Engine;
+    std::string scene_;
+    float progress_ = 0.f;
+    bool done_ = false;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+// Builds a prefab's object tree and returns its root.
+using PrefabBuilder = std::function<GameObject*(Engine&)>;
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine whose frame is running (the last one constructed otherwise).
+    static Engine* Current();
+
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return *scheduler_; }
+    Random& random() { return *random_; }
+
+    // ---- modules ----
+    // Adds a module; it is driven in the order added. The engine does not own
+    // it: it must outlive the engine's objects (prefer EmplaceModule).
+    void AddModule(EngineModule* m);
+    // Creates a module the engine owns; it is destroyed after every object,
+    // so components may use it to the end.
+    template <class M, class... Args>
+    M& EmplaceModule(Args&&... args) {
+        auto m = std::make_unique<M>(std::forward<Args>(args)...);
+        M& ref = *m;
+        ownedModules_.push_back(std::move(m));
+        AddModule(&ref);
+        return ref;
+    }
+    void RemoveModule(EngineModule* m);
+    // First module of type M, or nullptr.
+    template <class M>
+    M* GetModule() const {
+        for (auto* m : modules_)
+            if (auto* t = dynamic_cast<M*>(m)) return t;
+        return nullptr;
+    }
+
+    // ---- objects ----
+    // Creates an empty active object at the origin in the active scene.
+    GameObject* CreateObject(const std::string& name = "GameObject");
+    // Destroys an object and its children at the end of this frame (or after
+    // delay seconds of scaled time).
+    void Destroy(GameObject* obj, float delay = 0.f);
+    // Destroys a component at the end of this frame.
+    void Destroy(Component* c);
+    // Destroys now; for tools and teardown only.
+    void DestroyImmediate(GameObject* obj);
+    // Keeps the object (a root) alive across scene loads.
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // Active object with exactly this name, or nullptr.
+    GameObject* Find(const std::string& name) const;
+    // An active object with this tag, or nullptr.
+    GameObject* FindWithTag(const std::string& tag) const;
+    // Every active object with this tag, in creation order.
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    // Every live component of type T on active objects, in creation order.
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const {
+        std::vector<T*> out;
+        for (auto& o : objects_)
+            if (!o->destroyed_ && o->activeInHierarchy())
+                for (auto& c : o->components_)
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Every object alive (active or not), in creation order.
+    const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+    // Objects created between BeginBuild and the matching EndBuild get their
+    // Awake/OnEnable together at EndBuild, after their fields are wired.
+    void BeginBuild();
+    void EndBuild();
+
+    // ---- prefabs ----
+    void RegisterPrefab(const std::string& path, PrefabBuilder builder);
+    bool HasPrefab(const std::string& path) const;
+    // Builds the prefab at path, placed at position and rotation.
+    // Throws std::runtime_error naming the path when it is unknown.
+    GameObject* Instantiate(const std::string& path, const Vec3& position = Vec3(0),
+                            const Quat& rotation = QuatIdentity());
+
+    // ---- scenes ----
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const;
+    std::vector<std::string> SceneNames() const;
+    // Loads a scene now: destroys the old scene's objects (survivors stay)
+    // and builds the new one. Throws std::runtime_error for an unknown name.
+    void LoadScene(const std::string& name);
+    // Loads over the next frames; see AsyncOperation.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    int activeSceneId() const { return activeSceneId_; }
+
+    // ---- the loop ----
+    // Runs one frame of dt real seconds (scaled by the time scale).
+    void Frame(float dt);
+    // Runs frames of the headless frame time until `seconds` of unscaled
+    // time have passed.
+    void RunFor(float seconds);
+    // Asks the app's loop to stop after this frame.
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Most fixed steps run per frame; the rest of the backlog is dropped so a
+    // stall cannot snowball.
+    int maxFixedStepsPerFrame = 8;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    void Live(Component* c);               // Awake + OnEnable if live now
+    void CallAwakeAndEnable(Component* c);
+    void OnActivated(GameObject& o);
+    void OnDeactivated(GameObject& o);
+    void RunStarts();
+    void ProcessDestroys();
+    void DestroyNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void TearDownScene(int sceneId);
+    void ActivateScene(const std::string& name);
+    void PumpAsyncLoad();
+    template <class F>
+    void ForEachBehaviour(F&& f);
+
+    Time time_;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<Random> random_;
+    std::vector<EngineModule*> modules_;
+    std::vector<std::unique_ptr<EngineModule>> ownedModules_;
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<Component*> behaviours_;  // creation order; nullptr holes compacted per frame
+    std::vector<std::weak_ptr<Component>> pendingStart_;
+    std::vector<std::weak_ptr<Component>> pendingLive_;
+    std::vector<std::weak_ptr<GameObject>> pendingDestroy_;
+    struct TimedDestroy { std::weak_ptr<GameObject> obj; double due; };
+    std::vector<TimedDestroy> timedDestroy_;
+    std::string pendingSceneLoad_;
+    std::vector<std::weak_ptr<Component>> pendingComponentDestroy_;
+    int buildDepth_ = 0;
+    uint64_t nextOrder_ = 1;
+    std::map<std::string, PrefabBuilder> prefabs_;
+    std::map<std::string, SceneBuilder> scenes_;
+    std::string activeScene_;
+    int activeSceneId_ = 1;
+    int nextSceneId_ = 2;
+    std::shared_ptr<AsyncOperation> asyncLoad_;
+    bool inFrame_ = false;
+    bool quitRequested_ = false;
+    bool tearingDown_ = false;
+    Engine* previousCurrent_ = nullptr;
+};
+
+}  // namespace vt
