@@ -383,6 +383,7 @@ void Engine::Frame(float dt) {
     time_.time_ += scaled;
     time_.unscaledTime_ += dt;
 
+    for (auto* m : modules_) m->BeginFrame(scaled, dt);
     RunStarts();
 
     time_.fixedAccumulator_ += scaled;

@@ -4,7 +4,7 @@
 // rendering, audio, ...) plug into fixed points of the frame.
 //
 // Frame order:
-//   pending Starts -> fixed steps (FixedUpdate, modules' FixedStep) ->
+//   modules' BeginFrame -> pending Starts -> fixed steps (FixedUpdate, modules' FixedStep) ->
 //   Update -> modules' Update -> due delayed calls -> routines waiting a frame ->
 //   LateUpdate -> modules' LateUpdate (tweens) -> modules' Render ->
 //   routines waiting for the end of the frame -> deferred destroys ->
@@ -28,6 +28,9 @@ class Random;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    // At the very start of every frame, before pending Starts and fixed
+    // steps (input applies the events that arrived since the last frame).
+    virtual void BeginFrame(float /*dt*/, float /*unscaledDt*/) {}
     // After every component's FixedUpdate, once per fixed step.
     virtual void FixedStep(float /*dt*/) {}
     // After every component's Update.

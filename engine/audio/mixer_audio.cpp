@@ -1,0 +1,247 @@
+// The SDL2_mixer backend: one mixer channel per source, clips converted
+// once to the device's format and kept while the clip lives. Also the
+// device side of vibration (SDL haptics, gamepad rumble).
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/audio/audio.h"
+
+namespace vt {
+
+namespace {
+
+constexpr int kMusicGroup = 1;
+
+class MixerAudio : public Audio {
+public:
+    MixerAudio(Engine& engine, int rate, Uint16 format, int channels)
+        : Audio(engine), rate_(rate), format_(format), channels_(channels) {}
+
+    ~MixerAudio() override {
+        Mix_HaltChannel(-1);
+        for (auto& [id, c] : chunks_) FreeChunk(c);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    bool audible() const override { return true; }
+
+    void Update(float dt, float unscaledDt) override {
+        Audio::Update(dt, unscaledDt);
+        // Converted copies of clips nobody holds any more, every few seconds.
+        sweep_ += unscaledDt;
+        if (sweep_ < 2.f) return;
+        sweep_ = 0.f;
+        for (auto it = chunks_.begin(); it != chunks_.end();) {
+            if (it->second.clip.expired()) {
+                FreeChunk(it->second);  // halts channels still on it
+                it = chunks_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+protected:
+    void BackendPlay(int voice, const AudioClipHandle& clipHandle, bool loop, float gain, bool music) override {
+        const AudioClip& clip = *clipHandle;
+        Mix_Chunk* chunk = ChunkFor(clipHandle);
+        if (!chunk) return;
+        EnsureChannels(voice + 1);
+        Mix_GroupChannel(voice, music ? kMusicGroup : -1);
+        Mix_Volume(voice, ToMixVolume(gain));
+        if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0 && !warned_) {
+            warned_ = true;
+            std::fprintf(stderr, "audio: cannot play \"%s\": %s\n", clip.name.c_str(), Mix_GetError());
+        }
+    }
+    void BackendStop(int voice) override {
+        if (voice < allocated_) Mix_HaltChannel(voice);
+    }
+    void BackendPause(int voice, bool pause) override {
+        if (voice >= allocated_) return;
+        if (pause) Mix_Pause(voice);
+        else Mix_Resume(voice);
+    }
+    void BackendGain(int voice, float gain) override {
+        if (voice < allocated_) Mix_Volume(voice, ToMixVolume(gain));
+    }
+    bool BackendReportsEnd() const override { return true; }
+    bool BackendIsPlaying(int voice) const override { return voice < allocated_ && Mix_Playing(voice) != 0; }
+    void BackendReleaseVoice(int voice) override {
+        if (voice < allocated_) Mix_HaltChannel(voice);
+    }
+
+private:
+    struct Chunk {
+        Mix_Chunk* chunk = nullptr;
+        std::vector<uint8_t> data;  // the chunk points into this
+        std::weak_ptr<AudioClip> clip;
+    };
+
+    static int ToMixVolume(float gain) {
+        return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+    }
+
+    static void FreeChunk(Chunk& c) {
+        if (c.chunk) Mix_FreeChunk(c.chunk);
+        c.chunk = nullptr;
+    }
+
+    void EnsureChannels(int n) {
+        if (n <= allocated_) return;
+        allocated_ = Mix_AllocateChannels(std::max(n, allocated_ * 2));
+    }
+
+    // The clip in the device's format, converted on first use.
+    Mix_Chunk* ChunkFor(const AudioClipHandle& handle) {
+        const AudioClip& clip = *handle;
+        auto it = chunks_.find(clip.id());
+        if (it != chunks_.end()) return it->second.chunk;
+        if (clip.samples.empty()) return nullptr;
+        // Float samples -> S16 -> whatever the device wants, by SDL.
+        std::vector<int16_t> s16(clip.samples.size());
+        for (size_t i = 0; i < s16.size(); ++i) {
+            float v = clip.samples[i];
+            if (!std::isfinite(v)) v = 0.f;
+            s16[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
+        }
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
+                              static_cast<Uint8>(channels_), rate_) < 0)
+            return nullptr;
+        Chunk c;
+        const size_t bytes = s16.size() * sizeof(int16_t);
+        c.data.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
+        std::memcpy(c.data.data(), s16.data(), bytes);
+        cvt.buf = c.data.data();
+        cvt.len = static_cast<int>(bytes);
+        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
+        const int outLen = cvt.needed ? cvt.len_cvt : static_cast<int>(bytes);
+        c.data.resize(static_cast<size_t>(outLen));
+        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
+        if (!c.chunk) return nullptr;
+        // The clip's life decides the copy's; the module does not own clips.
+        c.clip = handle;
+        Mix_Chunk* out = c.chunk;
+        chunks_.emplace(clip.id(), std::move(c));
+        return out;
+    }
+
+    int rate_;
+    Uint16 format_;
+    int channels_;
+    int allocated_ = 0;
+    bool warned_ = false;
+    float sweep_ = 0.f;
+    std::unordered_map<uint64_t, Chunk> chunks_;
+};
+
+}  // namespace
+
+Audio& CreateAudio(Engine& engine, bool headless) {
+    if (!headless) {
+        std::string why;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+        } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
+                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+            why = Mix_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        } else {
+            int rate = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&rate, &format, &channels);
+            return engine.EmplaceModule<MixerAudio>(engine, rate, format, channels);
+        }
+        std::fprintf(stderr, "audio: no audio device (%s), running silent\n", why.empty() ? "unknown" : why.c_str());
+    }
+    return engine.EmplaceModule<HeadlessAudio>(engine);
+}
+
+// ------------------------------------------------------------- vibration
+
+struct Vibration::Impl {
+    bool useDevice = false;
+    bool sdlUp = false;
+    SDL_Haptic* haptic = nullptr;
+    SDL_GameController* pad = nullptr;
+    int joysticksSeen = -1;
+
+    void Scan() {
+        if (!useDevice) return;
+        if (!sdlUp) {
+            sdlUp = SDL_InitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER) == 0;
+            if (!sdlUp) {
+                useDevice = false;  // no haptics on this system: stop trying
+                return;
+            }
+        }
+        if (haptic || pad) return;
+        const int n = SDL_NumJoysticks();
+        if (n == joysticksSeen && SDL_NumHaptics() == 0) return;
+        joysticksSeen = n;
+        for (int i = 0; i < SDL_NumHaptics() && !haptic; ++i) {
+            haptic = SDL_HapticOpen(i);
+            if (haptic && SDL_HapticRumbleInit(haptic) != 0) {
+                SDL_HapticClose(haptic);
+                haptic = nullptr;
+            }
+        }
+        for (int i = 0; i < n && !haptic && !pad; ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            pad = SDL_GameControllerOpen(i);
+            if (pad && !SDL_GameControllerHasRumble(pad)) {
+                SDL_GameControllerClose(pad);
+                pad = nullptr;
+            }
+        }
+    }
+
+    ~Impl() {
+        if (haptic) SDL_HapticClose(haptic);
+        if (pad) SDL_GameControllerClose(pad);
+        if (sdlUp) SDL_QuitSubSystem(SDL_INIT_HAPTIC | SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+Vibration::Vibration(bool useDevice) : impl_(std::make_unique<Impl>()) {
+    impl_->useDevice = useDevice;
+    impl_->Scan();
+}
+
+Vibration::~Vibration() = default;
+
+bool Vibration::hasDevice() const { return impl_->haptic || impl_->pad; }
+
+void Vibration::Vibrate(float seconds, float strength) {
+    ++count_;
+    if (!impl_->useDevice) return;
+    impl_->Scan();
+    if (!std::isfinite(seconds) || seconds <= 0.f) seconds = 0.2f;
+    if (!std::isfinite(strength)) strength = 0.8f;
+    strength = std::clamp(strength, 0.f, 1.f);
+    const Uint32 ms = static_cast<Uint32>(std::min(seconds, 5.f) * 1000.f);
+    if (impl_->haptic) {
+        if (SDL_HapticRumblePlay(impl_->haptic, strength, ms) != 0) {
+            SDL_HapticClose(impl_->haptic);  // unplugged: look again next time
+            impl_->haptic = nullptr;
+        }
+    } else if (impl_->pad) {
+        const Uint16 s = static_cast<Uint16>(strength * 0xFFFF);
+        if (SDL_GameControllerRumble(impl_->pad, s, s, ms) != 0) {
+            SDL_GameControllerClose(impl_->pad);
+            impl_->pad = nullptr;
+        }
+    }
+}
+
+}  // namespace vt

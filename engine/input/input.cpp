@@ -1,0 +1,380 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace vt {
+
+namespace {
+constexpr int kNoPointer = 0x7fffffff;
+
+int KeyModsFromSide(KeyCode k) {
+    switch (k) {
+        case KeyCode::LeftShift: case KeyCode::RightShift: return KeyModShift;
+        case KeyCode::LeftControl: case KeyCode::RightControl: return KeyModControl;
+        case KeyCode::LeftAlt: case KeyCode::RightAlt: return KeyModAlt;
+        case KeyCode::LeftGui: case KeyCode::RightGui: return KeyModGui;
+        default: return 0;
+    }
+}
+}  // namespace
+
+Input::Input(Engine& engine, int screenWidth, int screenHeight)
+    : engine_(engine), screenWidth_(std::max(1, screenWidth)), screenHeight_(std::max(1, screenHeight)),
+      keyHeld_(kKeyCodeMax, 0), keyDown_(kKeyCodeMax, 0), keyUp_(kKeyCodeMax, 0) {
+    primaryPointer_ = kNoPointer;
+}
+
+Input::~Input() = default;
+
+void Input::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+const Touch& Input::GetTouch(int index) const {
+    static const Touch kNone{};
+    if (index < 0 || index >= static_cast<int>(touches_.size())) return kNone;
+    return touches_[index];
+}
+
+bool Input::GetMouseButton(int b) const { return b >= 0 && b < 3 && mouseHeld_[b]; }
+bool Input::GetMouseButtonDown(int b) const { return b >= 0 && b < 3 && mouseDown_[b]; }
+bool Input::GetMouseButtonUp(int b) const { return b >= 0 && b < 3 && mouseUp_[b]; }
+
+int Input::KeyIndex(KeyCode k) const {
+    const int i = static_cast<int>(k);
+    return i > 0 && i < kKeyCodeMax ? i : -1;
+}
+
+bool Input::GetKey(KeyCode k) const { int i = KeyIndex(k); return i >= 0 && keyHeld_[i]; }
+bool Input::GetKeyDown(KeyCode k) const { int i = KeyIndex(k); return i >= 0 && keyDown_[i]; }
+bool Input::GetKeyUp(KeyCode k) const { int i = KeyIndex(k); return i >= 0 && keyUp_[i]; }
+
+float Input::GetAxis(std::string_view name) const {
+    if (name == "Mouse X") return mouseDelta_.x * mouseSensitivity;
+    if (name == "Mouse Y") return mouseDelta_.y * mouseSensitivity;
+    if (name == "Mouse ScrollWheel") return mouseScroll_.y * 0.1f;
+    auto axis = [&](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {
+        float v = 0.f;
+        if (GetKey(neg1) || GetKey(neg2)) v -= 1.f;
+        if (GetKey(pos1) || GetKey(pos2)) v += 1.f;
+        return v;
+    };
+    if (name == "Horizontal") return axis(KeyCode::Left, KeyCode::A, KeyCode::Right, KeyCode::D);
+    if (name == "Vertical") return axis(KeyCode::Down, KeyCode::S, KeyCode::Up, KeyCode::W);
+    return 0.f;
+}
+
+void Input::SetTextInputActive(bool active, const Vec2& rectMin, const Vec2& rectMax) {
+    textInputActive_ = active;
+    textRectMin_ = rectMin;
+    textRectMax_ = rectMax;
+    if (!active) composition_ = Composition{};
+    SyncPlatformTextInput();
+}
+
+bool Input::pointerCapturedByUi() const { return primaryCaptured_ || primaryCaptureLinger_; }
+
+void Input::AddPointerReceiver(PointerReceiver* r) {
+    if (r && std::find(receivers_.begin(), receivers_.end(), r) == receivers_.end()) receivers_.push_back(r);
+}
+
+void Input::RemovePointerReceiver(PointerReceiver* r) {
+    receivers_.erase(std::remove(receivers_.begin(), receivers_.end(), r), receivers_.end());
+    // A capture by a receiver that goes away ends quietly; the press stays
+    // captured (the game must not pick it up halfway) until released.
+    for (auto& c : captures_)
+        if (c.receiver == r) c.receiver = nullptr;
+}
+
+// ------------------------------------------------------------- injection
+
+void Input::InjectTouch(int fingerId, TouchPhase phase, const Vec2& position) {
+    Raw r(Raw::TouchEv);
+    r.id = fingerId;
+    r.phase = phase;
+    r.pos = position;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectMouseMove(const Vec2& position) {
+    Raw r(Raw::MouseMove);
+    r.pos = position;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectMouseButton(int button, bool down) {
+    if (button < 0 || button > 2) return;
+    Raw r(Raw::MouseButton);
+    r.id = button;
+    r.down = down;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectMouseWheel(const Vec2& steps) {
+    Raw r(Raw::Wheel);
+    r.pos = steps;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectKey(KeyCode key, bool down, bool repeat, int mods) {
+    if (KeyIndex(key) < 0) return;
+    Raw r(Raw::KeyEv);
+    r.key = key;
+    r.down = down;
+    r.repeat = repeat;
+    r.mods = mods;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectText(std::string_view utf8) {
+    if (utf8.empty()) return;
+    Raw r(Raw::Text);
+    r.text.assign(utf8.data(), utf8.size());
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectComposition(std::string_view utf8, int cursor, int selectionLength) {
+    Raw r(Raw::Compose);
+    r.text.assign(utf8.data(), utf8.size());
+    r.cursor = std::max(0, cursor);
+    r.selLen = std::max(0, selectionLength);
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectReleaseAll() { pending_.push_back(Raw(Raw::ReleaseAll)); }
+
+// ------------------------------------------------------------ the frame
+
+void Input::BeginFrame(float, float) {
+    const uint64_t frame = engine_.time().frameCount();
+    if (frame == lastFrameApplied_) return;
+    lastFrameApplied_ = frame;
+    ++framesApplied_;
+    ApplyPending();
+}
+
+void Input::PressPointer(int id, const Vec2& pos) {
+    PointerReceiver* taker = nullptr;
+    for (auto it = receivers_.rbegin(); it != receivers_.rend(); ++it) {
+        if ((*it)->OnPointerDown(id, pos)) {
+            taker = *it;
+            break;
+        }
+    }
+    if (taker) captures_.push_back({id, taker});
+    // The first pointer down becomes the primary one (first touch or mouse).
+    if (primaryPointer_ == kNoPointer) {
+        primaryPointer_ = id;
+        primaryCaptured_ = taker != nullptr;
+    }
+}
+
+void Input::MovePointer(int id, const Vec2& pos) {
+    for (auto& c : captures_)
+        if (c.pointerId == id && c.receiver) c.receiver->OnPointerMove(id, pos);
+}
+
+void Input::ReleasePointer(int id, const Vec2& pos, bool canceled) {
+    for (auto it = captures_.begin(); it != captures_.end(); ++it) {
+        if (it->pointerId == id) {
+            PointerReceiver* r = it->receiver;
+            captures_.erase(it);
+            if (r) r->OnPointerUp(id, pos, canceled);
+            break;
+        }
+    }
+    if (id == primaryPointer_) {
+        // The game still sees the release this frame; keep it marked taken.
+        primaryCaptureLinger_ = primaryCaptured_;
+        primaryCaptured_ = false;
+        primaryPointer_ = kNoPointer;
+    }
+}
+
+void Input::ApplyPending() {
+    // Edges last one frame.
+    std::fill(keyDown_.begin(), keyDown_.end(), 0);
+    std::fill(keyUp_.begin(), keyUp_.end(), 0);
+    for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+    anyKeyDown_ = false;
+    keyEvents_.clear();
+    inputString_.clear();
+    mouseDelta_ = Vec2(0);
+    mouseScroll_ = Vec2(0);
+    primaryCaptureLinger_ = false;
+
+    // Fingers that ended last frame leave; the rest start out still.
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [](const Finger& f) {
+                                      return f.touch.phase == TouchPhase::Ended ||
+                                             f.touch.phase == TouchPhase::Canceled;
+                                  }),
+                   fingers_.end());
+    for (auto& f : fingers_) {
+        f.prevPosition = f.touch.position;
+        f.touch.deltaPosition = Vec2(0);
+        f.touch.phase = TouchPhase::Stationary;
+    }
+
+    // Events held back from the last frame go first.
+    std::vector<Raw> events;
+    events.swap(carry_);
+    events.insert(events.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+    pending_.clear();
+
+    bool mouseChangedThisFrame[3] = {false, false, false};
+    bool deferRest = false;
+    for (size_t ei = 0; ei < events.size(); ++ei) {
+        Raw& e = events[ei];
+        if (deferRest) {
+            carry_.push_back(std::move(e));
+            continue;
+        }
+        switch (e.kind) {
+            case Raw::TouchEv: {
+                auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                                       [&](const Finger& f) { return f.touch.fingerId == e.id; });
+                if (e.phase == TouchPhase::Began) {
+                    if (it != fingers_.end()) {
+                        if (it->touch.phase == TouchPhase::Began) {
+                            // Lifted and put down again within one frame:
+                            // show the new contact next frame.
+                            carry_.push_back(std::move(e));
+                            deferRest = true;
+                            break;
+                        }
+                        continue;  // a finger already down cannot begin again
+                    }
+                    Finger f;
+                    f.touch.fingerId = e.id;
+                    f.touch.position = f.prevPosition = e.pos;
+                    f.touch.phase = TouchPhase::Began;
+                    fingers_.push_back(f);
+                    PressPointer(e.id, e.pos);
+                } else if (it == fingers_.end()) {
+                    // Moves and ends of a finger we never saw begin are dropped.
+                } else if (e.phase == TouchPhase::Moved || e.phase == TouchPhase::Stationary) {
+                    if (it->touch.phase == TouchPhase::Ended || it->touch.phase == TouchPhase::Canceled) break;
+                    it->touch.position = e.pos;
+                    it->touch.deltaPosition = e.pos - it->prevPosition;
+                    if (it->touch.phase != TouchPhase::Began && it->touch.deltaPosition != Vec2(0))
+                        it->touch.phase = TouchPhase::Moved;
+                    MovePointer(e.id, e.pos);
+                } else {  // Ended or Canceled
+                    if (it->touch.phase == TouchPhase::Began) {
+                        // Began this very frame: end it next frame so the
+                        // game sees both.
+                        it->touch.position = e.pos;
+                        it->touch.deltaPosition = e.pos - it->prevPosition;
+                        carry_.push_back(std::move(e));
+                        deferRest = true;
+                        break;
+                    }
+                    it->touch.position = e.pos;
+                    it->touch.deltaPosition = e.pos - it->prevPosition;
+                    it->touch.phase = e.phase;
+                    ReleasePointer(e.id, e.pos, e.phase == TouchPhase::Canceled);
+                }
+                break;
+            }
+            case Raw::MouseMove: {
+                const Vec2 d = e.pos - mousePosition_;
+                if (mouseSeen_) mouseDelta_ += d;
+                mouseSeen_ = true;
+                mousePosition_ = e.pos;
+                if (mouseHeld_[0] && !e.synthetic) MovePointer(kMousePointerId, e.pos);
+                break;
+            }
+            case Raw::MouseButton: {
+                const int b = e.id;
+                if (mouseChangedThisFrame[b] && mouseHeld_[b] != e.down) {
+                    // A click inside one frame: the release waits a frame,
+                    // and so does everything after it, to keep the order.
+                    carry_.push_back(std::move(e));
+                    deferRest = true;
+                    break;
+                }
+                if (mouseHeld_[b] == e.down) break;
+                mouseHeld_[b] = e.down;
+                mouseChangedThisFrame[b] = true;
+                if (e.down) mouseDown_[b] = true;
+                else mouseUp_[b] = true;
+                if (b == 0 && !e.synthetic) {
+                    if (e.down) PressPointer(kMousePointerId, mousePosition_);
+                    else ReleasePointer(kMousePointerId, mousePosition_, false);
+                }
+                break;
+            }
+            case Raw::Wheel: mouseScroll_ += e.pos; break;
+            case Raw::KeyEv: {
+                const int k = KeyIndex(e.key);
+                keyEvents_.push_back({e.key, e.down, e.repeat, e.mods});
+                if (e.repeat) break;
+                if (e.down) {
+                    if (!keyHeld_[k]) {
+                        if (keyUp_[k]) {
+                            // Released and pressed again in one frame.
+                            carry_.push_back(std::move(e));
+                            keyEvents_.pop_back();
+                            deferRest = true;
+                            break;
+                        }
+                        keyHeld_[k] = 1;
+                        keyDown_[k] = 1;
+                        anyKeyDown_ = true;
+                        mods_ |= KeyModsFromSide(e.key);
+                    }
+                } else if (keyHeld_[k]) {
+                    if (keyDown_[k]) {
+                        // Pressed and released in one frame: up next frame.
+                        carry_.push_back(std::move(e));
+                        keyEvents_.pop_back();
+                        deferRest = true;
+                        break;
+                    }
+                    keyHeld_[k] = 0;
+                    keyUp_[k] = 1;
+                    mods_ &= ~KeyModsFromSide(e.key);
+                }
+                if (e.mods) mods_ = e.mods;
+                break;
+            }
+            case Raw::Text:
+                inputString_ += e.text;
+                composition_ = Composition{};
+                break;
+            case Raw::Compose:
+                composition_.text = std::move(e.text);
+                composition_.cursor = e.cursor;
+                composition_.selectionLength = e.selLen;
+                break;
+            case Raw::ReleaseAll: {
+                for (int k = 0; k < kKeyCodeMax; ++k)
+                    if (keyHeld_[k]) {
+                        keyHeld_[k] = 0;
+                        keyUp_[k] = 1;
+                    }
+                mods_ = 0;
+                for (int b = 0; b < 3; ++b)
+                    if (mouseHeld_[b]) {
+                        mouseHeld_[b] = false;
+                        mouseUp_[b] = true;
+                        if (b == 0) ReleasePointer(kMousePointerId, mousePosition_, true);
+                    }
+                for (auto& f : fingers_) {
+                    if (f.touch.phase == TouchPhase::Ended || f.touch.phase == TouchPhase::Canceled) continue;
+                    f.touch.phase = TouchPhase::Canceled;
+                    ReleasePointer(f.touch.fingerId, f.touch.position, true);
+                }
+                composition_ = Composition{};
+                break;
+            }
+        }
+    }
+
+    touches_.clear();
+    for (auto& f : fingers_) touches_.push_back(f.touch);
+}
+
+}  // namespace vt

@@ -1,0 +1,62 @@
+#pragma once
+// GL helpers shared by the render module's GL files.
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_internal.h"
+
+namespace vt {
+
+class TextRenderer;
+
+// Compiles and links a program; throws std::runtime_error with the log.
+GLuint GlLinkProgram(const char* vs, const char* fs);
+
+// GPU copies of pictures: Textures by address (refreshed when their version
+// changes) and text bitmaps by their unique id. Unused entries are dropped
+// after a while.
+struct GlTextureCache {
+    struct Entry {
+        GLuint tex = 0;
+        uint64_t version = 0;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const Texture*, Entry> byTexture;
+    std::unordered_map<uint64_t, Entry> byId;
+    GLuint Get(const Texture& t, uint64_t frame);
+    GLuint GetById(uint64_t id, int w, int h, const uint8_t* rgba, uint64_t frame);
+    void Evict(uint64_t frame, uint64_t maxAge);
+    void Release();
+    static void Upload(int w, int h, const uint8_t* rgba, bool smooth);
+};
+
+// The UI pass: draws the UI module's element list over the scene.
+struct GlUi {
+    struct Vertex {
+        float pos[2];      // pixels, bottom-left origin
+        float uv[2];
+        float color[4];    // top colour (or the only one)
+        float color2[4];   // bottom colour of a gradient
+        float local[2];    // pixels from the shape's centre, unrotated
+        float shape[4];    // half width, half height, corner radius (pixels), mode
+        float fill[4];     // radial: amount, start angle (radians), direction, softness
+    };
+    GLuint program = 0, vao = 0, vbo = 0;
+    GLint uScreen = -1, uTex = -1;
+    size_t capacity = 0;
+    std::vector<Vertex> verts;
+    TextRenderer* text = nullptr;
+    std::shared_ptr<Texture> white;
+
+    void Init();
+    void Release();
+    // Draws every visible element; returns how many were drawn.
+    int Draw(Engine& engine, int width, int height, GlTextureCache& textures, uint64_t frame, RenderStats& stats);
+};
+
+}  // namespace vt

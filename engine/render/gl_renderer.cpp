@@ -1,0 +1,700 @@
+// The OpenGL 3.3 core backend: meshes, lit and unlit materials, the sight
+// fan, blob shadows, particles and world-space text. The UI pass is in
+// gl_ui.cpp.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "engine/render/gl_internal.h"
+#include "engine/render/window.h"
+
+#if defined(VT_HAVE_TEXT)
+#include "engine/text/text.h"
+#endif
+
+namespace vt {
+
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat3 u_normalMat;
+uniform mat4 u_viewProj;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec3 v_world;
+out vec3 v_local;
+void main() {
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_world = w.xyz;
+    v_local = a_pos;
+    v_normal = u_normalMat * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_viewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 v_normal;
+in vec2 v_uv;
+in vec3 v_world;
+in vec3 v_local;
+uniform vec4 u_color;
+uniform int u_lit;
+uniform int u_useTex;
+uniform int u_opaque;
+uniform sampler2D u_tex;
+uniform vec3 u_lightDir;     // towards the light
+uniform vec3 u_lightColor;   // times intensity
+uniform vec3 u_ambient;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color;
+    if (u_useTex != 0) base *= texture(u_tex, v_uv);
+    vec3 rgb = base.rgb;
+    if (u_lit != 0) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
+        float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
+        // Sky from above, a little bounce from the floor.
+        vec3 amb = u_ambient * (0.8 + 0.35 * (n.y * 0.5 + 0.5));
+        rgb = base.rgb * (amb + u_lightColor * wrap * 0.85);
+    }
+    o_color = vec4(min(rgb, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
+}
+)";
+
+// The sight fan: each fragment finds its direction's depth sample and is
+// dropped beyond the obstacle (d / 0.9 of the range) or drawn to the rim
+// when the sample is -1.
+const char* kConeFs = R"(#version 330 core
+in vec3 v_local;
+uniform vec4 u_color;
+uniform float u_depth[256];
+uniform float u_fanAngle;    // degrees
+uniform float u_fanRadius;   // object units
+out vec4 o_color;
+void main() {
+    float r = length(v_local.xz) / u_fanRadius;
+    float phi = degrees(atan(v_local.z, v_local.x));
+    float f = (0.5 * u_fanAngle - phi) / u_fanAngle;
+    int i = clamp(int(floor(f * 256.0)), 0, 255);
+    float d = u_depth[i];
+    float limit = d < 0.0 ? 1.0 : d / 0.9;
+    if (r > limit || r > 1.0) discard;
+    // Brighter towards the cut so the edge reads against the floor.
+    float a = u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, r / max(limit, 1e-3)));
+    o_color = vec4(u_color.rgb, a);
+}
+)";
+
+// Billboards: particles, blob shadows, labels.
+const char* kSpriteVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_viewProj;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_viewProj * vec4(a_pos, 1.0);
+}
+)";
+
+const char* kSpriteFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform int u_mode;          // 0 soft disc, 1 texture
+uniform float u_softness;    // 0 hard edge .. 1 fully soft
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    if (u_mode == 1) {
+        o_color = v_color * texture(u_tex, v_uv);
+    } else {
+        float r = length(v_uv * 2.0 - 1.0);
+        float a = 1.0 - smoothstep(1.0 - u_softness, 1.0, r);
+        o_color = vec4(v_color.rgb, v_color.a * a);
+    }
+    if (o_color.a <= 0.002) discard;
+}
+)";
+
+GLuint Compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader compile failed: ") + log);
+    }
+    return s;
+}
+
+}  // namespace
+
+GLuint GlLinkProgram(const char* vs, const char* fs) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs), f = Compile(GL_FRAGMENT_SHADER, fs);
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shader link failed: ") + log);
+    }
+    return p;
+}
+
+GLuint GlTextureCache::Get(const Texture& t, uint64_t frame) {
+    auto& e = byTexture[&t];
+    if (!e.tex || e.version != t.version() || e.w != t.width() || e.h != t.height()) {
+        if (!e.tex) glGenTextures(1, &e.tex);
+        glBindTexture(GL_TEXTURE_2D, e.tex);
+        Upload(t.width(), t.height(), t.pixels().data(), t.smooth);
+        e.version = t.version();
+        e.w = t.width();
+        e.h = t.height();
+    }
+    e.lastUsed = frame;
+    return e.tex;
+}
+
+GLuint GlTextureCache::GetById(uint64_t id, int w, int h, const uint8_t* rgba, uint64_t frame) {
+    auto& e = byId[id];
+    if (!e.tex) {
+        glGenTextures(1, &e.tex);
+        glBindTexture(GL_TEXTURE_2D, e.tex);
+        Upload(w, h, rgba, true);
+        e.w = w;
+        e.h = h;
+    }
+    e.lastUsed = frame;
+    return e.tex;
+}
+
+void GlTextureCache::Upload(int w, int h, const uint8_t* rgba, bool smooth) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(1, w), std::max(1, h), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 w > 0 && h > 0 ? rgba : nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlTextureCache::Evict(uint64_t frame, uint64_t maxAge) {
+    for (auto it = byTexture.begin(); it != byTexture.end();)
+        if (frame - it->second.lastUsed > maxAge) {
+            glDeleteTextures(1, &it->second.tex);
+            it = byTexture.erase(it);
+        } else {
+            ++it;
+        }
+    for (auto it = byId.begin(); it != byId.end();)
+        if (frame - it->second.lastUsed > maxAge) {
+            glDeleteTextures(1, &it->second.tex);
+            it = byId.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+void GlTextureCache::Release() {
+    for (auto& [k, e] : byTexture) glDeleteTextures(1, &e.tex);
+    for (auto& [k, e] : byId) glDeleteTextures(1, &e.tex);
+    byTexture.clear();
+    byId.clear();
+}
+
+// ------------------------------------------------------------- GL state
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct SpriteVertex {
+    Vec3 pos;
+    Vec2 uv;
+    Vec4 color;
+};
+
+struct GLRenderer::Impl {
+    GLuint lit = 0, cone = 0, sprite = 0;
+    struct {
+        GLint model, normalMat, viewProj, color, lit, useTex, opaque, tex, lightDir, lightColor, ambient;
+    } L{};
+    struct {
+        GLint model, normalMat, viewProj, color, depth, fanAngle, fanRadius;
+    } C{};
+    struct {
+        GLint viewProj, mode, softness, tex;
+    } S{};
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    GlTextureCache textures;
+    GLuint spriteVao = 0, spriteVbo = 0;
+    size_t spriteCapacity = 0;  // vertices
+    std::vector<SpriteVertex> sprites;
+    GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+    int fboW = 0, fboH = 0;
+    uint64_t frame = 0;
+    GlUi ui;
+#if defined(VT_HAVE_TEXT)
+    TextRenderer* text = nullptr;
+    std::unique_ptr<TextRenderer> ownText;
+#endif
+    Vec3 camRight{1, 0, 0}, camUp{0, 1, 0};
+
+    GpuMesh& MeshFor(const MeshHandle& m) {
+        GpuMesh& g = meshes[m.get()];
+        if (g.vao && g.owner.expired()) {
+            // A new mesh at a freed mesh's address: rebuild.
+            g.version = 0;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+        }
+        if (g.version != m->version()) {
+            g.owner = m;
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBufferData(GL_ARRAY_BUFFER, m->vertices.size() * sizeof(Vertex), m->vertices.data(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, m->indices.size() * sizeof(uint32_t), m->indices.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, position));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, normal));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), (void*)offsetof(Vertex, uv));
+            g.count = static_cast<GLsizei>(m->indices.size());
+            g.version = m->version();
+        }
+        g.lastUsed = frame;
+        return g;
+    }
+
+    void EnsureSpriteBuffer(size_t vertices) {
+        if (!spriteVao) {
+            glGenVertexArrays(1, &spriteVao);
+            glGenBuffers(1, &spriteVbo);
+            glBindVertexArray(spriteVao);
+            glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, pos));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, uv));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
+        }
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+        if (vertices > spriteCapacity) {
+            spriteCapacity = std::max<size_t>(vertices, spriteCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, spriteCapacity * sizeof(SpriteVertex), nullptr, GL_STREAM_DRAW);
+        }
+    }
+
+    // Two triangles per quad (corners a b c d counter-clockwise in uv).
+    void PushQuad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& col,
+                  Vec2 uv0 = Vec2(0, 0), Vec2 uv1 = Vec2(1, 1)) {
+        const SpriteVertex va{a, {uv0.x, uv0.y}, col}, vb{b, {uv1.x, uv0.y}, col}, vc{c, {uv1.x, uv1.y}, col},
+            vd{d, {uv0.x, uv1.y}, col};
+        sprites.push_back(va);
+        sprites.push_back(vb);
+        sprites.push_back(vc);
+        sprites.push_back(va);
+        sprites.push_back(vc);
+        sprites.push_back(vd);
+    }
+
+    void FlushSprites(int mode, float softness) {
+        if (sprites.empty()) return;
+        EnsureSpriteBuffer(sprites.size());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, sprites.size() * sizeof(SpriteVertex), sprites.data());
+        glUniform1i(S.mode, mode);
+        glUniform1f(S.softness, softness);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
+        sprites.clear();
+    }
+
+    void EnsureFbo(int w, int h) {
+        if (fbo && fboW == w && fboH == h) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &fboColor);
+            glGenRenderbuffers(1, &fboDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, fboColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("offscreen framebuffer incomplete");
+        fboW = w;
+        fboH = h;
+    }
+};
+
+GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width, int height)
+    : Renderer(engine), window_(window), offscreen_(offscreen), impl_(std::make_unique<Impl>()) {
+    Impl& I = *impl_;
+    I.lit = GlLinkProgram(kLitVs, kLitFs);
+    I.cone = GlLinkProgram(kLitVs, kConeFs);
+    I.sprite = GlLinkProgram(kSpriteVs, kSpriteFs);
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    I.L = {u(I.lit, "u_model"),    u(I.lit, "u_normalMat"), u(I.lit, "u_viewProj"), u(I.lit, "u_color"),
+           u(I.lit, "u_lit"),      u(I.lit, "u_useTex"),    u(I.lit, "u_opaque"),   u(I.lit, "u_tex"),
+           u(I.lit, "u_lightDir"), u(I.lit, "u_lightColor"), u(I.lit, "u_ambient")};
+    I.C = {u(I.cone, "u_model"), u(I.cone, "u_normalMat"), u(I.cone, "u_viewProj"), u(I.cone, "u_color"),
+           u(I.cone, "u_depth"), u(I.cone, "u_fanAngle"),  u(I.cone, "u_fanRadius")};
+    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_mode"), u(I.sprite, "u_softness"), u(I.sprite, "u_tex")};
+    I.sprites.reserve(6 * 1024);
+    I.ui.Init();
+    if (offscreen) {
+        SetSize(width > 0 ? width : 1280, height > 0 ? height : 720);
+    } else {
+        SetSize(window.width(), window.height());
+    }
+}
+
+GLRenderer::~GLRenderer() {
+    Impl& I = *impl_;
+    for (auto& [k, g] : I.meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    I.textures.Release();
+    I.ui.Release();
+    if (I.spriteVao) glDeleteVertexArrays(1, &I.spriteVao);
+    if (I.spriteVbo) glDeleteBuffers(1, &I.spriteVbo);
+    if (I.fbo) {
+        glDeleteFramebuffers(1, &I.fbo);
+        glDeleteRenderbuffers(1, &I.fboColor);
+        glDeleteRenderbuffers(1, &I.fboDepth);
+    }
+    glDeleteProgram(I.lit);
+    glDeleteProgram(I.cone);
+    glDeleteProgram(I.sprite);
+}
+
+void GLRenderer::SetSize(int width, int height) {
+    Renderer::SetSize(width, height);
+    if (offscreen_) impl_->EnsureFbo(width_, height_);
+}
+
+void GLRenderer::BeginDraw() {
+    Impl& I = *impl_;
+    ++I.frame;
+#if defined(VT_HAVE_TEXT)
+    if (!I.text) I.text = engine_.GetModule<TextRenderer>();
+    if (!I.text) {
+        // Labels still read when the app added no text module.
+        I.ownText = std::make_unique<TextRenderer>();
+        I.text = I.ownText.get();
+    }
+#endif
+    if (offscreen_) {
+        I.EnsureFbo(width_, height_);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+namespace {
+Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
+}  // namespace
+
+void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
+    Impl& I = *impl_;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    if (cam.clearColor) {
+        const Color& b = cam.backgroundColor;
+        glClearColor(b.r, b.g, b.b, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    const Mat4 viewProj = proj * view;
+    const Mat4 camToWorld = glm::inverse(view);
+    I.camRight = glm::normalize(Vec3(camToWorld[0]));
+    I.camUp = glm::normalize(Vec3(camToWorld[1]));
+    const Vec3 camPos = Vec3(camToWorld[3]);
+
+    Vec3 lightDir = glm::normalize(Vec3(0.35f, 1.f, -0.45f));
+    Vec3 lightColor(1.f, 0.97f, 0.92f);
+    if (light_) {
+        lightDir = -glm::normalize(light_->transform().forward());
+        lightColor = Vec3(light_->color.r, light_->color.g, light_->color.b) * light_->intensity;
+    }
+
+    // Front faces are clockwise on screen in this left-handed view.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    auto drawLit = [&](const DrawItem& item, bool blended) {
+        const Material& mat = *item.renderer->sharedMaterial();
+        GpuMesh& g = I.MeshFor(item.renderer->mesh);
+        const glm::mat3 m3(item.model);
+        const float det = glm::determinant(m3);
+        glFrontFace(det < 0.f ? GL_CCW : GL_CW);
+        const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
+        const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
+        glUniformMatrix4fv(I.L.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(I.L.normalMat, 1, GL_FALSE, &nm[0][0]);
+        glUniform4fv(I.L.color, 1, &ToVec4(mat.color())[0]);
+        glUniform1i(I.L.lit, unlit ? 0 : 1);
+        glUniform1i(I.L.opaque, blended ? 0 : 1);
+        if (mat.mainTexture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, I.textures.Get(*mat.mainTexture, I.frame));
+            glUniform1i(I.L.useTex, 1);
+        } else {
+            glUniform1i(I.L.useTex, 0);
+        }
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    };
+    auto useLit = [&] {
+        glUseProgram(I.lit);
+        glUniformMatrix4fv(I.L.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3fv(I.L.lightDir, 1, &lightDir[0]);
+        glUniform3fv(I.L.lightColor, 1, &lightColor[0]);
+        glUniform3f(I.L.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
+        glUniform1i(I.L.tex, 0);
+    };
+
+    // Opaque pass.
+    glDisable(GL_BLEND);
+    useLit();
+    for (const DrawItem& item : opaque_) drawLit(item, false);
+
+    // Blob shadows on the ground, before anything blended.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(I.sprite);
+    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(I.S.tex, 0);
+    if (!visibleShadows_.empty()) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-2.f, -2.f);
+        for (const VisibleShadow& s : visibleShadows_) {
+            const Vec3 c = s.ground + Vec3(0, 0.01f, 0);
+            const float r = s.radius;
+            I.PushQuad(c + Vec3(-r, 0, -r), c + Vec3(r, 0, -r), c + Vec3(r, 0, r), c + Vec3(-r, 0, r),
+                       Vec4(0.05f, 0.05f, 0.1f, s.opacity));
+        }
+        I.FlushSprites(0, 0.7f);
+        ++stats_.drawCalls;
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Transparent pass, far to near.
+    glEnable(GL_CULL_FACE);
+    GLuint current = 0;
+    for (const DrawItem& item : transparent_) {
+        const Material& mat = *item.renderer->sharedMaterial();
+        if (mat.shader() == kShaderSightCone && item.renderer->mesh->fanRadius > 0.f) {
+            if (current != I.cone) {
+                glUseProgram(I.cone);
+                glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+                current = I.cone;
+            }
+            std::span<const float> depth = mat.GetFloatArray(kSightDepthBuffer);
+            float buf[kSightDepthSamples];
+            const size_t n = std::min<size_t>(depth.size(), kSightDepthSamples);
+            for (size_t i = 0; i < n; ++i) buf[i] = depth[i];
+            // Samples never handed over read as "no obstacle".
+            for (size_t i = n; i < size_t(kSightDepthSamples); ++i) buf[i] = -1.f;
+            glUniform1fv(I.C.depth, kSightDepthSamples, buf);
+            glUniform1f(I.C.fanAngle, item.renderer->mesh->fanAngle);
+            glUniform1f(I.C.fanRadius, item.renderer->mesh->fanRadius);
+            glUniformMatrix4fv(I.C.model, 1, GL_FALSE, &item.model[0][0]);
+            glUniform4fv(I.C.color, 1, &ToVec4(mat.color())[0]);
+            GpuMesh& g = I.MeshFor(item.renderer->mesh);
+            glDisable(GL_CULL_FACE);  // a flat fan reads from either side
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            glEnable(GL_CULL_FACE);
+            ++stats_.drawCalls;
+            continue;
+        }
+        if (current != I.lit) {
+            useLit();
+            current = I.lit;
+        }
+        drawLit(item, true);
+    }
+    glDisable(GL_CULL_FACE);
+
+    // Particles: one batch for every system this camera sees.
+    glUseProgram(I.sprite);
+    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    for (ParticleSystem* ps : visibleParticles_) {
+        const auto& parts = ps->particles();
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const ParticleSystem::Particle& p = parts[i];
+            const float t = glm::clamp(p.age / p.lifetime, 0.f, 1.f);
+            const float size = 0.5f * Lerp(ps->startSize, ps->endSize, t);
+            const Color c = Lerp(ps->startColor, ps->endColor, t);
+            Vec3 ax, ay;
+            if (ps->look == ParticleLook::Flat) {
+                const Quat q = Euler(0.f, p.yaw, 0.f);
+                ax = q * Vec3(size, 0, 0);
+                ay = q * Vec3(0, 0, size * 1.4f);
+            } else {
+                ax = I.camRight * size;
+                ay = I.camUp * size;
+            }
+            I.PushQuad(p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay,
+                       ToVec4(c));
+        }
+    }
+    if (!I.sprites.empty()) {
+        I.FlushSprites(0, 0.45f);
+        ++stats_.drawCalls;
+    }
+
+    // World-space text, far to near; each label is one textured quad.
+#if defined(VT_HAVE_TEXT)
+    for (const VisibleText& vt : visibleTexts_) {
+        TextMesh& tm = *vt.text;
+        const uint64_t style = (uint64_t(tm.fontSize) << 8) | (uint64_t(tm.language + 1) << 4) |
+                               (tm.bold ? 1u : 0u) | (tm.outline ? 2u : 0u);
+        if (!tm.bitmap_ || tm.bitmapStyle_ != style || tm.bitmapText_ != tm.text()) {
+            TextStyle s;
+            s.pixelSize = std::max(8, tm.fontSize);
+            s.bold = tm.bold;
+            s.outlineWidth = tm.outline ? std::max(2.f, tm.fontSize / 14.f) : 0.f;
+            s.language = static_cast<TextLanguage>(glm::clamp(tm.language, -1, 3));
+            const uint64_t before = I.text->stats().rasterizations;
+            tm.bitmap_ = I.text->Render(tm.text(), s);
+            if (I.text->stats().rasterizations != before) ++stats_.textRasterized;
+            tm.bitmapText_ = tm.text();
+            tm.bitmapStyle_ = style;
+        }
+        const TextBitmap& bmp = *tm.bitmap_;
+        if (bmp.width <= 1 || bmp.height <= 1) continue;
+        Color tint = tm.color;
+        if (auto* r = tm.gameObject().GetComponent<MeshRenderer>(); r && r->sharedMaterial()) {
+            const Color& m = r->sharedMaterial()->color();
+            tint = Color(tint.r * m.r, tint.g * m.g, tint.b * m.b, tint.a * m.a);
+        }
+        const float unitsPerPixel = tm.characterSize / float(std::max(1, bmp.lineHeight));
+        const float hw = 0.5f * bmp.width * unitsPerPixel, hh = 0.5f * bmp.height * unitsPerPixel;
+        Vec3 ax, ay;
+        if (tm.billboard) {
+            ax = I.camRight * hw;
+            ay = I.camUp * hh;
+        } else {
+            const Quat q = tm.transform().rotation();
+            ax = q * Vec3(hw, 0, 0);
+            ay = q * Vec3(0, hh, 0);
+        }
+        const Vec3 c = tm.transform().position();
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, I.textures.GetById(bmp.id, bmp.width, bmp.height, bmp.pixels.data(), I.frame));
+        // Bitmap rows run top to bottom: v = 0 at the top edge.
+        I.PushQuad(c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay, ToVec4(tint), Vec2(0, 1), Vec2(1, 0));
+        I.FlushSprites(1, 0.f);
+        ++stats_.drawCalls;
+    }
+#endif
+    (void)camPos;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GLRenderer::DrawUi() {
+    Impl& I = *impl_;
+#if defined(VT_HAVE_TEXT)
+    I.ui.text = I.text;
+#endif
+    stats_.uiElementsDrawn = I.ui.Draw(engine_, width_, height_, I.textures, I.frame, stats_);
+}
+
+void GLRenderer::EndDraw() {
+    Impl& I = *impl_;
+    glBindVertexArray(0);
+    if (I.frame % 300 == 0) {
+        I.textures.Evict(I.frame, 600);
+        for (auto it = I.meshes.begin(); it != I.meshes.end();)
+            if (it->second.owner.expired() || I.frame - it->second.lastUsed > 600) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = I.meshes.erase(it);
+            } else {
+                ++it;
+            }
+    }
+    if (!offscreen_ && presentEachFrame) window_.SwapBuffers();
+}
+
+bool GLRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (stats_.frames == 0) return false;
+    Impl& I = *impl_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, offscreen_ ? I.fbo : 0);
+    if (!offscreen_) glReadBuffer(GL_BACK);
+    width = width_;
+    height = height_;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom to top; PNG rows top to bottom.
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + y * row;
+        uint8_t* b = rgba.data() + (height - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+}  // namespace vt

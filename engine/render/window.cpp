@@ -1,0 +1,149 @@
+// The SDL window with its GL 3.3 core context, and the windowed frame loop.
+#include "engine/render/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vt {
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    auto parse = [](const std::string& s, int& out) {
+        if (s.empty() || s.size() > 6) return false;
+        for (char c : s)
+            if (c < '0' || c > '9') return false;
+        out = std::atoi(s.c_str());
+        return out >= 16 && out <= 16384;
+    };
+    int w = 0, h = 0;
+    if (!parse(text.substr(0, x), w) || !parse(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<Window> {
+        if (error) *error = what + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot initialise SDL video");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       std::max(16, o.width), std::max(16, o.height), flags);
+    if (!win) {
+        auto r = fail("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    SDL_GLContext ctx = SDL_GL_CreateContext(win);
+    if (!ctx) {
+        auto r = fail("cannot create an OpenGL 3.3 core context");
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    SDL_GL_MakeCurrent(win, ctx);
+    if (epoxy_gl_version() < 33) {
+        if (error) *error = "OpenGL 3.3 is not available";
+        SDL_GL_DeleteContext(ctx);
+        SDL_DestroyWindow(win);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    // Adaptive vsync first (late frames tear instead of halving the rate).
+    if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = win;
+    w->context_ = ctx;
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &w, &h);
+    return h;
+}
+
+uint32_t Window::windowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window_)); }
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+
+void SetWindowTextInput(Window& window, bool active, const Vec2& rectMin, const Vec2& rectMax) {
+    const bool on = SDL_IsTextInputActive() == SDL_TRUE;
+    if (active) {
+        // SDL wants the rectangle with a top-left origin.
+        SDL_Rect r;
+        r.x = static_cast<int>(rectMin.x);
+        r.y = static_cast<int>(window.height() - rectMax.y);
+        r.w = std::max(1, static_cast<int>(rectMax.x - rectMin.x));
+        r.h = std::max(1, static_cast<int>(rectMax.y - rectMin.y));
+        SDL_SetTextInputRect(&r);
+        if (!on) SDL_StartTextInput();
+    } else if (on) {
+        SDL_StopTextInput();
+    }
+}
+
+int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer,
+                  const std::function<void(const void*)>& onEvent, int maxFps,
+                  const std::function<void()>& beforeFrame) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double minFrame = maxFps > 0 ? 1.0 / maxFps : 0.0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    renderer.SetSize(window.width(), window.height());
+    while (!engine.quitRequested()) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (onEvent) onEvent(&e);
+            if (e.type == SDL_QUIT) engine.Quit();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                renderer.SetSize(window.width(), window.height());
+        }
+        if (engine.quitRequested()) break;
+        if (beforeFrame) beforeFrame();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(0.1, static_cast<double>(now - last) / freq);
+        last = now;
+        engine.Frame(static_cast<float>(dt));
+        // Vsync paces most displays; the cap keeps 60 frames a second where
+        // swaps return at once (no vsync, a virtual display).
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < minFrame) {
+            const double waitMs = (minFrame - spent) * 1000.0;
+            if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1.0));
+            while (static_cast<double>(SDL_GetPerformanceCounter() - now) / freq < minFrame) {
+            }
+        }
+    }
+    return 0;
+}
+
+}  // namespace vt

@@ -1,0 +1,93 @@
+#pragma once
+// The game window (SDL2 + an OpenGL 3.3 core context) and the GL backend of
+// the renderer. Only app code includes this; game code sees render.h.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/render.h"
+
+namespace vt {
+
+struct WindowOptions {
+    int width = 1280;       // pixels
+    int height = 720;       // pixels
+    bool fullscreen = false;  // desktop-sized borderless fullscreen
+    bool resizable = true;
+    bool vsync = true;
+    bool hidden = false;    // no visible window (screenshots, tests)
+    std::string title = "Vantoro!";
+};
+
+// Parses "WxH" (e.g. "1280x720") into width and height; false for anything
+// else or sizes outside 16..16384.
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// An SDL window with a current GL 3.3 core context.
+class Window {
+public:
+    // Opens a window; nullptr with a message in *error when no display or
+    // no GL 3.3 context is available.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drawable size in pixels (after resizes).
+    int width() const;
+    int height() const;
+    void SwapBuffers();
+    // The SDL_Window*, for code that handles SDL events.
+    void* nativeHandle() const { return window_; }
+    uint32_t windowId() const;
+
+private:
+    Window() = default;
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
+};
+
+// Draws with OpenGL 3.3 core into the window's back buffer, or into an
+// offscreen target of the renderer's size (screenshots).
+class GLRenderer : public Renderer {
+public:
+    // The window's context must be current. With offscreen set, frames go
+    // to a framebuffer of width x height and the window is never drawn to.
+    GLRenderer(Engine& engine, Window& window, bool offscreen = false, int width = 0, int height = 0);
+    ~GLRenderer() override;
+    bool headless() const override { return false; }
+    void SetSize(int width, int height) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    // Swaps the window after each frame (windowed mode).
+    bool presentEachFrame = true;
+
+    // Renderer internals live behind this.
+    struct Impl;
+
+protected:
+    void BeginDraw() override;
+    void DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) override;
+    void DrawUi() override;
+    void EndDraw() override;
+
+private:
+    Window& window_;
+    bool offscreen_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Runs the engine in the window until it quits or the window closes:
+// SDL events go to onEvent first (input handling), beforeFrame runs before
+// each frame (text-input requests, screen size), frames advance by measured
+// time (clamped to 0.1 s), vsync paces at the display rate and a sleep caps
+// it at maxFps where swaps return at once. Returns 0.
+int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer,
+                  const std::function<void(const void* sdlEvent)>& onEvent = {}, int maxFps = 60,
+                  const std::function<void()>& beforeFrame = {});
+
+// Starts or stops SDL text input (on-screen keyboard, input method), with
+// the composition window placed over rect (pixels, bottom-left origin).
+void SetWindowTextInput(Window& window, bool active, const Vec2& rectMin = Vec2(0), const Vec2& rectMax = Vec2(0));
+
+}  // namespace vt

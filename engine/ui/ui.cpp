@@ -1,0 +1,909 @@
+#include "engine/ui/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vt {
+
+namespace {
+
+// ---- UTF-8 as code points: the input field edits by code point ----
+
+std::u32string Decode(const std::string& s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { len = 1; cp = c; }
+        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else { ++i; continue; }  // stray continuation or invalid lead byte: dropped
+        if (i + static_cast<size_t>(len) > s.size()) break;
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+std::string Encode(const std::u32string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t cp : s) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// One-line fields take no control characters (newlines, tabs, escapes).
+std::u32string Printable(std::u32string s) {
+    s.erase(std::remove_if(s.begin(), s.end(),
+                           [](char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) ||
+                                                   c == 0x2028 || c == 0x2029; }),
+            s.end());
+    return s;
+}
+
+RectTransform* RectOfTransform(const Transform* t) {
+    return t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+// The canvas that roots a screen: one with no canvas above it.
+bool IsRootCanvas(const Canvas& c) {
+    for (Transform* p = c.transform().parent(); p; p = p->parent())
+        if (p->gameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+UiRect BoundsOf(const Vec3 c[4]) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].x);
+        x1 = std::max(x1, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        y1 = std::max(y1, c[i].y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
+Color Mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// CanvasGroups on the object or above it that switch interaction off.
+bool GroupsAllowInteraction(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (auto* g = t->gameObject().GetComponent<CanvasGroup>())
+            if (g->enabled() && !g->interactable) return false;
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ RectTransform
+
+RectTransform& RectOf(GameObject& obj) {
+    if (auto* r = obj.GetComponent<RectTransform>()) return *r;
+    return *obj.AddComponent<RectTransform>();
+}
+
+RectTransform* RectTransform::parentRect() const { return RectOfTransform(transform().parent()); }
+
+Canvas* RectTransform::canvas() const {
+    Canvas* found = nullptr;
+    for (Transform* t = &transform(); t; t = t->parent())
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+Vec2 RectTransform::size() const {
+    if (auto* c = GetComponent<Canvas>();
+        c && c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c)) {
+        const UiModule* ui = engine().GetModule<UiModule>();
+        const float w = ui ? static_cast<float>(ui->screenWidth()) : c->referenceResolution.x;
+        const float h = ui ? static_cast<float>(ui->screenHeight()) : c->referenceResolution.y;
+        const float f = c->scaleFactor();
+        return {w / f, h / f};
+    }
+    const RectTransform* p = parentRect();
+    const Vec2 ps = p ? p->size() : Vec2(0);
+    return ps * (anchorMax - anchorMin) + sizeDelta;
+}
+
+void RectTransform::SetSize(const Vec2& s) {
+    const RectTransform* p = parentRect();
+    const Vec2 ps = p ? p->size() : Vec2(0);
+    sizeDelta = s - ps * (anchorMax - anchorMin);
+}
+
+UiRect RectTransform::localRect() const {
+    const Vec2 s = size();
+    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Vec2 RectTransform::AnchorReference() const {
+    const RectTransform* p = parentRect();
+    if (!p) return Vec2(0);
+    const Vec2 ps = p->size();
+    const Vec2 parentMin = -p->pivot * ps;
+    const Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+    return parentMin + ps * a;
+}
+
+void RectTransform::Sync() const {
+    if (GetComponent<Canvas>() && !parentRect()) return;  // a canvas root is placed by the module
+    const Vec2 ref = AnchorReference();
+    const Vec3 local = transform().localPosition();
+    const Vec2 local2(local.x, local.y);
+    if (!synced_ || local2 != lastLocal_) {
+        // First look, or someone moved the transform: that is the position now.
+        anchored_ = local2 - ref;
+    } else if (ref != lastReference_) {
+        // The parent was resized or the anchors changed: keep the anchored position.
+        const Vec2 p = ref + anchored_;
+        transform().SetLocalPosition(Vec3(p.x, p.y, local.z));
+    }
+    const Vec3 now = transform().localPosition();
+    lastLocal_ = Vec2(now.x, now.y);
+    lastReference_ = ref;
+    synced_ = true;
+}
+
+void RectTransform::SyncChain() const {
+    const RectTransform* chain[64];
+    int n = 0;
+    for (const RectTransform* r = this; r && n < 64; r = r->parentRect()) chain[n++] = r;
+    while (n > 0) chain[--n]->Sync();
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    SyncChain();
+    return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(const Vec2& p) {
+    if (const RectTransform* parent = parentRect()) parent->SyncChain();
+    const Vec2 ref = AnchorReference();
+    const Vec3 local = transform().localPosition();
+    transform().SetLocalPosition(Vec3(ref.x + p.x, ref.y + p.y, local.z));
+    anchored_ = p;
+    lastLocal_ = ref + p;
+    lastReference_ = ref;
+    synced_ = true;
+}
+
+void RectTransform::GetWorldCorners(Vec3 out[4]) const {
+    SyncChain();
+    if (auto* c = canvas(); c && c->isActiveAndEnabled())
+        if (auto* ui = engine().GetModule<UiModule>()) ui->PlaceCanvas(*c);
+    const UiRect r = localRect();
+    const Mat4 m = transform().localToWorld();
+    const Vec2 pts[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+    for (int i = 0; i < 4; ++i) out[i] = Vec3(m * Vec4(pts[i].x, pts[i].y, 0.f, 1.f));
+}
+
+UiRect RectTransform::screenRect() const {
+    Vec3 c[4];
+    GetWorldCorners(c);
+    return BoundsOf(c);
+}
+
+bool RectTransform::ContainsScreenPoint(const Vec2& screen) const { return screenRect().Contains(screen); }
+
+Vec2 RectTransform::ScreenToLocal(const Vec2& screen) const {
+    SyncChain();
+    const Mat4 inv = glm::inverse(transform().localToWorld());
+    const Vec4 p = inv * Vec4(screen.x, screen.y, 0.f, 1.f);
+    return {p.x, p.y};
+}
+
+void RectTransform::Set(const Vec2& aMin, const Vec2& aMax, const Vec2& piv, const Vec2& sd, const Vec2& anchored) {
+    anchorMin = aMin;
+    anchorMax = aMax;
+    pivot = piv;
+    sizeDelta = sd;
+    SetAnchoredPosition(anchored);
+}
+
+void RectTransform::Stretch() { Set(Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(0)); }
+
+// ------------------------------------------------------------------ Canvas
+
+float Canvas::scaleFactor() const {
+    if (renderMode == RenderMode::WorldSpace) return 1.f;
+    const UiModule* ui = engine().GetModule<UiModule>();
+    const float w = ui ? static_cast<float>(ui->screenWidth()) : referenceResolution.x;
+    const float h = ui ? static_cast<float>(ui->screenHeight()) : referenceResolution.y;
+    if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
+    const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+    const float lw = std::log2(w / referenceResolution.x);
+    const float lh = std::log2(h / referenceResolution.y);
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+void Canvas::Awake() {
+    RectOf(gameObject());
+    UiModule::Of(engine()).AddCanvas(this);
+}
+
+void Canvas::OnEnable() {
+    if (auto* ui = engine().GetModule<UiModule>()) ui->PlaceCanvas(*this);
+}
+
+void Canvas::OnDisable() {}
+
+// ------------------------------------------------------------------ Button
+
+Color Button::tint() const {
+    if (!IsInteractable()) return disabledColor;
+    if (isPressed()) return pressedColor;
+    return normalColor;
+}
+
+bool Button::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+
+void Button::Click() {
+    if (IsInteractable() && isActiveAndEnabled()) onClick.Invoke();
+}
+
+void Button::Awake() {
+    if (!targetGraphic) targetGraphic = Ref<Graphic>(GetComponent<Graphic>());
+}
+
+void Button::OnDisable() { pressed_ = over_ = false; }
+
+void Button::OnPointerDown(const PointerEvent&) { pressed_ = over_ = true; }
+
+void Button::OnPointerUp(const PointerEvent&) { pressed_ = over_ = false; }
+
+void Button::OnPointerClick(const PointerEvent&) {
+    if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::OnDrag(const PointerEvent&) {}
+
+// ------------------------------------------------------------------ Slider
+
+float Slider::normalizedValue() const {
+    if (max_ == min_) return 0.f;
+    return std::clamp((value_ - min_) / (max_ - min_), 0.f, 1.f);
+}
+
+void Slider::SetMinValue(float v) {
+    if (!std::isfinite(v)) return;
+    min_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetMaxValue(float v) {
+    if (!std::isfinite(v)) return;
+    max_ = v;
+    Set(value_, true);
+}
+
+void Slider::SetValue(float v) { Set(v, true); }
+void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+
+void Slider::Set(float v, bool notify) {
+    if (std::isnan(v)) v = min_;
+    const float lo = std::min(min_, max_), hi = std::max(min_, max_);
+    v = std::clamp(v, lo, hi);
+    if (wholeNumbers) v = std::round(v);
+    const bool changed = v != value_;
+    value_ = v;
+    UpdateVisuals();
+    if (changed && notify) onValueChanged.Invoke(value_);
+}
+
+bool Slider::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+
+void Slider::Awake() { UpdateVisuals(); }
+
+void Slider::UpdateVisuals() {
+    const float t = normalizedValue();
+    if (RectTransform* f = fillRect.get()) {
+        switch (direction) {
+            case Direction::LeftToRight: f->anchorMin = {0, 0}; f->anchorMax = {t, 1}; break;
+            case Direction::RightToLeft: f->anchorMin = {1 - t, 0}; f->anchorMax = {1, 1}; break;
+            case Direction::BottomToTop: f->anchorMin = {0, 0}; f->anchorMax = {1, t}; break;
+            case Direction::TopToBottom: f->anchorMin = {0, 1 - t}; f->anchorMax = {1, 1}; break;
+        }
+    }
+    if (RectTransform* h = handleRect.get()) {
+        switch (direction) {
+            case Direction::LeftToRight: h->anchorMin = {t, 0}; h->anchorMax = {t, 1}; break;
+            case Direction::RightToLeft: h->anchorMin = {1 - t, 0}; h->anchorMax = {1 - t, 1}; break;
+            case Direction::BottomToTop: h->anchorMin = {0, t}; h->anchorMax = {1, t}; break;
+            case Direction::TopToBottom: h->anchorMin = {0, 1 - t}; h->anchorMax = {1, 1 - t}; break;
+        }
+    }
+}
+
+void Slider::SetFromPointer(const Vec2& screen) {
+    // The fill's (or handle's) parent is the area the value spans.
+    const RectTransform* area = nullptr;
+    if (RectTransform* f = fillRect.get()) area = f->parentRect();
+    if (!area)
+        if (RectTransform* h = handleRect.get()) area = h->parentRect();
+    if (!area) area = GetComponent<RectTransform>();
+    if (!area) return;
+    const Vec2 local = area->ScreenToLocal(screen);
+    const UiRect r = area->localRect();
+    float t = 0.f;
+    const bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    if (horizontal)
+        t = r.width > 0 ? (local.x - r.x) / r.width : 0.f;
+    else
+        t = r.height > 0 ? (local.y - r.y) / r.height : 0.f;
+    t = std::clamp(t, 0.f, 1.f);
+    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) t = 1.f - t;
+    SetNormalizedValue(t);
+}
+
+void Slider::OnPointerDown(const PointerEvent& e) {
+    if (IsInteractable()) SetFromPointer(e.position);
+}
+
+void Slider::OnDrag(const PointerEvent& e) {
+    if (IsInteractable()) SetFromPointer(e.position);
+}
+
+// -------------------------------------------------------------- ScrollRect
+
+void ScrollRect::OnBeginDrag(const PointerEvent&) {}
+
+void ScrollRect::OnDrag(const PointerEvent& e) { ScrollBy(e.delta); }
+
+void ScrollRect::ScrollBy(const Vec2& screenDelta) {
+    RectTransform* c = content.get();
+    if (!c) return;
+    const RectTransform* view = viewport.get();
+    if (!view) view = GetComponent<RectTransform>();
+    // Screen pixels to the content's parent units.
+    const Transform* parent = c->transform().parent();
+    const Vec3 ps = parent ? parent->lossyScale() : Vec3(1);
+    auto toParent = [&](Vec2 d) {
+        return Vec2(ps.x != 0 ? d.x / ps.x : 0.f, ps.y != 0 ? d.y / ps.y : 0.f);
+    };
+    Vec2 d(horizontal ? screenDelta.x : 0.f, vertical ? screenDelta.y : 0.f);
+    c->SetAnchoredPosition(c->anchoredPosition() + toParent(d));
+    if (!clampToContent || !view) return;
+    const UiRect cr = c->screenRect(), vr = view->screenRect();
+    auto correct = [](float c0, float c1, float v0, float v1) {
+        if (c1 - c0 >= v1 - v0) {  // larger than the view: must cover it
+            if (c0 > v0) return v0 - c0;
+            if (c1 < v1) return v1 - c1;
+        } else {                   // smaller: must stay inside it
+            if (c0 < v0) return v0 - c0;
+            if (c1 > v1) return v1 - c1;
+        }
+        return 0.f;
+    };
+    Vec2 fix(horizontal ? correct(cr.x, cr.xMax(), vr.x, vr.xMax()) : 0.f,
+             vertical ? correct(cr.y, cr.yMax(), vr.y, vr.yMax()) : 0.f);
+    if (fix != Vec2(0)) c->SetAnchoredPosition(c->anchoredPosition() + toParent(fix));
+}
+
+// -------------------------------------------------------------- InputField
+
+void InputField::SetText(const std::string& utf8) {
+    std::u32string s = Printable(Decode(utf8));
+    if (characterLimit > 0 && static_cast<int>(s.size()) > characterLimit) s.resize(static_cast<size_t>(characterLimit));
+    const std::string before = text_;
+    text_ = Encode(s);
+    caret_ = anchor_ = static_cast<int>(s.size());
+    Changed(text_ != before);
+}
+
+void InputField::SetTextWithoutNotify(const std::string& utf8) {
+    std::u32string s = Printable(Decode(utf8));
+    if (characterLimit > 0 && static_cast<int>(s.size()) > characterLimit) s.resize(static_cast<size_t>(characterLimit));
+    text_ = Encode(s);
+    caret_ = anchor_ = static_cast<int>(s.size());
+    Changed(false);
+}
+
+bool InputField::IsInteractable() const { return interactable && GroupsAllowInteraction(gameObject()); }
+
+void InputField::ActivateInputField() {
+    if (!IsInteractable() || !isActiveAndEnabled()) return;
+    UiModule::Of(engine()).SetFocus(this);
+}
+
+void InputField::DeactivateInputField() {
+    if (!focused_) return;
+    UiModule::Of(engine()).SetFocus(nullptr);
+}
+
+void InputField::SetCaretPosition(int cp) {
+    const int n = static_cast<int>(Decode(text_).size());
+    caret_ = anchor_ = std::clamp(cp, 0, n);
+    Changed(false);
+}
+
+void InputField::ReplaceSelection(const std::string& utf8) {
+    std::u32string s = Decode(text_);
+    const int n = static_cast<int>(s.size());
+    int b = std::clamp(selectionBegin(), 0, n), e = std::clamp(selectionEnd(), 0, n);
+    std::u32string add = Printable(Decode(utf8));
+    s.erase(static_cast<size_t>(b), static_cast<size_t>(e - b));
+    if (characterLimit > 0) {
+        const int room = std::max(0, characterLimit - static_cast<int>(s.size()));
+        if (static_cast<int>(add.size()) > room) add.resize(static_cast<size_t>(room));
+    }
+    s.insert(static_cast<size_t>(b), add);
+    text_ = Encode(s);
+    caret_ = anchor_ = b + static_cast<int>(add.size());
+}
+
+void InputField::InsertText(const std::string& utf8) {
+    if (!IsInteractable()) return;
+    const std::string before = text_;
+    composition_.clear();
+    compositionCursor_ = 0;
+    ReplaceSelection(utf8);
+    Changed(text_ != before);
+}
+
+void InputField::SetComposition(const std::string& utf8, int cursor) {
+    composition_ = Encode(Printable(Decode(utf8)));
+    compositionCursor_ = std::clamp(cursor, 0, static_cast<int>(Decode(composition_).size()));
+    Changed(false);
+}
+
+void InputField::KeyPress(UiKey key, bool shift) {
+    if (!IsInteractable()) return;
+    std::u32string s = Decode(text_);
+    const int n = static_cast<int>(s.size());
+    caret_ = std::clamp(caret_, 0, n);
+    anchor_ = std::clamp(anchor_, 0, n);
+    const std::string before = text_;
+    const bool hasSelection = caret_ != anchor_;
+    switch (key) {
+        case UiKey::Backspace:
+        case UiKey::Delete:
+            if (hasSelection) {
+                ReplaceSelection("");
+            } else if (key == UiKey::Backspace && caret_ > 0) {
+                s.erase(static_cast<size_t>(caret_ - 1), 1);
+                text_ = Encode(s);
+                caret_ = anchor_ = caret_ - 1;
+            } else if (key == UiKey::Delete && caret_ < n) {
+                s.erase(static_cast<size_t>(caret_), 1);
+                text_ = Encode(s);
+                anchor_ = caret_;
+            }
+            break;
+        case UiKey::Left:
+        case UiKey::Right: {
+            const int dir = key == UiKey::Left ? -1 : 1;
+            if (!shift && hasSelection) {
+                caret_ = anchor_ = dir < 0 ? selectionBegin() : selectionEnd();
+            } else {
+                caret_ = std::clamp(caret_ + dir, 0, n);
+                if (!shift) anchor_ = caret_;
+            }
+            break;
+        }
+        case UiKey::Home:
+            caret_ = 0;
+            if (!shift) anchor_ = caret_;
+            break;
+        case UiKey::End:
+            caret_ = n;
+            if (!shift) anchor_ = caret_;
+            break;
+        case UiKey::SelectAll:
+            anchor_ = 0;
+            caret_ = n;
+            break;
+        case UiKey::Submit:
+        case UiKey::Cancel:
+            DeactivateInputField();
+            return;
+    }
+    Changed(text_ != before);
+}
+
+std::string InputField::displayText() const {
+    if (composition_.empty()) return text_;
+    std::u32string s = Decode(text_);
+    const size_t at = static_cast<size_t>(std::clamp(caret_, 0, static_cast<int>(s.size())));
+    s.insert(at, Decode(composition_));
+    return Encode(s);
+}
+
+void InputField::Changed(bool notify) {
+    if (Text* t = textComponent.get()) t->SetText(displayText());
+    if (GameObject* p = placeholder.get()) p->SetActive(text_.empty() && composition_.empty());
+    if (notify) onValueChanged.Invoke(text_);
+}
+
+void InputField::OnPointerDown(const PointerEvent&) {
+    if (!IsInteractable()) return;
+    ActivateInputField();
+    caret_ = anchor_ = static_cast<int>(Decode(text_).size());  // no glyph metrics here: caret to the end
+    Changed(false);
+}
+
+void InputField::OnDisable() {
+    // Lose focus quietly: end-of-edit callbacks must not run during teardown.
+    if (!focused_) return;
+    focused_ = false;
+    composition_.clear();
+    if (auto* ui = engine().GetModule<UiModule>())
+        if (ui->focused_.get() == this) ui->focused_.reset();
+}
+
+void InputField::OnDestroy() { OnDisable(); }
+
+// ---------------------------------------------------------------- UiModule
+
+UiModule::UiModule(Engine& engine) : engine_(engine) {}
+UiModule::~UiModule() = default;
+
+UiModule& UiModule::Of(Engine& engine) {
+    if (auto* m = engine.GetModule<UiModule>()) return *m;
+    return engine.EmplaceModule<UiModule>(engine);
+}
+
+void UiModule::SetScreenSize(int width, int height) {
+    width_ = std::max(1, width);
+    height_ = std::max(1, height);
+    Layout();
+}
+
+void UiModule::AddCanvas(Canvas* c) {
+    for (auto& r : canvases_)
+        if (r.get() == c) return;
+    canvases_.push_back(Ref<Canvas>(c));
+}
+
+void UiModule::RemoveCanvas(Canvas* c) {
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
+                                   [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
+                    canvases_.end());
+}
+
+std::vector<Canvas*> UiModule::canvases() const {
+    std::vector<Canvas*> out;
+    for (auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && IsRootCanvas(*c)) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UiModule::PlaceCanvas(Canvas& c) {
+    if (c.renderMode != Canvas::RenderMode::ScreenSpaceOverlay || !IsRootCanvas(c)) return;
+    Transform& t = c.transform();
+    const float f = c.scaleFactor();
+    const Vec3 centre(static_cast<float>(width_) * 0.5f, static_cast<float>(height_) * 0.5f, 0.f);
+    if (t.position() != centre) t.SetPosition(centre);
+    if (t.rotation() != QuatIdentity()) t.SetRotation(QuatIdentity());
+    if (t.localScale() != Vec3(f)) t.SetLocalScale(Vec3(f));
+    if (auto* r = c.GetComponent<RectTransform>()) {
+        r->pivot = Vec2(0.5f);
+        r->anchorMin = r->anchorMax = Vec2(0.5f);
+    }
+}
+
+void UiModule::Layout() {
+    // Drop dead canvases.
+    canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
+                    canvases_.end());
+    for (auto& r : canvases_) {
+        Canvas* c = r.get();
+        if (!c->isActiveAndEnabled()) continue;
+        PlaceCanvas(*c);
+        // Parents first, so a child's anchor reference sees its parent's final place.
+        struct Walk {
+            static void Node(Transform& t) {
+                if (!t.gameObject().activeSelf()) return;
+                if (auto* rt = t.gameObject().GetComponent<RectTransform>()) rt->Sync();
+                for (int i = 0; i < t.childCount(); ++i) Node(*t.GetChild(i));
+            }
+        };
+        Walk::Node(c->transform());
+    }
+}
+
+void UiModule::LateUpdate(float, float) { Layout(); }
+
+void UiModule::SceneUnloading(int) {}
+
+const std::vector<UiElement>& UiModule::Elements() {
+    RefreshHits();
+    return elements_;
+}
+
+void UiModule::RefreshHits() {
+    Layout();
+    elements_.clear();
+    hits_.clear();
+    sorted_.clear();
+    for (auto& r : canvases_)
+        if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && IsRootCanvas(*c)) sorted_.push_back(c);
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : sorted_) {
+        tints_.clear();
+        Collect(c->transform(), *c, 1.f, true, false, UiRect{}, Shrink{});
+    }
+    for (size_t i = 0; i < elements_.size(); ++i) elements_[i].depth = static_cast<int>(i);
+}
+
+void UiModule::Collect(Transform& t, const Canvas& canvas, float alpha, bool blocks, bool clipped, UiRect clip,
+                       Shrink shrink) {
+    GameObject& o = t.gameObject();
+    if (!o.activeSelf() || o.destroyRequested()) return;
+    const RectTransform* rt = o.GetComponent<RectTransform>();
+    if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+        alpha *= std::clamp(g->alpha, 0.f, 1.f);
+        blocks = blocks && g->blocksRaycasts;
+    }
+    const bool world = canvas.renderMode == Canvas::RenderMode::WorldSpace;
+    const size_t tintMark = tints_.size();
+    Vec3 corners[4];
+    UiRect bounds;
+    if (rt) {
+        const UiRect r = rt->localRect();
+        const Mat4 m = t.localToWorld();
+        const Vec2 pts[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
+        for (int i = 0; i < 4; ++i) corners[i] = Vec3(m * Vec4(pts[i].x, pts[i].y, 0.f, 1.f));
+        bounds = BoundsOf(corners);
+        if (auto* b = o.GetComponent<Button>(); b && b->isActiveAndEnabled()) {
+            if (b->isPressed() && b->pressedScale != 1.f) shrink = Shrink{true, bounds.center(), b->pressedScale};
+            if (const Graphic* target = b->targetGraphic.get()) tints_.push_back({target, b->tint()});
+        }
+        const Vec3 s = t.lossyScale();
+        const float scale = std::sqrt(std::abs(s.x * s.y));
+        const Vec3 right = Vec3(m * Vec4(1, 0, 0, 0));
+        const float rotation = std::atan2(right.y, right.x) * kRad2Deg;
+        auto emit = [&](const Graphic* g, const Image* img, const Text* txt) {
+            if (!g || !g->isActiveAndEnabled()) return;
+            UiElement e;
+            e.graphic = g;
+            e.image = img;
+            e.text = txt;
+            e.rect = rt;
+            e.canvas = &canvas;
+            e.worldSpace = world;
+            for (int i = 0; i < 4; ++i) {
+                e.corners[i] = corners[i];
+                if (shrink.on) {
+                    const Vec2 p = shrink.center + (Vec2(corners[i]) - shrink.center) * shrink.scale;
+                    e.corners[i] = Vec3(p.x, p.y, corners[i].z);
+                }
+            }
+            e.screenRect = bounds;
+            e.rotation = rotation;
+            e.scale = scale * (shrink.on ? shrink.scale : 1.f);
+            Color col = g->color;
+            for (auto& tn : tints_)
+                if (tn.graphic == g) col = Mul(col, tn.tint);
+            col.a *= alpha;
+            e.color = col;
+            e.clipped = clipped;
+            e.clipRect = clip;
+            elements_.push_back(e);
+            if (!world && g->raycastTarget && blocks)
+                hits_.push_back(HitEntry{bounds, o.ref(), clipped, clip, blocks});
+        };
+        if (auto* img = o.GetComponent<Image>()) emit(img, img, nullptr);
+        if (auto* txt = o.GetComponent<Text>()) emit(txt, nullptr, txt);
+        if (auto* mask = o.GetComponent<RectMask>(); mask && mask->enabled()) {
+            clip = clipped ? Intersect(clip, bounds) : bounds;
+            clipped = true;
+        }
+    }
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform* ch = t.GetChild(i);
+        // A nested canvas draws as part of this one.
+        Collect(*ch, canvas, alpha, blocks, clipped, clip, shrink);
+    }
+    tints_.resize(tintMark);
+}
+
+GameObject* UiModule::HitTest(const Vec2& screen) {
+    RefreshHits();
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (!it->rect.Contains(screen)) continue;
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (GameObject* o = it->obj.get()) return o;
+    }
+    return nullptr;
+}
+
+PointerHandler* UiModule::HandlerFor(GameObject* hit, bool needDrag) {
+    for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (!h || !h->isActiveAndEnabled()) continue;
+            if (needDrag && !h->handlesDrag()) continue;
+            return h;
+        }
+        if (t->gameObject().GetComponent<Canvas>() && !t->parent()) break;
+    }
+    return nullptr;
+}
+
+UiModule::Pointer* UiModule::FindPointer(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+bool UiModule::IsPointerCaptured(int pointerId) const {
+    for (auto& p : pointers_)
+        if (p.id == pointerId) return true;
+    return false;
+}
+
+bool UiModule::PointerDown(int pointerId, const Vec2& screen) {
+    // A second press with the same id (a lost release) ends the first.
+    if (FindPointer(pointerId)) PointerUp(pointerId, screen, true);
+    GameObject* hit = HitTest(screen);
+    PointerHandler* handler = hit ? HandlerFor(hit, false) : nullptr;
+    if (handler && !handler->IsInteractable()) handler = nullptr;
+    // A press anywhere but on the focused field ends its editing.
+    if (InputField* f = focused_.get(); f && static_cast<PointerHandler*>(f) != handler) SetFocus(nullptr);
+    if (!hit) return false;
+    PointerHandler* drag = HandlerFor(hit, true);
+    if (drag && !drag->IsInteractable()) drag = nullptr;
+    Pointer p;
+    p.id = pointerId;
+    p.pressPosition = p.last = screen;
+    if (handler) p.press = handler->ref<PointerHandler>();
+    if (drag) p.drag = drag->ref<PointerHandler>();
+    p.hit = hit->ref();
+    pointers_.push_back(p);
+    if (handler) {
+        PointerEvent e{pointerId, screen, screen, Vec2(0), hit};
+        handler->OnPointerDown(e);
+    }
+    return true;
+}
+
+void UiModule::PointerMove(int pointerId, const Vec2& screen) {
+    Pointer* p = FindPointer(pointerId);
+    if (!p) return;
+    PointerEvent e{pointerId, screen, p->pressPosition, screen - p->last, nullptr};
+    p->last = screen;
+    if (!p->dragging && p->drag && glm::length(screen - p->pressPosition) >= dragThreshold) {
+        p->dragging = true;
+        // A press that turns into someone else's drag is no click.
+        if (p->press && p->press.get() != p->drag.get()) {
+            Ref<PointerHandler> press = p->press;
+            p->press.reset();
+            press->OnPointerUp(e);
+            p = FindPointer(pointerId);
+            if (!p) return;
+        }
+        if (PointerHandler* d = p->drag.get()) d->OnBeginDrag(e);
+        p = FindPointer(pointerId);
+        if (!p) return;
+    }
+    if (p->dragging) {
+        if (PointerHandler* d = p->drag.get()) d->OnDrag(e);
+        return;
+    }
+    if (auto* b = dynamic_cast<Button*>(p->press.get())) {
+        const auto* rt = b->GetComponent<RectTransform>();
+        b->over_ = rt && rt->ContainsScreenPoint(screen);
+    }
+}
+
+void UiModule::PointerUp(int pointerId, const Vec2& screen, bool canceled) {
+    Pointer* found = FindPointer(pointerId);
+    if (!found) return;
+    Pointer p = *found;
+    pointers_.erase(pointers_.begin() + (found - pointers_.data()));
+    GameObject* hitNow = canceled ? nullptr : HitTest(screen);
+    PointerEvent e{pointerId, screen, p.pressPosition, screen - p.last, hitNow};
+    if (PointerHandler* h = p.press.get()) {
+        h->OnPointerUp(e);
+        if (!canceled && !p.dragging && p.press && HandlerFor(hitNow, false) == p.press.get() &&
+            p.press->IsInteractable())
+            p.press->OnPointerClick(e);
+    }
+    if (p.dragging)
+        if (PointerHandler* d = p.drag.get()) d->OnEndDrag(e);
+}
+
+void UiModule::SetFocus(InputField* f) {
+    InputField* old = focused_.get();
+    if (old == f) return;
+    focused_ = f ? Ref<InputField>(f) : Ref<InputField>();
+    if (f) {
+        f->focused_ = true;
+        f->Changed(false);
+    }
+    if (old) {
+        old->focused_ = false;
+        old->composition_.clear();
+        old->Changed(false);
+        old->onEndEdit.Invoke(old->text_);
+    }
+}
+
+bool UiModule::TextInput(const std::string& utf8) {
+    InputField* f = focused_.get();
+    if (!f) return false;
+    f->InsertText(utf8);
+    return true;
+}
+
+bool UiModule::TextComposition(const std::string& utf8, int cursor) {
+    InputField* f = focused_.get();
+    if (!f) return false;
+    f->SetComposition(utf8, cursor);
+    return true;
+}
+
+bool UiModule::KeyPress(UiKey key, bool shift) {
+    InputField* f = focused_.get();
+    if (!f) return false;
+    f->KeyPress(key, shift);
+    return true;
+}
+
+bool UiModule::TextInputRect(UiRect& out) {
+    InputField* f = focused_.get();
+    if (!f) return false;
+    const auto* rt = f->GetComponent<RectTransform>();
+    out = rt ? rt->screenRect() : UiRect{};
+    return true;
+}
+
+// ------------------------------------------------------------- builders
+
+Canvas* CreateCanvas(Engine& engine, const std::string& name, int sortingOrder) {
+    GameObject* o = engine.CreateObject(name);
+    RectOf(*o);
+    auto* c = o->AddComponent<Canvas>();
+    c->sortingOrder = sortingOrder;
+    return c;
+}
+
+GameObject* CreateUiObject(Engine& engine, const std::string& name, GameObject* parent) {
+    GameObject* o = engine.CreateObject(name);
+    if (parent) o->transform().SetParent(&parent->transform(), false);
+    RectOf(*o);
+    o->transform().SetLocalPosition(Vec3(0));
+    return o;
+}
+
+}  // namespace vt

@@ -1,0 +1,585 @@
+#pragma once
+// The headless half of the UI: canvases, rectangles, widgets, pointer events
+// and text-entry focus. Nothing here draws; the renderer walks Elements()
+// (a flat list in draw order, back to front) and draws each entry.
+//
+// Coordinates. Screen points are pixels with the origin at the BOTTOM-LEFT
+// corner and y up, as the renderer's and the input module's. UI objects use
+// their ordinary Transform the way a phone-game editor's rect transforms do:
+//   - a screen-space Canvas (a root object) is placed by the UI module at the
+//     screen centre with a uniform local scale equal to its scale factor, so
+//     Transform::position() of any UI object is its pivot in screen pixels
+//     and Transform::SetPosition() moves it on screen;
+//   - localPosition of a UI object is its pivot relative to the parent's
+//     pivot, in the parent's units (canvas units: pixels of the 1920x1080
+//     reference); localScale scales it (and its children) about its pivot;
+//     localEulerAngles().z turns it (drawn turned; hit tests use the
+//     bounding box);
+//   - a RectTransform adds anchors, pivot and size; anchoredPosition is the
+//     pivot relative to the anchor reference point, and stays put when the
+//     parent (or the screen) is resized.
+//
+// Canvas scaling: the factor blends the width ratio and the height ratio
+// against the reference resolution in log space by matchWidthOrHeight
+// (0 = match width, 1 = match height). The default is 1, match height: the
+// game is landscape, so height is the tight dimension, and captions keep
+// their size relative to the screen's height on wider or narrower phones.
+//
+// Pointer events go topmost first: the topmost raycast target under the
+// pointer (an active Image or Text with raycastTarget) is hit, and the event
+// goes to the nearest PointerHandler on it or its ancestors. A press that
+// hits any raycast target is taken by the UI (PointerDown returns true), so
+// it never also steers the game; a click is a press and release on the same
+// handler. Callbacks run synchronously inside PointerDown/Move/Up.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace vt {
+
+class Texture;  // engine/render: a generated picture; the UI only carries it
+class RectTransform;
+class Canvas;
+class Image;
+class Text;
+class Button;
+class InputField;
+
+// An axis-aligned rectangle: (x, y) is the bottom-left corner.
+struct UiRect {
+    float x = 0, y = 0, width = 0, height = 0;
+    float xMax() const { return x + width; }
+    float yMax() const { return y + height; }
+    Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    // Inclusive of the bottom-left edges, exclusive of the top-right ones.
+    bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x < xMax() && p.y < yMax(); }
+    bool operator==(const UiRect&) const = default;
+};
+
+// A list of callbacks, like a button's onClick.
+template <class... Args>
+class UiEvent {
+public:
+    // Adds a listener; returns an id for RemoveListener.
+    int AddListener(std::function<void(Args...)> fn) {
+        listeners_.push_back({++nextId_, std::move(fn)});
+        return nextId_;
+    }
+    void RemoveListener(int id) {
+        for (size_t i = 0; i < listeners_.size(); ++i)
+            if (listeners_[i].id == id) { listeners_.erase(listeners_.begin() + static_cast<long>(i)); return; }
+    }
+    void RemoveAllListeners() { listeners_.clear(); }
+    int listenerCount() const { return static_cast<int>(listeners_.size()); }
+    // Calls every listener in the order added. Listeners may add or remove
+    // listeners (those added now run from the next Invoke).
+    void Invoke(Args... args) {
+        auto copy = listeners_;
+        for (auto& l : copy) l.fn(args...);
+    }
+
+private:
+    struct Listener { int id; std::function<void(Args...)> fn; };
+    std::vector<Listener> listeners_;
+    int nextId_ = 0;
+};
+
+// ------------------------------------------------------------ rectangles
+
+// Anchors, pivot and size of a UI object; position and scale live in its
+// Transform (see the top of this file).
+class RectTransform : public Component {
+public:
+    // Anchors as fractions of the parent's rectangle (0,0 bottom-left, 1,1
+    // top-right). Equal anchors: a fixed-size box; spread anchors: it
+    // stretches with the parent, sizeDelta added.
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    // The point the object is placed, scaled and turned about, as a
+    // fraction of its own rectangle.
+    Vec2 pivot{0.5f, 0.5f};
+    // Size beyond the anchors' span, in parent units (the size itself when
+    // the anchors meet).
+    Vec2 sizeDelta{100.f, 100.f};
+
+    // Size in own units (before scale).
+    Vec2 size() const;
+    // Sets sizeDelta so the size becomes s.
+    void SetSize(const Vec2& s);
+    // This object's rectangle in its own units, relative to its pivot.
+    UiRect localRect() const;
+    // Pivot relative to the anchor reference point, in parent units.
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(const Vec2& p);
+    // The four corners on screen (pixels, or world units on a world-space
+    // canvas): bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(Vec3 out[4]) const;
+    // Bounding box of the corners on screen, in pixels.
+    UiRect screenRect() const;
+    // True if the screen point lies inside screenRect().
+    bool ContainsScreenPoint(const Vec2& screen) const;
+    // A screen point in this object's own units, relative to its pivot.
+    Vec2 ScreenToLocal(const Vec2& screen) const;
+
+    // Sets anchors, pivot and size in one go (a common scene-builder step).
+    void Set(const Vec2& anchorMin_, const Vec2& anchorMax_, const Vec2& pivot_, const Vec2& sizeDelta_,
+             const Vec2& anchoredPosition_ = Vec2(0));
+    // Stretches over the whole parent (anchors 0..1, sizeDelta 0).
+    void Stretch();
+
+    // The parent's RectTransform, or nullptr at a canvas root.
+    RectTransform* parentRect() const;
+    // The root Canvas this object draws on, or nullptr.
+    Canvas* canvas() const;
+
+private:
+    friend class UiModule;
+    // Anchor reference point relative to the parent's pivot, parent units.
+    Vec2 AnchorReference() const;
+    // Brings localPosition and anchoredPosition into agreement: a moved
+    // transform redefines the anchored position, a moved anchor reference
+    // (parent resized, anchors changed) moves the transform.
+    void Sync() const;
+    // Sync for every RectTransform from the root down to this one.
+    void SyncChain() const;
+    mutable Vec2 anchored_{0};
+    mutable Vec2 lastLocal_{0};
+    mutable Vec2 lastReference_{0};
+    mutable bool synced_ = false;
+};
+
+// Gets the object's RectTransform, adding one if it has none.
+RectTransform& RectOf(GameObject& obj);
+
+// ---------------------------------------------------------------- canvas
+
+// A root of UI drawn over the 3D view (screen space) or placed in the world
+// (a bar above an actor). Canvases draw in sortingOrder, then creation
+// order; within one canvas, parents before children, children in order.
+class Canvas : public Component {
+public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // Canvas scaler.
+    Vec2 referenceResolution{1920.f, 1080.f};
+    float matchWidthOrHeight = 1.f;  // 0 width, 1 height; blended in log space
+
+    // Screen pixels per canvas unit (1 for a world-space canvas).
+    float scaleFactor() const;
+    // A world-space canvas's size comes from its RectTransform (set it);
+    // a screen-space canvas covers the screen.
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Multiplies the alpha of everything below it; can switch off interaction.
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.f;            // 0..1
+    bool interactable = true;     // false: buttons, sliders and fields below ignore presses
+    bool blocksRaycasts = true;   // false: presses pass through everything below
+};
+
+// Clips the drawing of its descendants to its own rectangle (a scrolling
+// row, a mask); hit tests outside it miss them too.
+class RectMask : public Component {};
+
+// ------------------------------------------------------------- graphics
+
+// Horizontal and vertical placement of text in its rectangle.
+enum class TextAnchor {
+    UpperLeft, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight,
+};
+
+// Something drawn: a base for Image and Text.
+class Graphic : public Component {
+public:
+    Color color{1, 1, 1, 1};       // tint, straight alpha
+    bool raycastTarget = true;     // hit by pointer presses (and so blocks the game); Text: false
+
+    float alpha() const { return color.a; }
+    void SetAlpha(float a) { color.a = a; }
+};
+
+// A picture or a plain panel.
+class Image : public Graphic {
+public:
+    enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+
+    // What is drawn, first that is set: the texture, a named picture the
+    // renderer resolves, a procedural icon by id ("coin", "pause", "gear",
+    // "cart", "film", "speaker", "note", "vibrate", "globe", "arrow_left",
+    // ...), else a plain rectangle in `color`.
+    std::shared_ptr<Texture> texture;
+    std::string sprite;
+    std::string icon;
+    bool preserveAspect = false;
+
+    // Partial drawing for bars and radial timers.
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.f;        // 0..1
+    int fillOrigin = 0;            // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 top
+    bool fillClockwise = true;
+
+    // Style hints for the renderer.
+    float cornerRadius = 0.f;      // own units; rounded panels and buttons
+    bool gradient = false;         // vertical gradient from color (top) to gradientColor (bottom)
+    Color gradientColor{0.8f, 0.8f, 0.8f, 1.f};
+    bool shadow = false;           // soft drop shadow under the shape
+    Color shadowColor{0, 0, 0, 0.35f};
+    Vec2 shadowOffset{0.f, -6.f};  // own units
+};
+
+// A line or paragraph of text.
+class Text : public Graphic {
+public:
+    Text() { raycastTarget = false; }  // captions let presses through to what lies under them
+    const std::string& text() const { return text_; }
+    void SetText(std::string t) { text_ = std::move(t); }
+    int fontSize = 40;             // canvas units (pixels at the reference resolution)
+    bool bold = true;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Font choice: -1 by the characters' script, else the game's language
+    // numbering (0 Chinese, 1 English, 2 Arabic, 3 Hindi).
+    int language = -1;
+    bool wrap = true;              // wrap at the rectangle's width
+    bool bestFit = false;          // shrink (down to bestFitMinSize) to fit the rectangle
+    int bestFitMinSize = 10;
+    float lineSpacing = 1.f;
+    bool outline = false;          // dark outline for text over the 3D view
+    Color outlineColor{0, 0, 0, 1};
+    float outlineWidth = 3.f;      // canvas units
+
+private:
+    std::string text_;
+};
+
+// ---------------------------------------------------------------- events
+
+// One pointer's event.
+struct PointerEvent {
+    int pointerId = 0;
+    Vec2 position{0};              // screen pixels, bottom-left origin
+    Vec2 pressPosition{0};         // where the press began
+    Vec2 delta{0};                 // moved since the last event of this pointer
+    GameObject* hit = nullptr;     // topmost raycast target under the pointer now
+};
+
+// A component that reacts to pointer presses on its object or its
+// children's graphics. Widgets derive from it; game components may too.
+class PointerHandler : public Component {
+public:
+    virtual void OnPointerDown(const PointerEvent&) {}
+    virtual void OnPointerUp(const PointerEvent&) {}
+    // Press and release on this handler.
+    virtual void OnPointerClick(const PointerEvent&) {}
+    // True to receive drags (OnBeginDrag/OnDrag/OnEndDrag).
+    virtual bool handlesDrag() const { return false; }
+    virtual void OnBeginDrag(const PointerEvent&) {}
+    virtual void OnDrag(const PointerEvent&) {}
+    virtual void OnEndDrag(const PointerEvent&) {}
+    // False: ignores presses (a non-interactable button).
+    virtual bool IsInteractable() const { return true; }
+};
+
+// Pointer callbacks for objects with no widget of their own.
+class EventTrigger : public PointerHandler {
+public:
+    UiEvent<const PointerEvent&> onPointerDown, onPointerUp, onPointerClick;
+    void OnPointerDown(const PointerEvent& e) override { onPointerDown.Invoke(e); }
+    void OnPointerUp(const PointerEvent& e) override { onPointerUp.Invoke(e); }
+    void OnPointerClick(const PointerEvent& e) override { onPointerClick.Invoke(e); }
+};
+
+// --------------------------------------------------------------- widgets
+
+// A pressable button. It tints its target graphic by state (the renderer
+// multiplies the graphic's colour by tint()) and shrinks slightly while
+// pressed (drawn only; hit tests use the full size).
+class Button : public PointerHandler {
+public:
+    bool interactable = true;
+    UiEvent<> onClick;
+    Ref<Graphic> targetGraphic;    // default: the Graphic on this object
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.784f, 0.784f, 0.784f, 1.f};
+    Color disabledColor{0.784f, 0.784f, 0.784f, 0.5f};
+    float pressedScale = 0.94f;    // drawn size while pressed
+
+    // Held down by a pointer that is still over it.
+    bool isPressed() const { return pressed_ && over_; }
+    // Colour multiplier for the target graphic in the current state.
+    Color tint() const;
+    // Interactable here and not switched off by a CanvasGroup above.
+    bool IsInteractable() const override;
+    // Presses the button as a click would (tests, bots, keyboard).
+    void Click();
+
+    void Awake() override;
+    void OnDisable() override;
+    void OnPointerDown(const PointerEvent&) override;
+    void OnPointerUp(const PointerEvent&) override;
+    void OnPointerClick(const PointerEvent&) override;
+    void OnDrag(const PointerEvent&) override;
+    bool handlesDrag() const override { return false; }
+
+private:
+    friend class UiModule;
+    bool pressed_ = false;
+    bool over_ = false;
+};
+
+// A bar with a value between min and max; dragging sets the value. The
+// fill object's anchors follow the value (anchorMax.x = normalized value
+// for a left-to-right bar).
+class Slider : public PointerHandler {
+public:
+    enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    bool interactable = true;
+    Direction direction = Direction::LeftToRight;
+    Ref<RectTransform> fillRect;   // stretched to the value inside its parent
+    Ref<RectTransform> handleRect; // optional knob placed at the value
+    bool wholeNumbers = false;
+    UiEvent<float> onValueChanged;
+
+    float minValue() const { return min_; }
+    float maxValue() const { return max_; }
+    float value() const { return value_; }
+    // Value mapped to 0..1 (0 when min == max).
+    float normalizedValue() const;
+    void SetMinValue(float v);
+    void SetMaxValue(float v);
+    // Clamps to min..max (and rounds for wholeNumbers); calls onValueChanged
+    // when the value changes.
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    void SetNormalizedValue(float t) { SetValue(min_ + (max_ - min_) * t); }
+
+    bool IsInteractable() const override;
+    void Awake() override;
+    bool handlesDrag() const override { return true; }
+    void OnPointerDown(const PointerEvent&) override;
+    void OnDrag(const PointerEvent&) override;
+
+    // Places fill and handle for the current value (done on every change).
+    void UpdateVisuals();
+
+private:
+    void Set(float v, bool notify);
+    void SetFromPointer(const Vec2& screen);
+    float min_ = 0.f, max_ = 1.f, value_ = 0.f;
+};
+
+// A horizontally and/or vertically dragged area whose content moves; a
+// press that turns into a drag goes to it instead of the button under it.
+class ScrollRect : public PointerHandler {
+public:
+    Ref<RectTransform> content;    // moved by drags
+    Ref<RectTransform> viewport;   // clip area; default: this object
+    bool horizontal = true;
+    bool vertical = false;
+    // Keeps the content covering the viewport where it is larger.
+    bool clampToContent = true;
+
+    bool handlesDrag() const override { return true; }
+    void OnBeginDrag(const PointerEvent&) override;
+    void OnDrag(const PointerEvent&) override;
+    // Moves the content by a screen-pixel delta (clamped).
+    void ScrollBy(const Vec2& screenDelta);
+};
+
+// Keys an input field understands (the input module maps its key codes).
+enum class UiKey { Backspace, Delete, Left, Right, Home, End, Submit, Cancel, SelectAll };
+
+// A one-line text entry. The caret and selection count code points; the
+// composition is an input method's uncommitted text, shown at the caret.
+class InputField : public PointerHandler {
+public:
+    bool interactable = true;
+    int characterLimit = 0;        // code points; 0 for no limit
+    Ref<Text> textComponent;       // shows text (and the composition)
+    Ref<GameObject> placeholder;   // shown while text and composition are empty
+    UiEvent<const std::string&> onValueChanged;
+    UiEvent<const std::string&> onEndEdit;  // focus lost or submitted
+
+    const std::string& text() const { return text_; }
+    // Replaces the text (cut to the limit, invalid UTF-8 dropped); caret to
+    // the end; calls onValueChanged if it changed.
+    void SetText(const std::string& utf8);
+    void SetTextWithoutNotify(const std::string& utf8);
+
+    bool isFocused() const { return focused_; }
+    // Takes text-input focus (a press on the field does this).
+    void ActivateInputField();
+    // Drops focus and calls onEndEdit.
+    void DeactivateInputField();
+
+    int caretPosition() const { return caret_; }
+    void SetCaretPosition(int codePoint);
+    int selectionAnchor() const { return anchor_; }
+    // Selected range [begin, end) in code points; empty when begin == end.
+    int selectionBegin() const { return caret_ < anchor_ ? caret_ : anchor_; }
+    int selectionEnd() const { return caret_ < anchor_ ? anchor_ : caret_; }
+    const std::string& composition() const { return composition_; }
+    int compositionCursor() const { return compositionCursor_; }
+
+    // Committed text typed or pasted: replaces the selection, respects the
+    // limit (extra characters are dropped), drops control characters.
+    void InsertText(const std::string& utf8);
+    // The input method's current composition (empty when it ends).
+    void SetComposition(const std::string& utf8, int cursor);
+    // Editing and caret keys; shift extends the selection.
+    void KeyPress(UiKey key, bool shift = false);
+    // What textComponent shows: text with the composition at the caret.
+    std::string displayText() const;
+
+    bool IsInteractable() const override;
+    void OnPointerDown(const PointerEvent&) override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class UiModule;
+    void Changed(bool notify);
+    void ReplaceSelection(const std::string& utf8);
+    std::string text_;
+    std::string composition_;
+    int compositionCursor_ = 0;
+    int caret_ = 0, anchor_ = 0;
+    bool focused_ = false;
+};
+
+// ---------------------------------------------------------------- module
+
+// One drawable entry of the UI, in draw order (back to front).
+struct UiElement {
+    const Graphic* graphic = nullptr;      // exactly one of image / text is set
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    const RectTransform* rect = nullptr;
+    const Canvas* canvas = nullptr;
+    bool worldSpace = false;               // corners in world units, else screen pixels
+    // Corners as drawn (bottom-left, top-left, top-right, bottom-right),
+    // pressed-button shrink included.
+    Vec3 corners[4];
+    UiRect screenRect;                     // bounding box of the corners as hit-tested (unshrunk)
+    float rotation = 0.f;                  // degrees, counter-clockwise on screen
+    float scale = 1.f;                     // drawn pixels per own unit (for text size, corner radius)
+    Color color;                           // graphic colour x button tint, alpha x group alpha
+    bool clipped = false;                  // draw only inside clipRect (screen pixels)
+    UiRect clipRect;
+    int depth = 0;                         // position in the list
+};
+
+// The UI of one engine: screen size, layout, the draw list, pointer routing
+// and text-input focus. Created on demand by UiModule::Of.
+class UiModule : public EngineModule {
+public:
+    explicit UiModule(Engine& engine);
+    ~UiModule() override;
+
+    // The engine's UI module, created if it has none.
+    static UiModule& Of(Engine& engine);
+
+    // Screen size in pixels (default 1920x1080 until the window says).
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    // Every visible graphic in draw order, with its placement, after a fresh
+    // layout. The list is rebuilt on each call and reused (no allocation
+    // once warm); pointers in it are valid until the next frame.
+    const std::vector<UiElement>& Elements();
+
+    // ---- pointers (the input module forwards these) ----
+    // A press at a screen point; true when it hit the UI (the game must
+    // ignore it). The pointer is then captured by the UI until released.
+    bool PointerDown(int pointerId, const Vec2& screen);
+    void PointerMove(int pointerId, const Vec2& screen);
+    void PointerUp(int pointerId, const Vec2& screen, bool canceled = false);
+    // Topmost raycast target at a screen point, or nullptr.
+    GameObject* HitTest(const Vec2& screen);
+    // True if a raycast target lies under the screen point.
+    bool IsPointerOverUi(const Vec2& screen) { return HitTest(screen) != nullptr; }
+    // True while this pointer's press began on the UI.
+    bool IsPointerCaptured(int pointerId) const;
+    // True while any pointer is captured.
+    bool anyPointerCaptured() const { return !pointers_.empty(); }
+    // Screen pixels a pointer moves before a press becomes a drag.
+    float dragThreshold = 10.f;
+
+    // ---- text input ----
+    // The focused input field, or nullptr.
+    InputField* focusedInputField() const { return focused_.get(); }
+    // Committed text, composition and keys go to the focused field; each
+    // returns false when there is none.
+    bool TextInput(const std::string& utf8);
+    bool TextComposition(const std::string& utf8, int cursor);
+    bool KeyPress(UiKey key, bool shift = false);
+    // Where an input method's window should appear (the focused field's
+    // rectangle), false when nothing is focused.
+    bool TextInputRect(UiRect& out);
+
+    // Canvases in draw order (registered while enabled).
+    std::vector<Canvas*> canvases() const;
+
+    void LateUpdate(float dt, float unscaledDt) override;
+    void SceneUnloading(int sceneId) override;
+
+private:
+    friend class Canvas;
+    friend class InputField;
+    friend class RectTransform;
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    void SetFocus(InputField* f);
+    void Layout();
+    void PlaceCanvas(Canvas& c);
+    struct Shrink { bool on = false; Vec2 center{0}; float scale = 1.f; };
+    void Collect(Transform& t, const Canvas& canvas, float alpha, bool blocks, bool clipped, UiRect clip,
+                 Shrink shrink);
+    struct Pointer {
+        int id;
+        Vec2 pressPosition, last;
+        Ref<PointerHandler> press;   // handler that got the press
+        Ref<PointerHandler> drag;    // handler receiving the drag
+        Ref<GameObject> hit;         // what was hit at the press
+        bool dragging = false;
+    };
+    Pointer* FindPointer(int id);
+    PointerHandler* HandlerFor(GameObject* hit, bool needDrag);
+    struct HitEntry { UiRect rect; Ref<GameObject> obj; bool clipped; UiRect clip; bool blocks; };
+    void RefreshHits();
+
+    Engine& engine_;
+    int width_ = 1920, height_ = 1080;
+    std::vector<Ref<Canvas>> canvases_;  // in the order they woke
+    std::vector<UiElement> elements_;
+    std::vector<HitEntry> hits_;
+    uint64_t hitsFrame_ = ~0ull;
+    std::vector<Pointer> pointers_;
+    Ref<InputField> focused_;
+    std::vector<Canvas*> sorted_;
+    struct Tint { const Graphic* graphic; Color tint; };
+    std::vector<Tint> tints_;
+};
+
+// ---- building UI in scene builders ----
+
+// A screen-space canvas on a new root object.
+Canvas* CreateCanvas(Engine& engine, const std::string& name, int sortingOrder = 0);
+// A UI object (with a RectTransform) under parent; localPosition 0.
+GameObject* CreateUiObject(Engine& engine, const std::string& name, GameObject* parent);
+
+}  // namespace vt

@@ -1,0 +1,59 @@
+#pragma once
+// An actor's scope: a child object with a trigger volume. On the seeker's
+// scope ("SeekerScope") it decides catches: a hider that stays inside,
+// within catchAngle of the scope's facing and in line of sight (or the
+// seeker sees through walls) is caught, or counters the seeker. On an AI
+// hider's scope ("HiderScope") it claims caged hiders for a rescue and
+// notices props. The AI seeker's scope notices props too.
+
+#include "engine/core/object.h"
+#include "game/match/profile.h"
+
+namespace vt {
+
+class HiderAI;
+class SeekerAI;
+class PlayerControler;
+
+class RangeDetection : public Component {
+public:
+    Ref<GameObject> seeker;  // hider scope: the object tagged "Seeker"
+    Vec3 hiderVector{0};     // last flat vector from the scope to the tested collider
+    Vec3 thisForward{0};     // last flat forward of the scope
+    float hiderAngle = 0.f;  // degrees between the two
+    float catchAngle = 45.f; // widest catch angle, degrees
+    int layer = profile::kMaskCatchRay;  // line-of-sight mask: every layer but 8, 11 and 12
+    Ref<GameObject> lookTarget;  // hider under a line-of-sight test, retested every frame
+    bool isInView = false;   // result of the last line-of-sight test that hit something
+    bool isCatchStart = false;
+    bool isPlayerSeeker = false;  // stored role is "Seeker"
+    float rescueDistance = 0.5f;  // units: an approach turns into a rescue this close
+    bool isClosing = false;   // hider scope: the owner walks to a caged hider
+    bool isRescuing = false;  // hider scope: the owner rescues
+
+    void Start() override;
+    void Update() override;
+    void OnTriggerStay(Collider& other) override;
+
+    // Line-of-sight test from the owner towards lookTarget; returns the first
+    // object tagged "Hider" that the ray hits, else lookTarget.
+    GameObject* RayTest();
+    void StartCatch();
+
+    // Flat angle between the scope's facing and the direction to a world point,
+    // degrees; also stores hiderVector, thisForward and hiderAngle.
+    float FlatAngleTo(const Vec3& worldPoint);
+
+private:
+    GameObject* Owner() const;
+    bool SeekerNoticesProp(GameObject& other);
+    bool SeekerMeetsAIHider(GameObject& other);
+    bool SeekerMeetsPlayer(GameObject& other);
+    bool HiderMeetsCaged(GameObject& other);
+    bool HiderNoticesProp(GameObject& other);
+    // Shared claim logic of an AI hider's scope reaching a caged hider, AI or player.
+    void ClaimOrRescue(HiderAI& self, GameObject& other, bool& otherBeHelping, Ref<GameObject>& otherHelpScope,
+                       bool otherSeekerNear);
+};
+
+}  // namespace vt

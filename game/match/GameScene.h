@@ -1,0 +1,125 @@
+#pragma once
+// The match controller on "GameCanvas": counts caged hiders against the
+// catch goal, ends the match when every hider is caged at once, shows the
+// catch bar, the in-match coin counter and the two tips, pauses and
+// continues the match, and leaves it. Every actor and prop reaches it here.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace vt {
+
+class Texture;
+class Slider;
+class Text;
+class GameCountdown;
+class AudioManage;
+class MoneyManage;
+
+class GameScene : public Component {
+public:
+    bool isPlayerSeeker = false;           // stored role is "Seeker"
+    Ref<GameObject> getMoney;              // in-match coin counter (has a Text)
+    bool isPause = false;
+    Ref<GameObject> pauseButton;
+    std::vector<std::shared_ptr<Texture>> pauseIcon;  // not used by code
+    int hiderNum = 6;                      // hiders in the match; this many caged at once ends it
+    int catchGoal = 4;                     // catches the seeker needs for a win
+    int catchNum = 0;                      // hiders caught and not rescued
+    bool isComPleteCatchGoal = false;      // at the end: catchNum >= catchGoal
+    Ref<Slider> catchSlider;               // the catch bar, value = catchNum
+    Ref<GameObject> catchBackground;       // has an Image
+    Ref<GameObject> catchFill;             // has an Image
+    std::shared_ptr<Texture> catchBackgroundImg1;  // shown once the goal is lowered
+    std::shared_ptr<Texture> catchFillImg1;
+    Ref<GameObject> CoinWormHoleButton;
+    Ref<GameObject> CoinWormHole;
+    int getMoneySum = 0;
+    int pickUpRewardSum = 0;
+    int catchRewardSum = 0;
+    int rescueRewardSum = 0;
+    int overfulfillRewardSum = 0;
+    int allSafeRewardSum = 0;
+    Ref<GameObject> winPanel;
+    Ref<GameObject> winGetMoneyUI;
+    Ref<GameObject> winBonusMoneyUI;
+    Ref<GameObject> winPickRewardUI;
+    Ref<GameObject> winCatchRewardUI;
+    Ref<GameObject> winRescueRewardUI;
+    Ref<GameObject> winOverfulfillRewardUI;
+    Ref<GameObject> winAllSafeRewardUI;
+    Ref<GameObject> losePanel;
+    Ref<GameObject> loseGetMoneyUI;
+    Ref<GameObject> losePickRewardUI;
+    Ref<GameObject> loseCatchRewardUI;
+    Ref<GameObject> loseRescueRewardUI;
+    Ref<GameObject> rewardPanel;
+    Ref<GameObject> getBackBG;
+    Ref<GameObject> getBackPanel;
+    Ref<GameObject> rewardGetMoneyUI;
+    Ref<GameObject> rewardBonusMoneyUI;
+    Ref<GameObject> rewardPickMoneyUI;
+    Ref<GameObject> winContent;
+    Ref<GameObject> loseContent;
+    Ref<GameObject> rewardContent;
+    bool isGameEnd = false;                // this controller's own match-over flag
+    Ref<GameObject> resultBG;              // dimming backdrop (has an Image)
+    Ref<GameObject> getBackTipButton;
+    Ref<GameObject> getBackButton;
+    Ref<GameObject> moneySum;              // balance badge (has an Image)
+    int money = 0;                         // balance when the level started
+    Ref<Text> moneySumText;
+    Ref<GameObject> rescueTimeTip;         // has a Text
+    Ref<GameObject> catchGoalTip;          // has a Text
+    Ref<GameCountdown> gameCountdown;
+    Ref<AudioManage> audioManage;
+    Ref<MoneyManage> moneyManage;
+    bool isExtraUsed = false;
+    Ref<GameObject> pausePanel;
+    Ref<GameObject> winBonusBtn, winSingleBtn, winBackBtn;
+    Ref<GameObject> loseExtraTimeBtn, loseNoExtraTimeBtn, loseBackBtn;
+    Ref<GameObject> rewardBonusBtn, rewardSingleBtn, rewardBackBtn;
+    Ref<GameObject> winResultContent, loseResultContent, rewardResultContent;
+    // Until the result panels exist: one line saying how the match ended.
+    Ref<Text> resultLine;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // +1 when a hider is caught, -1 when one is rescued.
+    void ChangeCatchNum(int c);
+    // -1 when the seeker takes the goal-down prop.
+    void ChangeCatchGoal(int c);
+    void ShowCatchGoalTip();
+    void ShowRescueTimeTip();
+    // Pops the in-match coin counter and shows the ledger's match total.
+    void UpdateGetMoneyUI();
+
+    // Buttons.
+    void PauseBtnOnclick();
+    void ContinutBtnOnclick();
+    void BackBtnOnclick();
+
+    // The end of the match: decides the outcome from the catch count
+    // against the goal and shows it.
+    void ShowGameResult();
+    // "win", "lose" or "reward" once the match has ended, else empty.
+    const std::string& outcome() const { return outcome_; }
+
+    // Delayed.
+    void HideRescueTimeTip();
+    void HideCatchGoalTip();
+
+    // Tip texts for a language (LanguageType numbering).
+    static std::string RescueTimeTipText(int language);
+    static std::string CatchGoalTipText(int language);
+
+private:
+    std::string outcome_;
+};
+
+}  // namespace vt
