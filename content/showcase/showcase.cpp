@@ -130,8 +130,9 @@ void BuildUi(Engine& e) {
     Panel(coins, Color(0.98f, 0.93f, 0.75f, 1), 24);
     GameObject* coinIcon = UiBox(e, "CoinIcon", coins, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(64, 64), Vec2(52, 0));
     coinIcon->AddComponent<Image>()->icon = "coin";
-    GameObject* coinText = UiBox(e, "CoinText", coins, Vec2(0, 0), Vec2(1, 1), c, Vec2(-110, 0), Vec2(40, 0));
-    Label(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 46, Color(0.45f, 0.28f, 0.02f, 1), 2);
+    GameObject* coinText = UiBox(e, "CoinText", coins, Vec2(0, 0), Vec2(1, 1), c, Vec2(-100, 0), Vec2(40, 0));
+    Text* coinLabel = Label(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 44, Color(0.45f, 0.28f, 0.02f, 1), 2);
+    coinLabel->wrap = false;
 
     // A slider with a fill and a knob.
     GameObject* sliderObj = UiBox(e, "Slider", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 36), Vec2(0, -270));
@@ -220,7 +221,7 @@ void RegisterShowcase(Engine& engine) {
 
         // A looping burst of sparks.
         GameObject* fx = e.CreateObject("Sparkles");
-        fx->transform().SetPosition(Vec3(-0.6f, 0.5f, 1.9f));
+        fx->transform().SetPosition(Vec3(0.3f, 0.6f, 0.5f));
         auto* ps = fx->AddComponent<ParticleSystem>();
         ps->burstCount = 40;
         ps->rateOverTime = 15.f;
@@ -230,7 +231,7 @@ void RegisterShowcase(Engine& engine) {
         ps->startSpeed = 2.2f;
         ps->gravity = 2.f;
         ps->shape = ParticleShape::Hemisphere;
-        ps->startSize = 0.18f;
+        ps->startSize = 0.24f;
         ps->endSize = 0.06f;
         ps->startColor = Color(1.f, 0.85f, 0.2f, 1);
         ps->endColor = Color(1.f, 0.4f, 0.6f, 0);

@@ -9,12 +9,23 @@
 namespace vt {
 
 namespace {
-Engine* g_current = nullptr;
+// Engines alive on this thread, oldest first, and the one whose frame runs.
+// Current() falls back to the newest live engine, never a destroyed one.
+thread_local std::vector<Engine*> g_live;
+thread_local Engine* g_current = nullptr;
+
+// By index: a hook may add a module (UiModule::Of and friends create theirs
+// on first use), which would invalidate a range-for over the vector.
+template <class F>
+void EachModule(const std::vector<EngineModule*>& modules, F&& f) {
+    for (size_t i = 0; i < modules.size(); ++i) f(modules[i]);
 }
+}  // namespace
 
 Engine::Engine()
     : scheduler_(std::make_unique<Scheduler>(*this)), random_(std::make_unique<Random>()) {
     previousCurrent_ = g_current;
+    g_live.push_back(this);
     g_current = this;
 }
 
@@ -32,7 +43,8 @@ Engine::~Engine() {
     scheduler_.reset();
     modules_.clear();
     while (!ownedModules_.empty()) ownedModules_.pop_back();
-    g_current = previousCurrent_;
+    g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
+    g_current = g_live.empty() ? nullptr : g_live.back();
 }
 
 Engine* Engine::Current() { return g_current; }
@@ -304,7 +316,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
 }
 
 void Engine::TearDownScene(int sceneId) {
-    for (auto* m : modules_) m->SceneUnloading(sceneId);
+    EachModule(modules_, [&](EngineModule* m) { m->SceneUnloading(sceneId); });
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->transform_.parent_ && o->sceneId_ == sceneId) roots.push_back(o.get());
@@ -383,7 +395,7 @@ void Engine::Frame(float dt) {
     time_.time_ += scaled;
     time_.unscaledTime_ += dt;
 
-    for (auto* m : modules_) m->BeginFrame(scaled, dt);
+    EachModule(modules_, [&](EngineModule* m) { m->BeginFrame(scaled, dt); });
     RunStarts();
 
     time_.fixedAccumulator_ += scaled;
@@ -392,7 +404,7 @@ void Engine::Frame(float dt) {
     while (step > 0 && time_.fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         time_.inFixed_ = true;
         ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
-        for (auto* m : modules_) m->FixedStep(static_cast<float>(step));
+        EachModule(modules_, [&](EngineModule* m) { m->FixedStep(static_cast<float>(step)); });
         time_.inFixed_ = false;
         time_.fixedAccumulator_ -= step;
         ++time_.fixedSteps_;
@@ -401,12 +413,12 @@ void Engine::Frame(float dt) {
     if (steps == maxFixedStepsPerFrame && time_.fixedAccumulator_ > step) time_.fixedAccumulator_ = 0.0;
 
     ForEachBehaviour([](Component* c) { c->Update(); });
-    for (auto* m : modules_) m->Update(scaled, dt);
+    EachModule(modules_, [&](EngineModule* m) { m->Update(scaled, dt); });
     scheduler_->RunDueCalls();
     scheduler_->RunFrameRoutines();
     ForEachBehaviour([](Component* c) { c->LateUpdate(); });
-    for (auto* m : modules_) m->LateUpdate(scaled, dt);
-    for (auto* m : modules_) m->Render();
+    EachModule(modules_, [&](EngineModule* m) { m->LateUpdate(scaled, dt); });
+    EachModule(modules_, [&](EngineModule* m) { m->Render(); });
     scheduler_->RunEndOfFrameRoutines();
     ProcessDestroys();
 

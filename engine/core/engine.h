@@ -166,6 +166,9 @@ public:
     // Asks the app's loop to stop after this frame.
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // True while Frame() runs its phases (false between frames, and while a
+    // scene switch at the end of a frame builds the new scene).
+    bool inFrame() const { return inFrame_; }
     // Most fixed steps run per frame; the rest of the backlog is dropped so a
     // stall cannot snowball.
     int maxFixedStepsPerFrame = 8;

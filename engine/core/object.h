@@ -283,7 +283,10 @@ public:
     }
     // Removes every pending call of this method on this component.
     template <class T>
-    void CancelInvoke(void (T::*m)()) { CancelCalls(&MethodKey::Of(m)); }
+    void CancelInvoke(void (T::*m)()) {
+        const MethodKey key = MethodKey::Of(m);
+        CancelCalls(&key);
+    }
     // Removes every pending call on this component.
     void CancelInvoke() { CancelCalls(nullptr); }
     // True while a call of this method is pending.

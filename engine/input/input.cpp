@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/ui/ui.h"
+
 #include <algorithm>
 
 namespace vt {
@@ -162,25 +164,38 @@ void Input::PressPointer(int id, const Vec2& pos) {
             break;
         }
     }
-    if (taker) captures_.push_back({id, taker});
+    bool taken = taker != nullptr;
+    bool byUi = false;
+    if (!taken) {
+        // The engine's UI canvases are the usual receiver.
+        if (UiModule* ui = engine_.GetModule<UiModule>()) byUi = taken = ui->PointerDown(id, pos);
+    }
+    if (taken) captures_.push_back({id, taker, byUi});
     // The first pointer down becomes the primary one (first touch or mouse).
     if (primaryPointer_ == kNoPointer) {
         primaryPointer_ = id;
-        primaryCaptured_ = taker != nullptr;
+        primaryCaptured_ = taken;
     }
 }
 
 void Input::MovePointer(int id, const Vec2& pos) {
-    for (auto& c : captures_)
-        if (c.pointerId == id && c.receiver) c.receiver->OnPointerMove(id, pos);
+    for (auto& c : captures_) {
+        if (c.pointerId != id) continue;
+        if (c.receiver) c.receiver->OnPointerMove(id, pos);
+        else if (c.ui)
+            if (UiModule* ui = engine_.GetModule<UiModule>()) ui->PointerMove(id, pos);
+    }
 }
 
 void Input::ReleasePointer(int id, const Vec2& pos, bool canceled) {
     for (auto it = captures_.begin(); it != captures_.end(); ++it) {
         if (it->pointerId == id) {
             PointerReceiver* r = it->receiver;
+            const bool byUi = it->ui;
             captures_.erase(it);
             if (r) r->OnPointerUp(id, pos, canceled);
+            else if (byUi)
+                if (UiModule* ui = engine_.GetModule<UiModule>()) ui->PointerUp(id, pos, canceled);
             break;
         }
     }
@@ -342,9 +357,11 @@ void Input::ApplyPending() {
             }
             case Raw::Text:
                 inputString_ += e.text;
+                if (!composition_.text.empty()) compositionChanged_ = true;
                 composition_ = Composition{};
                 break;
             case Raw::Compose:
+                compositionChanged_ = true;
                 composition_.text = std::move(e.text);
                 composition_.cursor = e.cursor;
                 composition_.selectionLength = e.selLen;
@@ -375,6 +392,53 @@ void Input::ApplyPending() {
 
     touches_.clear();
     for (auto& f : fingers_) touches_.push_back(f.touch);
+
+    FeedFocusedField();
+}
+
+// Typing goes to the UI's focused text field, and the platform's text input
+// (on-screen keyboard, input method) is on exactly while one has focus.
+void Input::FeedFocusedField() {
+    UiModule* ui = engine_.GetModule<UiModule>();
+    InputField* field = ui ? ui->focusedInputField() : nullptr;
+    if (field) {
+        if (!inputString_.empty()) ui->TextInput(inputString_);
+        if (compositionChanged_) ui->TextComposition(composition_.text, composition_.cursor);
+        for (const KeyEvent& k : keyEvents_) {
+            if (!k.down) continue;
+            const bool shift = (k.mods & KeyModShift) != 0;
+            switch (k.key) {
+                case KeyCode::Backspace: ui->KeyPress(UiKey::Backspace, shift); break;
+                case KeyCode::Delete: ui->KeyPress(UiKey::Delete, shift); break;
+                case KeyCode::Left: ui->KeyPress(UiKey::Left, shift); break;
+                case KeyCode::Right: ui->KeyPress(UiKey::Right, shift); break;
+                case KeyCode::Home: ui->KeyPress(UiKey::Home, shift); break;
+                case KeyCode::End: ui->KeyPress(UiKey::End, shift); break;
+                case KeyCode::Return: case KeyCode::KeypadEnter:
+                    if (!k.repeat) ui->KeyPress(UiKey::Submit, shift);
+                    break;
+                case KeyCode::Escape:
+                    if (!k.repeat) ui->KeyPress(UiKey::Cancel, shift);
+                    break;
+                case KeyCode::A:
+                    if (k.mods & KeyModControl) ui->KeyPress(UiKey::SelectAll, shift);
+                    break;
+                default: break;
+            }
+        }
+        // The field may have lost focus through Submit or Cancel.
+        field = ui->focusedInputField();
+    }
+    compositionChanged_ = false;
+    UiRect r;
+    if (field && ui->TextInputRect(r)) {
+        const Vec2 mn(r.x, r.y), mx(r.xMax(), r.yMax());
+        if (!textInputActive_ || mn != textRectMin_ || mx != textRectMax_) SetTextInputActive(true, mn, mx);
+        uiOwnsTextInput_ = true;
+    } else if (uiOwnsTextInput_) {
+        uiOwnsTextInput_ = false;
+        SetTextInputActive(false);
+    }
 }
 
 }  // namespace vt

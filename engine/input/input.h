@@ -11,10 +11,15 @@
 // Screen coordinates are pixels with the origin at the BOTTOM-LEFT of the
 // window and y up, as the renderer's screen points.
 //
-// Pointer presses go to the UI first: when a press lands on an interactable
-// widget the UI takes it and pointerCapturedByUi() stays true until that
-// pointer is released, so game code that steers with touches or the mouse
-// checks it and leaves the press alone.
+// Pointer presses go to the UI first: receivers added with
+// AddPointerReceiver, then the engine's UiModule (engine/ui/ui.h) when it
+// has one. When a press lands on a UI graphic the UI takes it, and
+// pointerCapturedByUi() stays true until that pointer is released, so game
+// code that steers with touches or the mouse checks it and leaves the press
+// alone. Typed text, the input method's composition and editing keys go to
+// the UI's focused text field, and text input is switched on while a field
+// has focus. UI callbacks (a button's onClick) therefore run at the start of
+// the frame, before any component's Update.
 //
 // No SDL type appears here; the window loop hands events over as
 // `const void*` (an SDL_Event*), see ProcessSdlEvent.
@@ -212,6 +217,7 @@ private:
     };
     void ApplyPending();
     void SyncPlatformTextInput();
+    void FeedFocusedField();
     int FingerFromSdl(int64_t sdlFinger, bool begin, bool end);
     Vec2 WindowToScreen(uint32_t windowId, int x, int y) const;
     void PressPointer(int id, const Vec2& pos);
@@ -242,11 +248,13 @@ private:
     std::string inputString_;
     Composition composition_;
     bool textInputActive_ = false;
+    bool compositionChanged_ = false;
+    bool uiOwnsTextInput_ = false;
     Vec2 textRectMin_{0}, textRectMax_{0};
 
     std::vector<int64_t> sdlFingers_;  // SDL finger id per our finger id (-1 free)
     std::vector<PointerReceiver*> receivers_;
-    struct Capture { int pointerId; PointerReceiver* receiver; };
+    struct Capture { int pointerId; PointerReceiver* receiver; bool ui; };
     std::vector<Capture> captures_;
     int primaryPointer_ = 0;      // pointer id of the current primary press, or 0x7fffffff
     bool primaryCaptured_ = false;

@@ -127,6 +127,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class Collider;
     Vec3 velocity_{0};
     uint64_t id_;
     bool registered_ = false;
@@ -272,8 +273,9 @@ private:
     friend class Collider;
     friend class Rigidbody;
     void Register(Collider* c);
-    void Unregister(Collider* c);
-    void BodyChanged(Rigidbody* b);
+    void Unregister(Collider* c, bool notify = true);
+    void BodyChanged(Rigidbody* b, bool joined);
+    void Dispatch(const PhysicsEvent& ev);
 
     Engine& engine_;
     std::unique_ptr<Impl> impl_;

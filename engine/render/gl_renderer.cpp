@@ -65,8 +65,8 @@ void main() {
         // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
         float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
         // Sky from above, a little bounce from the floor.
-        vec3 amb = u_ambient * (0.8 + 0.35 * (n.y * 0.5 + 0.5));
-        rgb = base.rgb * (amb + u_lightColor * wrap * 0.85);
+        vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
+        rgb = base.rgb * (amb + u_lightColor * wrap * 0.62);
     }
     o_color = vec4(min(rgb, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
 }

@@ -180,6 +180,7 @@ void GlUi::Release() {
 namespace {
 
 struct Batch {
+    Batch(GlUi& u, GlTextureCache& t, uint64_t f, RenderStats& s) : ui(u), textures(t), frame(f), stats(s) {}
     GlUi& ui;
     GlTextureCache& textures;
     uint64_t frame;
@@ -197,6 +198,8 @@ struct Batch {
             glBufferData(GL_ARRAY_BUFFER, ui.capacity * sizeof(GlUi::Vertex), nullptr, GL_STREAM_DRAW);
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, ui.verts.size() * sizeof(GlUi::Vertex), ui.verts.data());
+        // Uploading a new picture rebinds the texture unit; bind ours again.
+        glBindTexture(GL_TEXTURE_2D, boundTex);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.verts.size()));
         ++stats.drawCalls;
         ui.verts.clear();
@@ -204,7 +207,6 @@ struct Batch {
     void UseTexture(GLuint tex) {
         if (tex == boundTex) return;
         Flush();
-        glBindTexture(GL_TEXTURE_2D, tex);
         boundTex = tex;
     }
     void UseClip(bool on, const UiRect& r) {
@@ -290,7 +292,7 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
     glUniform1i(uTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
-    Batch b{*this, textures, frame, stats};
+    Batch b(*this, textures, frame, stats);
     b.screenH = height;
     const GLuint whiteTex = textures.Get(*white, frame);
     b.UseTexture(whiteTex);

@@ -410,7 +410,7 @@ public:
     ~Renderer() override;
 
     // Ambient light added to every lit surface.
-    Color ambientLight{0.45f, 0.47f, 0.52f, 1.f};
+    Color ambientLight{0.42f, 0.44f, 0.48f, 1.f};
     // When false Render() does nothing (fast-forwarding to a screenshot).
     bool renderEnabled = true;
 
@@ -490,5 +490,7 @@ protected:
 
 // Writes RGBA8 rows (top to bottom) to a PNG file; false with a message on failure.
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string* error = nullptr);
+// Reads a PNG file as RGBA8 rows (top to bottom); false with a message on failure.
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string* error = nullptr);
 
 }  // namespace vt

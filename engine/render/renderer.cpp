@@ -223,4 +223,25 @@ bool WritePng(const std::string& path, const uint8_t* rgba, int width, int heigh
     return true;
 }
 
+bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height, std::string* error) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+        if (error) *error = "cannot read " + path + ": " + img.message;
+        png_image_free(&img);
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+        if (error) *error = "cannot decode " + path + ": " + img.message;
+        png_image_free(&img);
+        return false;
+    }
+    width = static_cast<int>(img.width);
+    height = static_cast<int>(img.height);
+    return true;
+}
+
 }  // namespace vt

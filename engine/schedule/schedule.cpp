@@ -7,16 +7,30 @@
 
 namespace vt {
 
-// Routine waits need the clock of the engine that runs them.
+namespace {
+// The engine whose scheduler is resuming a routine right now: waits read its
+// clock, not whichever engine happens to be current.
+thread_local Engine* g_resumingEngine = nullptr;
+
+Engine& ClockOwner() { return g_resumingEngine ? *g_resumingEngine : *Engine::Current(); }
+
+// The frame a suspension belongs to. Between frames (scene builders, tests
+// setting up) it counts as the frame before the next one.
+int64_t SuspendFrame(Engine& e) {
+    const int64_t f = static_cast<int64_t>(e.time().frameCount());
+    return e.inFrame() ? f : f - 1;
+}
+}  // namespace
+
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
     wait = Wait::Scaled;
-    until = Engine::Current()->time().time() + w.seconds;
+    until = ClockOwner().time().time() + std::max(0.f, w.seconds);
     return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
     wait = Wait::Realtime;
-    until = Engine::Current()->time().unscaledTime() + w.seconds;
+    until = ClockOwner().time().unscaledTime() + std::max(0.f, w.seconds);
     return {};
 }
 
@@ -93,10 +107,14 @@ void Scheduler::Resume(Running& r) {
     const bool outerKill = killResuming_;
     resuming_ = h;
     killResuming_ = false;
+    Engine* outerEngine = g_resumingEngine;
+    g_resumingEngine = &engine_;
     h.resume();
+    g_resumingEngine = outerEngine;
     const bool kill = killResuming_;
     resuming_ = outer;
     killResuming_ = outerKill;
+    if (!h.done()) h.promise().suspendedFrame = SuspendFrame(engine_);
     if (h.done() || kill) {
         h.destroy();
         if (index < routines_.size() && routines_[index].h == h) routines_[index].h = {};
@@ -129,6 +147,7 @@ void Scheduler::RunRoutines(bool endOfFrame) {
     const size_t n = routines_.size();
     const double now = engine_.time().time() + 1e-9;
     const double real = engine_.time().unscaledTime() + 1e-9;
+    const int64_t frame = static_cast<int64_t>(engine_.time().frameCount());
     for (size_t i = 0; i < n; ++i) {
         Routine::Handle h = routines_[i].h;
         if (!h) continue;
@@ -141,6 +160,8 @@ void Scheduler::RunRoutines(bool endOfFrame) {
         bool ready = false;
         if (endOfFrame) {
             ready = p.wait == Routine::Wait::EndOfFrame;
+        } else if (p.suspendedFrame >= frame) {
+            ready = false;  // suspended during this frame: next frame at the earliest
         } else {
             switch (p.wait) {
                 case Routine::Wait::None:

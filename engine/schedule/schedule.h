@@ -10,6 +10,7 @@
 // stop when its object is deactivated. Delayed calls die with it too.
 
 #include <coroutine>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     struct promise_type {
         Wait wait = Wait::None;
         double until = 0.0;  // scaled or real time to resume at
+        // Frame in which it last suspended: a routine never resumes twice in
+        // one frame's routine phase (a wait begun in Update ends next frame).
+        int64_t suspendedFrame = -1;
         std::function<bool()> condition;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }

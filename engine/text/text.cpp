@@ -138,6 +138,29 @@ struct FontDirectory {
     std::map<std::pair<int, bool>, std::string> families;  // (language, bold) -> file
     std::unordered_map<char32_t, std::string> fallback;    // code point -> file ("" none)
 
+    std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> files;  // path -> bytes (kept for the process)
+
+    // The whole font file, read once; nullptr if it cannot be read.
+    const std::vector<uint8_t>* Bytes(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = files.find(path);
+        if (it != files.end()) return it->second.get();
+        std::unique_ptr<std::vector<uint8_t>> data;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fseek(f, 0, SEEK_END);
+            const long n = std::ftell(f);
+            std::fseek(f, 0, SEEK_SET);
+            if (n > 0 && n < (64l << 20)) {
+                data = std::make_unique<std::vector<uint8_t>>(static_cast<size_t>(n));
+                if (std::fread(data->data(), 1, data->size(), f) != data->size()) data.reset();
+            }
+            std::fclose(f);
+        }
+        const std::vector<uint8_t>* out = data.get();
+        files[path] = std::move(data);
+        return out;
+    }
+
     static FontDirectory& Get() {
         static FontDirectory* d = new FontDirectory();
         return *d;
@@ -407,6 +430,7 @@ struct TextRenderer::Impl {
     std::map<std::tuple<int, int, int>, bool> coverage;        // (bold, face, cp) memo
     std::unordered_map<char32_t, int> fallbackFace[2];
 
+    std::vector<uint8_t> fillMask, edgeMask;
     std::list<Entry> lru;  // front = most recent
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
 
@@ -447,7 +471,13 @@ struct TextRenderer::Impl {
         auto it = open.find(key);
         if (it != open.end()) return it->second.font;
         const FontFace& ff = faces[bold][face];
-        TTF_Font* f = ff.path.empty() ? nullptr : TTF_OpenFont(ff.path.c_str(), size);
+        TTF_Font* f = nullptr;
+        if (const std::vector<uint8_t>* bytes = ff.path.empty() ? nullptr : FontDirectory::Get().Bytes(ff.path)) {
+            // From memory: FreeType would otherwise seek and read the file
+            // for every glyph it loads.
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+        }
         if (f) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
             if (ff.syntheticBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
@@ -692,18 +722,14 @@ struct TextRenderer::Impl {
             if (!conv) return;
         }
         SDL_LockSurface(conv);
-        for (int sy = 0; sy < conv->h; ++sy) {
-            const int dy = y + sy;
-            if (dy < 0 || dy >= h) continue;
+        const int sx0 = std::max(0, -x), sx1 = std::min(conv->w, w - x);
+        const int sy0 = std::max(0, -y), sy1 = std::min(conv->h, h - y);
+        for (int sy = sy0; sy < sy1; ++sy) {
             const uint32_t* row =
                 reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + sy * conv->pitch);
-            uint8_t* dst = mask.data() + static_cast<size_t>(dy) * w;
-            for (int sx = 0; sx < conv->w; ++sx) {
-                const int dx = x + sx;
-                if (dx < 0 || dx >= w) continue;
-                const uint8_t a = static_cast<uint8_t>(row[sx] >> 24);
-                if (a > dst[dx]) dst[dx] = a;
-            }
+            uint8_t* dst = mask.data() + static_cast<size_t>(y + sy) * w + x;
+            for (int sx = sx0; sx < sx1; ++sx)
+                dst[sx] = std::max(dst[sx], static_cast<uint8_t>(row[sx] >> 24));
         }
         SDL_UnlockSurface(conv);
         SDL_FreeSurface(conv);
@@ -723,7 +749,10 @@ struct TextRenderer::Impl {
         bmp->pixels.assign(static_cast<size_t>(w) * h * 4, 0);
         const int bold = style.bold ? 1 : 0;
         const int outline = L.pad;
-        std::vector<uint8_t> fill(static_cast<size_t>(w) * h, 0), edge;
+        // Coverage masks are scratch kept between texts.
+        std::vector<uint8_t>& fill = fillMask;
+        std::vector<uint8_t>& edge = edgeMask;
+        fill.assign(static_cast<size_t>(w) * h, 0);
         if (outline > 0) edge.assign(static_cast<size_t>(w) * h, 0);
         for (auto& line : L.lines) {
             for (auto& r : line.runs) {
@@ -736,19 +765,50 @@ struct TextRenderer::Impl {
                     BlitRun(Font(bold, r.face, style.pixelSize, outline), r, r.x - outline, top - outline, edge, w, h);
             }
         }
-        // Fill over outline, straight alpha.
-        const Color fc = style.color, oc = style.outlineColor;
+        // Fill over outline, straight alpha, in integers (this loop is most
+        // of a fresh text's cost).
+        auto to8 = [](float v) { return static_cast<int>(v * 255.f + 0.5f); };
+        const int fr = to8(style.color.r), fg = to8(style.color.g), fb = to8(style.color.b), fa = to8(style.color.a);
+        const int orr = to8(style.outlineColor.r), og = to8(style.outlineColor.g), ob = to8(style.outlineColor.b),
+                  oa = to8(style.outlineColor.a);
         uint8_t* px = bmp->pixels.data();
-        for (size_t i = 0, n = fill.size(); i < n; ++i, px += 4) {
-            const float af = fill[i] / 255.f * fc.a;
-            const float ao = outline > 0 ? edge[i] / 255.f * oc.a : 0.f;
-            const float a = af + ao * (1.f - af);
-            if (a <= 0.f) continue;
-            const float wo = ao * (1.f - af);
-            px[0] = static_cast<uint8_t>(std::lround((fc.r * af + oc.r * wo) / a * 255.f));
-            px[1] = static_cast<uint8_t>(std::lround((fc.g * af + oc.g * wo) / a * 255.f));
-            px[2] = static_cast<uint8_t>(std::lround((fc.b * af + oc.b * wo) / a * 255.f));
-            px[3] = static_cast<uint8_t>(std::lround(a * 255.f));
+        const size_t n = fill.size();
+        if (outline <= 0) {
+            for (size_t i = 0; i < n; ++i, px += 4) {
+                if (!fill[i]) continue;
+                px[0] = static_cast<uint8_t>(fr);
+                px[1] = static_cast<uint8_t>(fg);
+                px[2] = static_cast<uint8_t>(fb);
+                px[3] = static_cast<uint8_t>((fill[i] * fa + 127) / 255);
+            }
+        } else {
+            for (size_t i = 0; i < n; ++i, px += 4) {
+                const int f = fill[i], e = edge[i];
+                if (!f && !e) continue;
+                const int af = (f * fa + 127) / 255;                 // fill coverage, 0..255
+                // Most pixels are all fill or all outline: no division.
+                if (af == 255 || !e) {
+                    px[0] = static_cast<uint8_t>(fr);
+                    px[1] = static_cast<uint8_t>(fg);
+                    px[2] = static_cast<uint8_t>(fb);
+                    px[3] = static_cast<uint8_t>(af);
+                    continue;
+                }
+                if (af == 0) {
+                    px[0] = static_cast<uint8_t>(orr);
+                    px[1] = static_cast<uint8_t>(og);
+                    px[2] = static_cast<uint8_t>(ob);
+                    px[3] = static_cast<uint8_t>((e * oa + 127) / 255);
+                    continue;
+                }
+                const int wo = ((e * oa + 127) / 255) * (255 - af);  // outline weight, 0..65025
+                const int a255 = af * 255 + wo;                      // alpha * 255
+                if (a255 <= 0) continue;
+                px[0] = static_cast<uint8_t>((fr * af * 255 + orr * wo + a255 / 2) / a255);
+                px[1] = static_cast<uint8_t>((fg * af * 255 + og * wo + a255 / 2) / a255);
+                px[2] = static_cast<uint8_t>((fb * af * 255 + ob * wo + a255 / 2) / a255);
+                px[3] = static_cast<uint8_t>((a255 + 127) / 255);
+            }
         }
         return bmp;
     }

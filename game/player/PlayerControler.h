@@ -128,14 +128,16 @@ public:
     bool CanSteer() const;
 
 private:
-    void SetRoleLayerAndTags();
+    bool MatchOver() const;
+    void TurnToward(Vec2 screenDelta);
     void Move();
     void SetConstraints(int flags);
     void SetAnimBool(const char* param, bool on);
-    void SetAnimFloat(const char* param, float v);
     void ApplySpeed();
+    void SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale);
+    bool BeginBuff();
     void Vibrate();
-    void PlayEffect(const std::string& path, GameObject& parent, const Vec3& at);
+    void PickUpCoin(GameObject& coin);
     void TryStartRescue(GameObject& other);
     void MucusEnter();
     bool PointerOnPauseButton(Vec2 screen) const;

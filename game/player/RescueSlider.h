@@ -23,6 +23,9 @@ public:
     void RescueSelfStart();
     // Hides the bar at once.
     void RescueStop();
+
+private:
+    void Fill(float seconds);
 };
 
 }  // namespace vt

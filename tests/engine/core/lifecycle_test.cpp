@@ -23,6 +23,46 @@ struct Recorder : Component {
     void OnDestroy() override { Say("OnDestroy"); }
 };
 
+Recorder* MakeRecorder(Engine& e, std::vector<std::string>& log, const std::string& id, GameObject* on = nullptr) {
+    GameObject* o = on ? on : e.CreateObject(id);
+    auto* r = o->AddComponent<Recorder>();
+    r->log = &log;
+    r->id = id;
+    return r;
+}
+
+// Logs the frame phases that are not component hooks.
+struct PhaseModule : EngineModule {
+    std::vector<std::string>* log;
+    explicit PhaseModule(std::vector<std::string>* l) : log(l) {}
+    void FixedStep(float) override { log->push_back("module:FixedStep"); }
+    void Update(float, float) override { log->push_back("module:Update"); }
+    void LateUpdate(float, float) override { log->push_back("module:LateUpdate"); }
+    void Render() override { log->push_back("module:Render"); }
+};
+
+struct PhaseProbe : Component {
+    std::vector<std::string>* log = nullptr;
+    void Arm() {
+        Invoke(&PhaseProbe::Delayed, 0.01f);
+        StartCoroutine(Frames());
+        StartCoroutine(Ends());
+    }
+    void Update() override { log->push_back("Update"); }
+    void LateUpdate() override { log->push_back("LateUpdate"); }
+    void OnDestroy() override { log->push_back("OnDestroy"); }
+    void Delayed() { log->push_back("delayed call"); }
+    Routine Frames() {
+        co_await NextFrame{};
+        log->push_back("routine NextFrame");
+    }
+    Routine Ends() {
+        co_await EndOfFrame{};
+        log->push_back("routine EndOfFrame");
+        engine().Destroy(&gameObject());
+    }
+};
+
 TEST(Lifecycle, FirstFrameRunsHooksInEngineOrder) {
     Engine e;
     std::vector<std::string> log;
@@ -37,6 +77,146 @@ TEST(Lifecycle, FirstFrameRunsHooksInEngineOrder) {
     log.clear();
     e.Destroy(&r->gameObject());
     EXPECT_EQ(log, (std::vector<std::string>{"a:OnDisable", "a:OnDestroy"}));
+}
+
+TEST(Lifecycle, FramePhasesRunInDocumentedOrder) {
+    Engine e;
+    std::vector<std::string> log;
+    e.EmplaceModule<PhaseModule>(&log);
+    auto* p = e.CreateObject("p")->AddComponent<PhaseProbe>();
+    p->log = &log;
+    e.Frame(0.f);  // Start; no fixed step at dt 0
+    log.clear();
+    p->Arm();
+    e.Frame(0.02f);
+    const std::vector<std::string> want = {
+        "module:FixedStep", "Update", "module:Update", "delayed call", "routine NextFrame",
+        "LateUpdate", "module:LateUpdate", "module:Render", "routine EndOfFrame", "OnDestroy"};
+    EXPECT_EQ(log, want);
+}
+
+TEST(Lifecycle, BuildBatchWakesAfterWiringInCreationOrder) {
+    Engine e;
+    std::vector<std::string> log;
+    e.BeginBuild();
+    MakeRecorder(e, log, "a");
+    MakeRecorder(e, log, "b");
+    EXPECT_TRUE(log.empty()) << "nothing wakes before EndBuild";
+    e.EndBuild();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable"}));
+}
+
+TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
+    Engine e;
+    std::vector<std::string> log;
+    e.BeginBuild();
+    GameObject* o = e.CreateObject("a");
+    o->SetActive(false);
+    MakeRecorder(e, log, "a", o);
+    e.EndBuild();
+    e.Frame(0.02f);
+    EXPECT_TRUE(log.empty());
+    o->SetActive(true);
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake", "a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update",
+                                             "a:LateUpdate"}));
+    log.clear();
+    o->SetActive(false);
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:OnDisable"}));
+    log.clear();
+    o->SetActive(true);
+    e.Frame(0.02f);
+    // Awake and Start run once per life.
+    EXPECT_EQ(log, (std::vector<std::string>{"a:OnEnable", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+TEST(Lifecycle, DisabledComponentAwakesButStartsWhenEnabled) {
+    Engine e;
+    std::vector<std::string> log;
+    e.BeginBuild();
+    auto* r = MakeRecorder(e, log, "a");
+    r->SetEnabled(false);
+    e.EndBuild();
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Awake"}));
+    log.clear();
+    r->SetEnabled(true);
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:OnEnable", "a:Start", "a:FixedUpdate", "a:Update", "a:LateUpdate"}));
+}
+
+struct Spawner : Component {
+    std::vector<std::string>* log = nullptr;
+    bool done = false;
+    void Update() override {
+        if (done) return;
+        done = true;
+        MakeRecorder(engine(), *log, "child");
+    }
+};
+
+TEST(Lifecycle, ComponentCreatedInUpdateStartsNextFrame) {
+    Engine e;
+    std::vector<std::string> log;
+    e.CreateObject("s")->AddComponent<Spawner>()->log = &log;
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:Awake", "child:OnEnable"}));
+    log.clear();
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:Start", "child:FixedUpdate", "child:Update", "child:LateUpdate"}));
+}
+
+struct SelfDestroyer : Component {
+    std::vector<std::string>* log = nullptr;
+    void Update() override {
+        engine().Destroy(&gameObject());
+        log->push_back(gameObject().destroyRequested() ? "requested" : "not requested");
+    }
+    void LateUpdate() override { log->push_back("LateUpdate still runs this frame"); }
+    void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    Engine e;
+    std::vector<std::string> log;
+    GameObject* o = e.CreateObject("d");
+    o->AddComponent<SelfDestroyer>()->log = &log;
+    Ref<GameObject> ref(o);
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"requested", "LateUpdate still runs this frame", "OnDestroy"}));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(e.Find("d"), nullptr);
+}
+
+TEST(Lifecycle, DestroyTakesChildrenAndDisablesBeforeDestroying) {
+    Engine e;
+    std::vector<std::string> log;
+    auto* parent = MakeRecorder(e, log, "parent");
+    auto* child = MakeRecorder(e, log, "child");
+    child->transform().SetParent(&parent->transform());
+    Ref<Recorder> childRef(child);
+    log.clear();
+    e.Destroy(&parent->gameObject());
+    EXPECT_EQ(log, (std::vector<std::string>{"parent:OnDisable", "child:OnDisable", "parent:OnDestroy",
+                                             "child:OnDestroy"}));
+    EXPECT_FALSE(childRef);
+}
+
+TEST(Lifecycle, DelayedDestroyWaitsForScaledTime) {
+    Engine e;
+    GameObject* o = e.CreateObject("later");
+    Ref<GameObject> ref(o);
+    e.Destroy(o, 0.1f);
+    for (int i = 0; i < 5; ++i) e.Frame(0.0166f);  // 0.083 s
+    EXPECT_TRUE(ref);
+    e.time().SetTimeScale(0.f);
+    for (int i = 0; i < 30; ++i) e.Frame(0.0166f);
+    EXPECT_TRUE(ref) << "frozen time does not count";
+    e.time().SetTimeScale(1.f);
+    e.Frame(0.0166f);
+    e.Frame(0.0166f);
+    EXPECT_FALSE(ref);
 }
 
 }  // namespace

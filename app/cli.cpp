@@ -1,0 +1,281 @@
+#include "app/cli.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef VT_VERSION
+#define VT_VERSION "0.0.0"
+#endif
+
+namespace vt::app {
+
+namespace {
+
+// Every option, whether it takes a value, and whether the code behind it is
+// in. Enabling an option that a later change backs is flipping its flag.
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    bool available;
+};
+constexpr OptionSpec kOptions[] = {
+    {"--help", false, true},
+    {"--version", false, true},
+    {"--data-dir", true, true},
+    {"--seed", true, true},
+    {"--headless", false, true},
+    {"--scene", true, true},
+    {"--seconds", true, true},
+    {"--window", true, true},       // window mode (app/window_mode.cpp)
+    {"--fullscreen", false, true},  // window mode
+    {"--screenshot", true, true},   // offscreen rendering (app/window_mode.cpp)
+    {"--at", true, true},           // with --screenshot
+    {"--lang", true, false},        // stores the language: the match/menu code backs it
+    {"--role", true, false},        // stores the role: the match code backs it
+    {"--ads", true, false},         // advert modes: the advert code backs it
+    {"--simulate", true, true},     // headless matches played by the autopilot (app/simulate.cpp)
+    {"--level", true, true},        // with --simulate
+    {"--bot", true, true},          // with --simulate
+};
+// The game in a window, the run without a mode option.
+constexpr bool kWindowModeAvailable = true;
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const auto& o : kOptions)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+bool ParseU64(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+    if (errno == ERANGE || *end) return false;
+    out = v;
+    return true;
+}
+
+bool ParseInt(const std::string& s, long lo, long hi, int& out) {
+    uint64_t v = 0;
+    if (!ParseU64(s, v) || v < static_cast<uint64_t>(lo) || v > static_cast<uint64_t>(hi)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// Plain decimal seconds ("2", "0.5", "90.25"): no signs, exponents, hex or "inf".
+bool ParseSeconds(const std::string& s, double lo, double hi, double& out) {
+    if (s.empty() || s.size() > 32) return false;
+    int dots = 0, digits = 0;
+    for (char c : s) {
+        if (c == '.') ++dots;
+        else if (c >= '0' && c <= '9') ++digits;
+        else return false;
+    }
+    if (dots > 1 || digits == 0) return false;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (*end || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    const size_t x = s.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return ParseInt(s.substr(0, x), 64, 16384, w) && ParseInt(s.substr(x + 1), 64, 16384, h);
+}
+
+bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
+    for (const char* a : allowed)
+        if (v == a) return true;
+    return false;
+}
+
+ParseResult Fail(std::string message) {
+    ParseResult r;
+    r.exitCode = 2;
+    r.error = std::move(message);
+    return r;
+}
+
+}  // namespace
+
+bool OptionAvailable(const std::string& name) {
+    const OptionSpec* o = FindOption(name);
+    return o && o->available;
+}
+
+std::string VersionText() { return std::string("vantoro ") + VT_VERSION; }
+
+std::string UsageText() {
+    return "Usage: vantoro [options]\n"
+           "Vantoro! - a 3D hide-and-seek game.\n"
+           "\n"
+           "  (no options)                      start the game in a window\n"
+           "  --data-dir DIR                    where the preference store lives\n"
+           "                                    (default: $XDG_DATA_HOME/vantoro, else ~/.local/share/vantoro)\n"
+           "  --seed N                          fix the random generator (0 to 18446744073709551615)\n"
+           "  --lang zh|en|ar|hi                choose the language (stored, as the language buttons store it)\n"
+           "  --role seeker|hider               store the role before the first level\n"
+           "  --window WxH | --fullscreen       window size in pixels, or fullscreen\n"
+           "  --ads off|instant|local           no adverts / pay at once / the local advert network (default local)\n"
+           "  --headless                        no window, no sound, fixed clock\n"
+           "  --scene NAME --seconds S          headless: load a scene and run it for S seconds of game time\n"
+           "  --simulate N [--role seeker|hider|random] [--level K|random] [--bot idle|auto]\n"
+           "                                    headless: play N matches; one JSON object per line per match\n"
+           "  --screenshot FILE --scene NAME --at S\n"
+           "                                    render a frame of a scene at game time S to a PNG\n"
+           "  --help, --version\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a run fails, 2 for a usage error.\n";
+}
+
+ParseResult ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+    return ParseCommandLine(args);
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    std::vector<std::string> given;
+    bool help = false, version = false;
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (name.rfind("--", 0) == 0) {
+            if (const size_t eq = name.find('='); eq != std::string::npos) {
+                value = name.substr(eq + 1);
+                name = name.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const OptionSpec* spec = FindOption(name);
+        if (!spec) {
+            if (name.rfind("-", 0) == 0) return Fail("unknown option " + name);
+            return Fail("unexpected argument \"" + args[i] + "\"");
+        }
+        for (const auto& g : given)
+            if (g == name) return Fail("option " + name + " given twice");
+        given.push_back(name);
+        if (spec->takesValue) {
+            if (!inlineValue) {
+                if (i + 1 >= args.size()) return Fail("option " + name + " needs a value");
+                value = args[++i];
+            }
+        } else if (inlineValue) {
+            return Fail("option " + name + " takes no value");
+        }
+
+        if (name == "--help") {
+            help = true;
+        } else if (name == "--version") {
+            version = true;
+        } else if (name == "--data-dir") {
+            if (value.empty()) return Fail("--data-dir needs a folder");
+            o.dataDir = value;
+        } else if (name == "--seed") {
+            uint64_t v = 0;
+            if (!ParseU64(value, v)) return Fail("--seed wants a whole number from 0 to 18446744073709551615, not \"" + value + "\"");
+            o.seed = v;
+        } else if (name == "--lang") {
+            if (!OneOf(value, {"zh", "en", "ar", "hi"})) return Fail("--lang wants zh, en, ar or hi, not \"" + value + "\"");
+            o.lang = value;
+        } else if (name == "--role") {
+            if (!OneOf(value, {"seeker", "hider", "random"}))
+                return Fail("--role wants seeker or hider (or random with --simulate), not \"" + value + "\"");
+            o.role = value;
+        } else if (name == "--window") {
+            if (!ParseSize(value, o.windowWidth, o.windowHeight))
+                return Fail("--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (e.g. 1280x720), not \"" + value + "\"");
+            o.windowSizeGiven = true;
+        } else if (name == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (name == "--ads") {
+            if (!OneOf(value, {"off", "instant", "local"})) return Fail("--ads wants off, instant or local, not \"" + value + "\"");
+            o.ads = value;
+        } else if (name == "--headless") {
+            o.headless = true;
+        } else if (name == "--scene") {
+            if (value.empty()) return Fail("--scene needs a scene name");
+            o.scene = value;
+        } else if (name == "--seconds") {
+            double s = 0;
+            if (!ParseSeconds(value, 0.0, 86400.0, s))
+                return Fail("--seconds wants a game time from 0 to 86400 seconds, not \"" + value + "\"");
+            o.seconds = s;
+        } else if (name == "--simulate") {
+            int n = 0;
+            if (!ParseInt(value, 1, 100000, n)) return Fail("--simulate wants a number of matches from 1 to 100000, not \"" + value + "\"");
+            o.simulate = n;
+        } else if (name == "--level") {
+            int k = 0;
+            if (value == "random") o.levelRandom = true;
+            else if (ParseInt(value, 1, 18, k)) o.level = k;
+            else return Fail("--level wants a level from 1 to 18 or random, not \"" + value + "\"");
+        } else if (name == "--bot") {
+            if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not \"" + value + "\"");
+            o.bot = value;
+        } else if (name == "--screenshot") {
+            if (value.empty()) return Fail("--screenshot needs a file name");
+            o.screenshot = value;
+        } else if (name == "--at") {
+            double s = 0;
+            if (!ParseSeconds(value, 0.0, 3600.0, s))
+                return Fail("--at wants a game time from 0 to 3600 seconds, not \"" + value + "\"");
+            o.at = s;
+        }
+    }
+
+    if (help || version) {
+        o.mode = help ? RunMode::Help : RunMode::Version;
+        return r;
+    }
+
+    // Which mode, and does the rest fit it?
+    const bool simulate = o.simulate.has_value();
+    const bool shot = o.screenshot.has_value();
+    if (simulate && shot) return Fail("--simulate and --screenshot cannot be combined");
+    if (shot) {
+        if (o.headless) return Fail("--screenshot renders a frame and cannot be combined with --headless");
+        if (!o.scene || !o.at) return Fail("--screenshot needs --scene NAME and --at S");
+        if (o.seconds) return Fail("--seconds is for --headless runs; --screenshot takes --at");
+        if (o.fullscreen) return Fail("--screenshot renders offscreen; use --window WxH for its size");
+        o.mode = RunMode::Screenshot;
+    } else if (simulate) {
+        if (o.scene || o.seconds) return Fail("--simulate plays matches and cannot be combined with --scene/--seconds");
+        o.headless = true;
+        o.mode = RunMode::Simulate;
+    } else if (o.headless) {
+        if (!o.scene || !o.seconds) return Fail("--headless needs --scene NAME --seconds S (or --simulate N)");
+        o.mode = RunMode::HeadlessScene;
+    } else {
+        if (o.seconds) return Fail("--seconds needs --headless --scene NAME");
+        o.mode = RunMode::Window;
+    }
+    if (o.at && !shot) return Fail("--at needs --screenshot FILE --scene NAME");
+    if ((o.windowSizeGiven || o.fullscreen) && (o.headless || simulate))
+        return Fail("--window and --fullscreen need a window; they cannot be combined with --headless or --simulate");
+    if (o.windowSizeGiven && o.fullscreen) return Fail("choose --window WxH or --fullscreen, not both");
+    if ((o.level || o.levelRandom || o.bot) && !simulate) return Fail("--level and --bot go with --simulate N");
+    if (o.role && *o.role == "random" && !simulate) return Fail("--role random goes with --simulate; choose seeker or hider");
+
+    // Recognised and consistent; is the code behind each option in?
+    for (const auto& g : given) {
+        // With --simulate the role is the matches' own choice, not a stored setting.
+        if (simulate && g == "--role") continue;
+        if (!OptionAvailable(g)) return Fail("option " + g + " is not available yet");
+    }
+    if (o.mode == RunMode::Window && !kWindowModeAvailable)
+        return Fail("the game window is not available yet; run a scene with --headless --scene NAME --seconds S");
+    return r;
+}
+
+}  // namespace vt::app

@@ -1,0 +1,180 @@
+#include "app/simulate.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "game/ai/HiderAI.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
+#include "game/match/profile.h"
+#include "game/player/PlayerBot.h"
+#include "game/player/PlayerControler.h"
+
+namespace vt::app {
+
+namespace {
+
+// Counts catches and rescues by watching every hider's caught flag change;
+// a hider cannot be caught and freed within one frame (a rescue takes
+// seconds), so no change is missed.
+struct CaughtWatch {
+    std::vector<Ref<HiderAI>> hiders;
+    std::vector<bool> hiderWas;
+    Ref<PlayerControler> player;
+    bool playerWas = false;
+    int catches = 0, rescues = 0;
+
+    void Track(Engine& e) {
+        for (HiderAI* h : e.FindObjectsOfType<HiderAI>()) {
+            hiders.push_back(h->ref<HiderAI>());
+            hiderWas.push_back(h->isBeCaught);
+        }
+        if (GameObject* p = e.Find(profile::kPlayer))
+            if (auto* pc = p->GetComponent<PlayerControler>()) player = pc->ref<PlayerControler>();
+    }
+    void Count(bool now, bool& was) {
+        if (now && !was) ++catches;
+        if (!now && was) ++rescues;
+        was = now;
+    }
+    void Poll() {
+        for (size_t i = 0; i < hiders.size(); ++i) {
+            bool was = hiderWas[i];
+            if (HiderAI* h = hiders[i].get()) Count(h->isBeCaught, was);
+            hiderWas[i] = was;
+        }
+        if (PlayerControler* pc = player.get()) Count(pc->isBeCaught, playerWas);
+    }
+};
+
+template <class T>
+T* FindOn(Engine& e, const char* name) {
+    GameObject* o = e.Find(name);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+}  // namespace
+
+void AddHeadlessModules(Engine& engine) {
+    PhysicsWorld::Get(engine);
+    NavWorld::Get(engine);
+    if (!Audio::Of(engine)) CreateAudio(engine, true);
+    if (!Vibration::Of(engine)) engine.EmplaceModule<Vibration>(false);
+}
+
+std::vector<int> AvailableLevels(const Engine& engine) {
+    std::vector<int> levels;
+    for (int k = 1; k <= profile::kPlayingLevelCount; ++k)
+        if (engine.HasScene(profile::LevelSceneName(k))) levels.push_back(k);
+    return levels;
+}
+
+MatchReport PlayMatch(Engine& engine, const MatchSpec& spec) {
+    AddHeadlessModules(engine);
+    MatchReport r;
+    r.level = spec.level;
+    r.seeker = spec.seeker;
+    r.seed = spec.seed;
+    r.botAuto = spec.botAuto;
+
+    Prefs::Of(engine).SetString(profile::kPlayerIdentity, spec.seeker ? profile::kSeeker : profile::kHider);
+    engine.time().SetTimeScale(1.f);
+    engine.random().Seed(spec.seed);
+    const double t0 = engine.time().time();
+    const uint64_t f0 = engine.time().frameCount();
+    engine.LoadScene(profile::LevelSceneName(spec.level));
+
+    if (GameObject* p = engine.Find(profile::kPlayer)) {
+        auto* bot = p->AddComponent<PlayerBot>();
+        bot->mode = spec.botAuto ? PlayerBot::Mode::Auto : PlayerBot::Mode::Idle;
+    }
+    CaughtWatch watch;
+    watch.Track(engine);
+    GameScene* scene = FindOn<GameScene>(engine, profile::kGameCanvas);
+    Ref<GameScene> sceneRef = scene ? scene->ref<GameScene>() : Ref<GameScene>();
+
+    const float frame = engine.time().headlessFrameTime;
+    while (engine.time().time() - t0 < spec.maxSeconds) {
+        engine.Frame(frame);
+        watch.Poll();
+        GameScene* g = sceneRef.get();
+        if (!g || !g->outcome().empty()) break;
+    }
+    r.simSeconds = engine.time().time() - t0;
+    r.frames = engine.time().frameCount() - f0;
+    r.catches = watch.catches;
+    r.rescues = watch.rescues;
+    if (GameScene* g = sceneRef.get()) {
+        r.outcome = g->outcome().empty() ? "unfinished" : g->outcome();
+        r.catchNum = g->catchNum;
+        r.catchGoal = g->catchGoal;
+        r.coins = (r.outcome == "win" || r.outcome == "reward") ? g->getMoneySum : 0;
+    } else {
+        r.outcome = "unfinished";
+    }
+    return r;
+}
+
+std::string ReportJson(const MatchReport& r) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
+                  ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
+                  "\"rescues\":%d,\"coins\":%d,\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
+                  r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
+                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.simSeconds, r.frames);
+    return buf;
+}
+
+int RunSimulate(Engine& engine, const Options& o) {
+    const std::vector<int> levels = AvailableLevels(engine);
+    if (levels.empty()) {
+        std::fprintf(stderr, "vantoro: this build has no playing level to simulate\n");
+        return 1;
+    }
+    if (o.level) {
+        bool known = false;
+        for (int k : levels) known = known || k == *o.level;
+        if (!known) {
+            std::string list;
+            for (int k : levels) list += (list.empty() ? "" : ", ") + std::to_string(k);
+            std::fprintf(stderr, "vantoro: level %d is not in this build (levels: %s)\n", *o.level, list.c_str());
+            return 2;
+        }
+    }
+    // Each match has its own seed; its role and level are drawn from it, so
+    // "--simulate 1 --seed S" with the line's role and level replays it.
+    const uint64_t base = o.seed ? *o.seed : static_cast<uint64_t>(engine.random().Range(0, 1 << 30));
+    const std::string role = o.role ? *o.role : "random";
+    const bool botAuto = !o.bot || *o.bot == "auto";
+    const auto wall0 = std::chrono::steady_clock::now();
+    double sim = 0;
+    bool allEnded = true;
+    for (int i = 0; i < *o.simulate; ++i) {
+        MatchSpec spec;
+        spec.seed = base + static_cast<uint64_t>(i);
+        Random pick(spec.seed);
+        spec.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
+        spec.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
+        spec.botAuto = botAuto;
+        const MatchReport r = PlayMatch(engine, spec);
+        sim += r.simSeconds;
+        allEnded = allEnded && r.outcome != "unfinished";
+        std::printf("%s\n", ReportJson(r).c_str());
+        std::fflush(stdout);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    std::printf("{\"matches\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f}\n", *o.simulate, sim, wall);
+    return allEnded ? 0 : 1;
+}
+
+}  // namespace vt::app

@@ -1,0 +1,49 @@
+#pragma once
+// Whole matches played headless by the player's autopilot: the --simulate
+// mode, its tests and the whole-match benchmark share these.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vt {
+class Engine;
+}
+
+namespace vt::app {
+
+struct MatchSpec {
+    int level = 1;              // "Level" followed by this number
+    bool seeker = true;         // the player's role
+    uint64_t seed = 1;          // the run's generator is seeded with it before the level loads
+    bool botAuto = true;        // autopilot, or a player who stands still
+    double maxSeconds = 180.0;  // game seconds after which a match that has not ended is given up
+};
+
+struct MatchReport {
+    int level = 0;
+    bool seeker = true;
+    uint64_t seed = 0;
+    bool botAuto = true;
+    std::string outcome;    // "win", "lose", "reward", or "unfinished" when it never ended
+    int catchNum = 0;       // hiders caged at the end
+    int catchGoal = 0;
+    int catches = 0;        // catches during the match (the player's included, as seeker or caught hider)
+    int rescues = 0;        // rescues completed during the match, by anyone
+    int coins = 0;          // what the match pays: its earnings on a win or reward, 0 on a loss
+    double simSeconds = 0;  // game time from the level's load to the end
+    uint64_t frames = 0;
+};
+
+// Adds the headless backends a match needs (physics, navigation, silent
+// audio and vibration) to an engine that lacks them.
+void AddHeadlessModules(Engine& engine);
+// The playing levels (1..18) this build has registered.
+std::vector<int> AvailableLevels(const Engine& engine);
+// Stores the role, loads the level, hands the player to the bot and runs
+// fixed-clock frames until the match ends.
+MatchReport PlayMatch(Engine& engine, const MatchSpec& spec);
+// One report line: a JSON object, no trailing newline.
+std::string ReportJson(const MatchReport& r);
+
+}  // namespace vt::app

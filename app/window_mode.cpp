@@ -1,0 +1,106 @@
+#include "app/window_mode.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/render/window.h"
+#include "engine/text/text.h"
+
+namespace vt::app {
+
+namespace {
+
+void EnsureTextModule(Engine& engine) {
+    if (!engine.GetModule<TextRenderer>()) engine.EmplaceModule<TextRenderer>();
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene) {
+    WindowOptions wo;
+    wo.width = display.width;
+    wo.height = display.height;
+    wo.fullscreen = display.fullscreen;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "vantoro: cannot open the game window: %s\n", error.c_str());
+        return 1;
+    }
+    EnsureTextModule(engine);
+    Input* input = engine.GetModule<Input>();
+    if (!input) input = &engine.EmplaceModule<Input>(engine, window->width(), window->height());
+    // The renderer holds GL objects of this window's context, so it lives
+    // and dies inside this function rather than with the engine.
+    auto renderer = std::make_unique<GLRenderer>(engine, *window);
+    engine.AddModule(renderer.get());
+    int rc = 0;
+    try {
+        if (!firstScene.empty()) engine.LoadScene(firstScene);
+        rc = RunWindowLoop(
+            engine, *window, *renderer, [&](const void* ev) { input->ProcessSdlEvent(ev); }, 60,
+            [&] {
+                input->SetScreenSize(window->width(), window->height());
+                SetWindowTextInput(*window, input->textInputActive(), input->textInputRectMin(),
+                                   input->textInputRectMax());
+            });
+    } catch (...) {
+        engine.RemoveModule(renderer.get());
+        throw;
+    }
+    engine.RemoveModule(renderer.get());
+    return rc;
+}
+
+int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::string& scene, float atSeconds,
+                  const std::string& file) {
+    if (!engine.HasScene(scene)) {
+        std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", scene.c_str());
+        return 1;
+    }
+    if (!std::isfinite(atSeconds) || atSeconds < 0.f || atSeconds > 3600.f) {
+        std::fprintf(stderr, "vantoro: --at wants a game time from 0 to 3600 seconds\n");
+        return 1;
+    }
+    WindowOptions wo;
+    wo.width = display.width;
+    wo.height = display.height;
+    wo.hidden = true;
+    wo.vsync = false;
+    wo.resizable = false;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr, "vantoro: cannot render a screenshot: %s\n", error.c_str());
+        return 1;
+    }
+    EnsureTextModule(engine);
+    auto renderer = std::make_unique<GLRenderer>(engine, *window, /*offscreen=*/true, display.width, display.height);
+    engine.AddModule(renderer.get());
+    bool ok = false;
+    try {
+        // Fast-forward without drawing, then draw the frame that ends at the
+        // requested time.
+        renderer->renderEnabled = false;
+        engine.LoadScene(scene);
+        const float frame = engine.time().headlessFrameTime;
+        if (atSeconds > frame) engine.RunFor(atSeconds - frame);
+        renderer->renderEnabled = true;
+        engine.Frame(atSeconds > 0.f ? frame : 0.f);
+        ok = renderer->SaveScreenshot(file, &error);
+    } catch (...) {
+        engine.RemoveModule(renderer.get());
+        throw;
+    }
+    engine.RemoveModule(renderer.get());
+    if (!ok) {
+        std::fprintf(stderr, "vantoro: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace vt::app

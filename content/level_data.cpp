@@ -1,0 +1,323 @@
+#include "content/level_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace vt::content {
+
+using nlohmann::json;
+
+LevelError::LevelError(std::string file, std::string field, const std::string& problem)
+    : std::runtime_error(file + ": " + (field.empty() ? std::string() : field + ": ") + problem),
+      file_(std::move(file)),
+      field_(std::move(field)) {}
+
+const std::vector<std::string>& DecorationKinds() {
+    static const std::vector<std::string> kinds = {"tree", "pine", "bush", "rock", "flower", "lamp",
+                                                   "snowman", "cactus", "toy", "balloon", "crate", "mushroom"};
+    return kinds;
+}
+
+namespace {
+
+// Reads one level object with the file name and the path of the field at
+// hand, so every complaint can say exactly where it is.
+class Reader {
+public:
+    explicit Reader(std::string file) : file_(std::move(file)) {}
+
+    [[noreturn]] void Fail(const std::string& field, const std::string& problem) const {
+        throw LevelError(file_, field, problem);
+    }
+
+    const json& Require(const json& obj, const std::string& path, const char* key) const {
+        auto it = obj.find(key);
+        if (it == obj.end()) Fail(Join(path, key), "missing field");
+        return *it;
+    }
+
+    static std::string Join(const std::string& path, const char* key) {
+        return path.empty() ? std::string(key) : path + "." + key;
+    }
+    static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+    float Number(const json& v, const std::string& field) const {
+        if (!v.is_number()) Fail(field, "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e6) Fail(field, "number out of range");
+        return static_cast<float>(d);
+    }
+
+    int Integer(const json& v, const std::string& field) const {
+        if (!v.is_number_integer()) Fail(field, "expected a whole number");
+        return v.get<int>();
+    }
+
+    bool Bool(const json& v, const std::string& field) const {
+        if (!v.is_boolean()) Fail(field, "expected true or false");
+        return v.get<bool>();
+    }
+
+    std::string String(const json& v, const std::string& field) const {
+        if (!v.is_string()) Fail(field, "expected a string");
+        return v.get<std::string>();
+    }
+
+    const json& Array(const json& v, const std::string& field) const {
+        if (!v.is_array()) Fail(field, "expected an array");
+        return v;
+    }
+
+    const json& Object(const json& v, const std::string& field) const {
+        if (!v.is_object()) Fail(field, "expected an object");
+        return v;
+    }
+
+    Vec3 Vector3(const json& v, const std::string& field) const {
+        if (!v.is_array() || v.size() != 3) Fail(field, "expected an array of 3 numbers");
+        return {Number(v[0], Index(field, 0)), Number(v[1], Index(field, 1)), Number(v[2], Index(field, 2))};
+    }
+
+    Vec2 Vector2(const json& v, const std::string& field) const {
+        if (!v.is_array() || v.size() != 2) Fail(field, "expected an array of 2 numbers");
+        return {Number(v[0], Index(field, 0)), Number(v[1], Index(field, 1))};
+    }
+
+    // A floor point: [x, z] on the floor, or [x, y, z].
+    Vec3 Point(const json& v, const std::string& field) const {
+        if (v.is_array() && v.size() == 2) {
+            const Vec2 p = Vector2(v, field);
+            return {p.x, 0.f, p.y};
+        }
+        if (v.is_array() && v.size() == 3) return Vector3(v, field);
+        Fail(field, "expected a point [x, z] or [x, y, z]");
+    }
+
+    Vec3 PositiveSize(const json& v, const std::string& field) const {
+        const Vec3 s = Vector3(v, field);
+        if (s.x <= 0 || s.y <= 0 || s.z <= 0) Fail(field, "sizes must be above 0");
+        return s;
+    }
+
+    // "#rrggbb", "#rrggbbaa", or [r, g, b(, a)] in 0..1.
+    Color Colour(const json& v, const std::string& field) const {
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            const bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                            s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+            if (!ok) Fail(field, "expected a colour \"#rrggbb\"");
+            auto byte = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.f; };
+            return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
+        }
+        if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+            float c[4] = {1, 1, 1, 1};
+            for (size_t i = 0; i < v.size(); ++i) {
+                c[i] = Number(v[i], Index(field, i));
+                if (c[i] < 0.f || c[i] > 1.f) Fail(Index(field, i), "colour channels run from 0 to 1");
+            }
+            return {c[0], c[1], c[2], c[3]};
+        }
+        Fail(field, "expected a colour \"#rrggbb\" or [r, g, b]");
+    }
+
+    // Euler degrees: a number is a yaw, an array is [x, y, z].
+    Vec3 Rotation(const json& v, const std::string& field) const {
+        if (v.is_number()) return {0.f, Number(v, field), 0.f};
+        if (v.is_array()) return Vector3(v, field);
+        Fail(field, "expected a yaw in degrees or [x, y, z]");
+    }
+
+    int Layer(const json& v, const std::string& field) const {
+        const int l = Integer(v, field);
+        if (l < 0 || l > 31) Fail(field, "layers run from 0 to 31");
+        return l;
+    }
+
+    LevelBox Box(const json& v, const std::string& field, const Color& themeColour) const {
+        Object(v, field);
+        LevelBox b;
+        b.center = Vector3(Require(v, field, "center"), Join(field, "center"));
+        b.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
+        if (v.contains("rotation")) b.rotation = Rotation(v["rotation"], Join(field, "rotation"));
+        b.color = v.contains("color") ? Colour(v["color"], Join(field, "color")) : themeColour;
+        if (v.contains("layer")) b.layer = Layer(v["layer"], Join(field, "layer"));
+        return b;
+    }
+
+    LevelPoint Spawn(const json& v, const std::string& field) const {
+        Object(v, field);
+        LevelPoint p;
+        p.position = Point(Require(v, field, "position"), Join(field, "position"));
+        if (v.contains("yaw")) p.yaw = Number(v["yaw"], Join(field, "yaw"));
+        return p;
+    }
+
+    LevelDoor Door(const json& v, const std::string& field) const {
+        Object(v, field);
+        LevelDoor d;
+        d.center = Point(Require(v, field, "position"), Join(field, "position"));
+        d.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
+        if (v.contains("yaw")) d.yaw = Number(v["yaw"], Join(field, "yaw"));
+        return d;
+    }
+
+    template <class T, class F>
+    std::vector<T> List(const json& level, const char* key, bool required, F&& one) const {
+        std::vector<T> out;
+        auto it = level.find(key);
+        if (it == level.end()) {
+            if (required) Fail(key, "missing field");
+            return out;
+        }
+        Array(*it, key);
+        for (size_t i = 0; i < it->size(); ++i) out.push_back(one((*it)[i], Index(key, i)));
+        return out;
+    }
+
+private:
+    std::string file_;
+};
+
+}  // namespace
+
+LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
+    Reader r(fileName);
+    json level;
+    try {
+        level = json::parse(jsonText);
+    } catch (const json::parse_error& e) {
+        std::ostringstream msg;
+        msg << "not valid JSON (at byte " << e.byte << ")";
+        r.Fail("", msg.str());
+    }
+    if (!level.is_object()) r.Fail("", "expected a JSON object at the top");
+
+    LevelData d;
+    d.file = fileName;
+    d.name = r.String(r.Require(level, "", "name"), "name");
+    if (d.name.rfind("Level", 0) != 0) r.Fail("name", "expected \"Level\" followed by a number");
+    d.bonus = level.contains("bonus") ? r.Bool(level["bonus"], "bonus") : d.name == "Level0";
+
+    const json& theme = r.Object(r.Require(level, "", "theme"), "theme");
+    d.theme.name = r.String(r.Require(theme, "theme", "name"), "theme.name");
+    d.theme.floor = r.Colour(r.Require(theme, "theme", "floor"), "theme.floor");
+    d.theme.wall = r.Colour(r.Require(theme, "theme", "wall"), "theme.wall");
+    d.theme.obstacle = r.Colour(r.Require(theme, "theme", "obstacle"), "theme.obstacle");
+    d.theme.sky = r.Colour(r.Require(theme, "theme", "sky"), "theme.sky");
+    if (theme.contains("accent")) d.theme.accent = r.Colour(theme["accent"], "theme.accent");
+
+    d.floor = r.Box(r.Require(level, "", "floor"), "floor", d.theme.floor);
+    const float arena = std::max(d.floor.size.x, d.floor.size.z);
+    if (arena < 8.f || arena > 60.f) r.Fail("floor.size", "an arena runs from 8 to 60 units a side");
+
+    d.walls = r.List<LevelBox>(level, "walls", true,
+                               [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.wall); });
+    d.obstacles = r.List<LevelBox>(level, "obstacles", false,
+                                   [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.obstacle); });
+
+    d.seekerSpawn = r.Spawn(r.Require(level, "", "seekerSpawn"), "seekerSpawn");
+    d.hiderSpawns = r.List<LevelPoint>(level, "hiderSpawns", true,
+                                       [&](const json& v, const std::string& f) { return r.Spawn(v, f); });
+    auto point = [&](const json& v, const std::string& f) { return r.Point(v, f); };
+    d.areaPoints = r.List<Vec3>(level, "areaPoints", !d.bonus, point);
+    d.propPoints = r.List<Vec3>(level, "propPoints", !d.bonus, point);
+    d.coins = r.List<Vec3>(level, "coins", false, point);
+    d.doors = r.List<LevelDoor>(level, "doors", false, [&](const json& v, const std::string& f) { return r.Door(v, f); });
+    d.timingDoors = r.List<LevelDoor>(level, "timingDoors", false,
+                                      [&](const json& v, const std::string& f) { return r.Door(v, f); });
+    d.transferGates = r.List<LevelGatePair>(level, "transferGates", false, [&](const json& v, const std::string& f) {
+        r.Object(v, f);
+        LevelGatePair g;
+        g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
+        g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
+        return g;
+    });
+    d.mucus = r.List<LevelZone>(level, "mucus", false, [&](const json& v, const std::string& f) {
+        r.Object(v, f);
+        LevelZone z;
+        z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
+        z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
+        if (z.size.x <= 0 || z.size.y <= 0) r.Fail(Reader::Join(f, "size"), "sizes must be above 0");
+        return z;
+    });
+    d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
+        r.Object(v, f);
+        LevelDecoration dec;
+        dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
+        const auto& kinds = DecorationKinds();
+        if (std::find(kinds.begin(), kinds.end(), dec.kind) == kinds.end())
+            r.Fail(Reader::Join(f, "kind"), "unknown decoration \"" + dec.kind + "\"");
+        dec.position = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
+        if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
+        if (v.contains("scale")) {
+            dec.scale = r.Number(v["scale"], Reader::Join(f, "scale"));
+            if (dec.scale <= 0.f) r.Fail(Reader::Join(f, "scale"), "scale must be above 0");
+        }
+        if (v.contains("color")) {
+            dec.color = r.Colour(v["color"], Reader::Join(f, "color"));
+            dec.hasColor = true;
+        }
+        if (v.contains("spin")) dec.spin = r.Number(v["spin"], Reader::Join(f, "spin"));
+        return dec;
+    });
+
+    if (level.contains("camera")) {
+        const json& cam = r.Object(level["camera"], "camera");
+        if (cam.contains("rotation")) d.cameraRotation = r.Rotation(cam["rotation"], "camera.rotation");
+        if (cam.contains("fieldOfView")) {
+            d.cameraFieldOfView = r.Number(cam["fieldOfView"], "camera.fieldOfView");
+            if (d.cameraFieldOfView < 20.f || d.cameraFieldOfView > 120.f)
+                r.Fail("camera.fieldOfView", "expected 20 to 120 degrees");
+        }
+    }
+
+    // What a match needs of its level.
+    if (!d.bonus) {
+        if (static_cast<int>(d.hiderSpawns.size()) != kHiderSpawnCount)
+            r.Fail("hiderSpawns", "a playing level needs exactly " + std::to_string(kHiderSpawnCount) +
+                                      " hider spawns, found " + std::to_string(d.hiderSpawns.size()));
+    } else if (d.hiderSpawns.empty()) {
+        r.Fail("hiderSpawns", "needs at least one hider spawn (the player's start as hider)");
+    }
+    if (!d.bonus && d.areaPoints.size() < 2)
+        r.Fail("areaPoints", "needs at least two area points, found " + std::to_string(d.areaPoints.size()));
+    for (size_t i = 0; i < d.transferGates.size(); ++i) {
+        const auto& g = d.transferGates[i];
+        if (Distance(g.a.position, g.b.position) < 1.f)
+            r.Fail(Reader::Index("transferGates", i), "the two gates of a pair must stand apart");
+    }
+    return d;
+}
+
+LevelData LoadLevelFile(const std::string& path) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LevelError(file, "", "cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    LevelData d = ParseLevel(text.str(), file);
+    // The scene is registered under the file's name; a level that calls
+    // itself something else is a copy-paste slip.
+    const std::string stem = file.substr(0, file.rfind('.'));
+    if (d.name != stem) throw LevelError(file, "name", "\"" + d.name + "\" does not match the file name");
+    return d;
+}
+
+std::string LevelsDirectory() { return std::string(VT_CONTENT_DIR) + "/levels"; }
+
+std::string LevelFilePath(const std::string& sceneName) { return LevelsDirectory() + "/" + sceneName + ".json"; }
+
+std::optional<std::string> CheckLevel(const std::string& sceneName) {
+    try {
+        LoadLevelFile(LevelFilePath(sceneName));
+    } catch (const LevelError& e) {
+        return std::string(e.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace vt::content

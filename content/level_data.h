@@ -1,0 +1,122 @@
+#pragma once
+// Level layouts as data: the format of content/levels/LevelN.json, its
+// validating loader, and the plain structures the level builder reads.
+//
+// Every fault names the file and the field ("Level3.json: walls[2].size:
+// expected an array of 3 numbers"), so a broken level is refused with a
+// message instead of being half built.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace vt::content {
+
+// A refused level file.
+class LevelError : public std::runtime_error {
+public:
+    LevelError(std::string file, std::string field, const std::string& problem);
+    const std::string& file() const { return file_; }
+    const std::string& field() const { return field_; }
+
+private:
+    std::string file_, field_;
+};
+
+// A solid box: floor slab, wall or obstacle.
+struct LevelBox {
+    Vec3 center{0};    // world space
+    Vec3 size{1};      // units
+    Vec3 rotation{0};  // Euler degrees
+    Color color;
+    int layer = 0;
+};
+
+// A place with a facing.
+struct LevelPoint {
+    Vec3 position{0};  // world space, on the floor
+    float yaw = 0.f;   // degrees
+};
+
+// A door or timing door: a box the actors pass while it is open.
+struct LevelDoor {
+    Vec3 center{0};
+    Vec3 size{1};
+    float yaw = 0.f;
+};
+
+// Two transfer gates, each sending actors to the other.
+struct LevelGatePair {
+    LevelPoint a, b;
+};
+
+// A slowing zone on the floor.
+struct LevelZone {
+    Vec3 center{0};
+    Vec2 size{1};      // x and z extent, units
+};
+
+// Scenery with no rules: trees, rocks, lamps, toys...
+struct LevelDecoration {
+    std::string kind;  // one of DecorationKinds()
+    Vec3 position{0};
+    float yaw = 0.f;
+    float scale = 1.f;
+    Color color;
+    bool hasColor = false;
+    float spin = 0.f;  // degrees per second about the vertical axis (0: still)
+};
+
+struct LevelTheme {
+    std::string name;
+    Color floor{0.9f, 0.9f, 0.85f, 1};
+    Color wall{0.95f, 0.6f, 0.4f, 1};
+    Color obstacle{0.4f, 0.7f, 0.9f, 1};
+    Color sky{0.55f, 0.78f, 0.95f, 1};
+    Color accent{1.f, 0.85f, 0.3f, 1};
+};
+
+struct LevelData {
+    std::string file;          // the file name, for messages
+    std::string name;          // scene name, "Level0".."Level18"
+    bool bonus = false;        // "Level0": coins only, no AI actors
+    LevelTheme theme;
+    LevelBox floor;
+    std::vector<LevelBox> walls;
+    std::vector<LevelBox> obstacles;
+    LevelPoint seekerSpawn;
+    std::vector<LevelPoint> hiderSpawns;
+    std::vector<Vec3> areaPoints;
+    std::vector<Vec3> propPoints;
+    std::vector<Vec3> coins;
+    std::vector<LevelDoor> doors;
+    std::vector<LevelDoor> timingDoors;
+    std::vector<LevelGatePair> transferGates;
+    std::vector<LevelZone> mucus;
+    std::vector<LevelDecoration> decorations;
+    Vec3 cameraRotation{62.f, 0.f, 0.f};  // Euler degrees of the main camera
+    float cameraFieldOfView = 60.f;
+};
+
+// Hider spawns a playing level must have: the match counts six hiders.
+inline constexpr int kHiderSpawnCount = 6;
+
+// Decoration kinds the builder knows how to make.
+const std::vector<std::string>& DecorationKinds();
+
+// Parses and validates a level; fileName is used in messages and decides
+// nothing else. Throws LevelError.
+LevelData ParseLevel(const std::string& jsonText, const std::string& fileName);
+// Reads and parses a file; a missing or unreadable file is a LevelError too.
+LevelData LoadLevelFile(const std::string& path);
+// Where a scene's level file lives: <levels dir>/<sceneName>.json.
+std::string LevelFilePath(const std::string& sceneName);
+// The folder of the level files (the source tree's content/levels).
+std::string LevelsDirectory();
+// Loads a scene's level file and returns the message of its fault, if any.
+std::optional<std::string> CheckLevel(const std::string& sceneName);
+
+}  // namespace vt::content

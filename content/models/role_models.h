@@ -1,0 +1,28 @@
+#pragma once
+// The eighteen character models, built from primitives, one per skin, and
+// the rig that poses them from their Animator's parameters.
+//
+// A model's root stands at the feet. Actors give it local scale 7 (the skins
+// were drawn at a seventh of actor size), so the visible parts sit under a
+// "Mesh" node scaled by 1/7 and are laid out in actor units: 0.9 tall,
+// facing +Z. GetModel.model points at "Mesh".
+
+#include "engine/core/engine.h"
+
+namespace vt::content {
+
+// Registers "Prefabs/RoleModels/<name>" for every skin.
+void RegisterRoleModels(Engine& engine);
+
+// Poses the limbs of a procedural model from its Animator's current state
+// and normalized time: idle bob, run cycle (rate from "runSpeed"), rescue
+// pumping and the win dance. Runs after the animators have advanced.
+class CharacterRig : public Component {
+public:
+    Ref<GameObject> body, head, legL, legR, armL, armR;  // pivots
+    float bodyBaseY = 0.f;  // local height of the body pivot at rest
+
+    void LateUpdate() override;
+};
+
+}  // namespace vt::content

@@ -1,0 +1,344 @@
+#include "engine/prefs/prefs.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+namespace vt {
+
+namespace {
+
+// 'VTOR': marks the file as ours, so a database of some other program is
+// recognised as an unknown schema rather than adopted.
+constexpr int kApplicationId = 0x56544F52;
+constexpr int kSchemaVersion = 1;
+enum Kind : int { KindInt = 0, KindFloat = 1, KindString = 2 };
+
+bool Exec(sqlite3* db, const char* sql, std::string* why = nullptr) {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK && why) *why = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    return rc == SQLITE_OK;
+}
+
+// Runs a one-row query and returns its first column as text; false on error.
+bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return false;
+    }
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "";
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+    } else {
+        why = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        return false;
+    }
+    sqlite3_finalize(st);
+    return true;
+}
+
+bool FileExists(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+// A name next to path that no file has yet, keeping the date it was found.
+std::string AsideName(const std::string& path) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".unreadable-" + stamp;
+    std::string name = base;
+    for (int n = 2; FileExists(name) || FileExists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+}  // namespace
+
+std::string DefaultDataDir(const std::string& appName) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/" + appName;
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && h[0]) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        home = ".";
+    }
+    return home + "/.local/share/" + appName;
+}
+
+bool EnsureDirectory(const std::string& dir, std::string* why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) return true;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        if (why) *why = ec ? ec.message() : "not a directory";
+        return false;
+    }
+    return true;
+}
+
+Prefs::Prefs(const std::string& path) {
+    if (path.empty() || path == ":memory:") {
+        OpenMemory();
+        return;
+    }
+    std::string why;
+    if (OpenFile(path, why)) return;
+    Close();
+    // Keep the unreadable file: move it (and its journal) aside, start afresh.
+    std::error_code regularEc;
+    if (std::filesystem::is_regular_file(path, regularEc)) {
+        const std::string aside = AsideName(path);
+        std::error_code ec;
+        std::filesystem::rename(path, aside, ec);
+        if (ec) {
+            Warn("prefs: " + path + " is unreadable (" + why + ") and could not be moved aside (" + ec.message() +
+                 "); keeping settings in memory for this run");
+            OpenMemory();
+            return;
+        }
+        for (const char* side : {"-wal", "-shm", "-journal"}) {
+            std::error_code ignored;
+            if (FileExists(path + side)) std::filesystem::rename(path + side, aside + side, ignored);
+        }
+        movedAside_ = aside;
+        std::string why2;
+        if (OpenFile(path, why2)) {
+            Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
+                 " and started a fresh store");
+            return;
+        }
+        Close();
+        Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
+             ", but a fresh store could not be made (" + why2 + "); keeping settings in memory for this run");
+        OpenMemory();
+        return;
+    }
+    Warn("prefs: cannot create " + path + " (" + why + "); keeping settings in memory for this run");
+    OpenMemory();
+}
+
+Prefs::~Prefs() { Close(); }
+
+Prefs& Prefs::Of(Engine& engine) {
+    if (auto* p = engine.GetModule<Prefs>()) return *p;
+    return engine.EmplaceModule<Prefs>(":memory:");
+}
+
+void Prefs::Warn(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+void Prefs::OpenMemory() {
+    Close();
+    path_.clear();
+}
+
+void Prefs::Close() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(remove_);
+    upsert_ = remove_ = nullptr;
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+bool Prefs::OpenFile(const std::string& path, std::string& why) {
+    cache_.clear();
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return false;
+    }
+    path_ = path;
+    sqlite3_busy_timeout(db_, 5000);
+    // A damaged or foreign file fails one of these checks before anything is written.
+    std::string check;
+    if (!QueryText(db_, "PRAGMA quick_check", check, why)) return false;
+    if (check != "ok") {
+        why = "damaged: " + check;
+        return false;
+    }
+    if (!InitSchema(why)) return false;
+    // WAL with FULL sync: each Set's commit reaches the disk before it returns.
+    Exec(db_, "PRAGMA journal_mode=WAL");
+    if (!Exec(db_, "PRAGMA synchronous=FULL", &why)) return false;
+    if (!Load(why)) return false;
+    if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &upsert_,
+                           nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+bool Prefs::InitSchema(std::string& why) {
+    std::string appId, version, tables, columns;
+    if (!QueryText(db_, "PRAGMA application_id", appId, why)) return false;
+    if (!QueryText(db_, "PRAGMA user_version", version, why)) return false;
+    if (!QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'", tables, why))
+        return false;
+    if (appId == "0" && version == "0" && tables == "0") {
+        // A new (or empty) file: make it ours.
+        const std::string sql = "BEGIN;"
+                                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+                                " WITHOUT ROWID;"
+                                "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+                                "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+                                "COMMIT;";
+        if (!Exec(db_, sql.c_str(), &why)) {
+            Exec(db_, "ROLLBACK");
+            return false;
+        }
+        return true;
+    }
+    if (appId != std::to_string(kApplicationId)) {
+        why = "not a preference store (unknown schema)";
+        return false;
+    }
+    if (version != std::to_string(kSchemaVersion)) {
+        why = "preference store schema version " + version + " is not known";
+        return false;
+    }
+    if (!QueryText(db_, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
+                   columns, why))
+        return false;
+    if (columns != "key,kind,value") {
+        why = "preference table has unknown columns";
+        return false;
+    }
+    return true;
+}
+
+bool Prefs::Load(std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!k) continue;
+        std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        const int kind = sqlite3_column_int(st, 1);
+        const int type = sqlite3_column_type(st, 2);
+        // A row we cannot read is left alone in the file and reads as absent.
+        if (kind == KindInt && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
+            cache_[key] = static_cast<int>(v);
+        } else if (kind == KindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
+            // SQLite keeps NaN as NULL.
+            cache_[key] = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                              : static_cast<float>(sqlite3_column_double(st, 2));
+        } else if (kind == KindString && type == SQLITE_TEXT) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            cache_[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
+void Prefs::Write(const std::string& key, const Value& v) {
+    cache_[key] = v;
+    if (!db_ || !upsert_) return;
+    sqlite3_reset(upsert_);
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(v.index()));
+    if (auto* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int64(upsert_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&v)) {
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(v);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    const int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    if (rc != SQLITE_DONE) {
+        if (!writeFailed_)
+            Warn("prefs: could not save \"" + key + "\" to " + path_ + " (" + sqlite3_errmsg(db_) +
+                 "); it holds for this run only");
+        writeFailed_ = true;
+    }
+}
+
+int Prefs::GetInt(const std::string& key, int def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : def;
+}
+
+float Prefs::GetFloat(const std::string& key, float def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& def) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return def;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : def;
+}
+
+void Prefs::SetInt(const std::string& key, int value) { Write(key, Value(std::in_place_index<KindInt>, value)); }
+void Prefs::SetFloat(const std::string& key, float value) { Write(key, Value(std::in_place_index<KindFloat>, value)); }
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Write(key, Value(std::in_place_index<KindString>, value));
+}
+
+bool Prefs::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
+
+void Prefs::DeleteKey(const std::string& key) {
+    cache_.erase(key);
+    if (!db_ || !remove_) return;
+    sqlite3_reset(remove_);
+    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(remove_);
+    sqlite3_reset(remove_);
+    sqlite3_clear_bindings(remove_);
+    if (rc != SQLITE_DONE && !writeFailed_) {
+        Warn("prefs: could not delete \"" + key + "\" from " + path_ + " (" + sqlite3_errmsg(db_) + ")");
+        writeFailed_ = true;
+    }
+}
+
+void Prefs::DeleteAll() {
+    cache_.clear();
+    if (db_ && !Exec(db_, "DELETE FROM prefs") && !writeFailed_) {
+        Warn("prefs: could not clear " + path_ + " (" + sqlite3_errmsg(db_) + ")");
+        writeFailed_ = true;
+    }
+}
+
+}  // namespace vt

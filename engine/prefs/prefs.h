@@ -1,0 +1,93 @@
+#pragma once
+// The preference store: ints, floats and strings by key, kept in a SQLite
+// file (prefs.sqlite3 in the data dir).
+//
+// - A key that is absent reads as the default (0, 0.0, "" unless given).
+// - A value stored under one type reads as the default through another
+//   type; HasKey is true whatever the type.
+// - Every Set is durable when it returns (WAL journal, synchronous=FULL):
+//   a process killed right after a Set reopens with that value.
+// - A file that is not a SQLite database, is damaged, or holds a schema we
+//   do not know is moved aside under a new name that keeps it
+//   (prefs.sqlite3.unreadable-<date>-<time>[-N]), a fresh store is made in
+//   its place, and one line on stderr says so. If no store can be made at
+//   all (an unwritable folder), the store lives in memory for this run,
+//   also with one line on stderr. The game always runs on.
+//
+// Values are cached in memory, so reads cost a map lookup. Main thread only.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "engine/core/engine.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vt {
+
+class Prefs : public EngineModule {
+public:
+    // Opens (or creates) the store file at path; an empty path or ":memory:"
+    // keeps it in memory. Never throws for a bad file: see above.
+    explicit Prefs(const std::string& path = ":memory:");
+    ~Prefs() override;
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    // The engine's store; an in-memory one is added if the engine has none
+    // (tests and tools that do not care about saves).
+    static Prefs& Of(Engine& engine);
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    // Nothing to do (every Set is already durable); kept for callers that
+    // save at checkpoints.
+    void Save() {}
+
+    // The file in use ("" in memory).
+    const std::string& path() const { return path_; }
+    // True when the store lives in memory because no file could be used.
+    bool inMemory() const { return db_ == nullptr || path_.empty(); }
+    // Where an unreadable file was moved at open, or "".
+    const std::string& movedAsidePath() const { return movedAside_; }
+    // True after a write failed (disk full, file removed); the value stays
+    // readable for this run. One line on stderr says so the first time.
+    bool writeFailed() const { return writeFailed_; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    bool OpenFile(const std::string& path, std::string& why);
+    void OpenMemory();
+    bool InitSchema(std::string& why);
+    bool Load(std::string& why);
+    void Close();
+    void Write(const std::string& key, const Value& v);
+    void Warn(const std::string& line);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    std::string path_;
+    std::string movedAside_;
+    std::map<std::string, Value, std::less<>> cache_;
+    bool writeFailed_ = false;
+};
+
+// A program's data dir, following the XDG rule: $XDG_DATA_HOME/<app> when
+// that is set to an absolute path, else $HOME/.local/share/<app> (the
+// account's home from the password database when HOME is unset).
+std::string DefaultDataDir(const std::string& appName);
+// Creates dir and its parents if missing; false (with a reason) if it cannot.
+bool EnsureDirectory(const std::string& dir, std::string* why = nullptr);
+
+}  // namespace vt

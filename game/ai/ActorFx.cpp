@@ -1,0 +1,91 @@
+#include "game/ai/ActorFx.h"
+
+#include <cstdio>
+
+#include "engine/animation/animation.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "engine/render/render.h"
+#include "game/match/profile.h"
+#include "game/props/GetModel.h"
+#include "game/props/PoolManage.h"
+#include "game/props/Reclaim.h"
+
+namespace vt::ai {
+
+GameObject* CreateActorModel(GameObject& actor, const std::array<std::string, 18>& paths) {
+    Engine& e = actor.engine();
+    const std::string& path = paths[e.random().Range(0, 18)];
+    if (!e.HasPrefab(path)) return nullptr;
+    Transform& t = actor.transform();
+    GameObject* m = e.Instantiate(path, t.position() - Vec3(0, 0.45f, 0), t.rotation());
+    m->transform().SetParent(&t, true);
+    m->transform().SetLocalScale(Vec3(7.f));
+    return m;
+}
+
+void SetAnimBool(const Ref<GameObject>& model, const char* param, bool value) {
+    if (!model) return;
+    if (auto* a = model->GetComponentInChildren<Animator>()) a->SetBool(param, value);
+}
+
+void SetAnimFloat(const Ref<GameObject>& model, const char* param, float value) {
+    if (!model) return;
+    if (auto* a = model->GetComponentInChildren<Animator>()) a->SetFloat(param, value);
+}
+
+float RunSpeed(bool speedUp, bool inMucus) { return 1.f + (speedUp ? 0.5f : 0.f) - (inMucus ? 0.25f : 0.f); }
+
+void PlayPooledEffect(GameObject& parent, const char* path, const Vec3& at) {
+    PoolManage* pool = PoolManage::instance;
+    if (!pool) return;
+    GameObject* fx = pool->GetObj(path);
+    if (!fx) return;
+    fx->transform().SetParent(&parent.transform(), true);
+    fx->transform().SetPosition(at);
+    if (auto* ps = fx->GetComponentInChildren<ParticleSystem>()) ps->Play();
+    if (auto* r = fx->GetComponent<Reclaim>()) r->ReclaimGameobject();
+}
+
+GameObject* TakeCage(GameObject& actor) {
+    PoolManage* pool = PoolManage::instance;
+    if (!pool) return nullptr;
+    GameObject* cage = pool->GetObj(profile::kCagePath);
+    if (!cage) return nullptr;
+    Transform& t = actor.transform();
+    cage->transform().SetParent(&t, true);
+    cage->transform().SetPosition(t.position() - Vec3(0, 0.45f, 0));
+    cage->transform().SetRotation(t.rotation());
+    return cage;
+}
+
+void ReturnCage(const Ref<GameObject>& cage) {
+    if (cage && PoolManage::instance) PoolManage::instance->PushObj(cage->name(), cage.get());
+}
+
+void SetConstraints(GameObject& actor, int constraints) {
+    if (auto* rb = actor.GetComponent<Rigidbody>()) rb->constraints = constraints;
+}
+
+namespace {
+void SetLayerRecursive(Transform& t, int layer) {
+    t.gameObject().SetLayer(layer);
+    for (int i = 0; i < t.childCount(); ++i) SetLayerRecursive(*t.GetChild(i), layer);
+}
+}  // namespace
+
+void SetMeshLayer(const Ref<GameObject>& model, int layer) {
+    if (!model) return;
+    // A procedural mesh is several parts under one node: they hide together.
+    GetModel* g = model->GetComponentInChildren<GetModel>();
+    SetLayerRecursive(g && g->model ? g->model->transform() : model->transform(), layer);
+}
+
+float StoredRescueTime(Engine& engine) { return Prefs::Of(engine).GetFloat(profile::kRescueTime); }
+
+std::string StoredRole(Engine& engine) { return Prefs::Of(engine).GetString(profile::kPlayerIdentity); }
+
+void Log(const char* message) { std::fprintf(stderr, "%s\n", message); }
+
+}  // namespace vt::ai

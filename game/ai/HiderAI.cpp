@@ -1,0 +1,366 @@
+#include "game/ai/HiderAI.h"
+
+#include "engine/core/engine.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/random/random.h"
+#include "game/ai/ActorFx.h"
+#include "game/ai/RangeDetection.h"
+#include "game/ai/SeekerAI.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
+#include "game/match/profile.h"
+#include "game/menu/AudioManage.h"
+#include "game/player/Footstep.h"
+#include "game/player/PlayerControler.h"
+#include "game/player/RescueSlider.h"
+#include "game/props/EscapePointManage.h"
+
+namespace vt {
+
+const std::array<std::string, 18>& HiderAI::modelPath = SeekerAI::modelPath;
+
+void HiderAI::OnEnable() {
+    Invoke(&HiderAI::Hide, 2.f);
+    Invoke(&HiderAI::StartHide, 0.2f);
+    Invoke(&HiderAI::StartCatch, 5.f);
+    gameScene = ai::FindComponent<GameScene>(engine(), profile::kGameCanvas);
+    // Both float above the hider but must not turn with it.
+    if (hiderName) hiderName->transform().SetParent(nullptr, true);
+    if (rescueCanvas) rescueCanvas->transform().SetParent(nullptr, true);
+    if (!gameCountdown) gameCountdown = ai::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
+    if (!audioManage) audioManage = ai::FindComponent<AudioManage>(engine(), profile::kAudioManage);
+}
+
+void HiderAI::Start() {
+    model = ai::CreateActorModel(gameObject(), modelPath);
+    GameObject* player = engine().Find(profile::kPlayer);
+    isPlayerSeeker = player && player->CompareTag(profile::kTagSeeker);
+    hiderSpeed = hiderSpeedDefault;
+    seeker = engine().FindWithTag(profile::kTagSeeker);
+    escapePointManage = ai::FindComponent<EscapePointManage>(engine(), profile::kEscapePointManage);
+    areaPoints.clear();
+    if (escapePointManage)
+        for (auto& p : escapePointManage->areaPoints) areaPoints.push_back(p);
+    farthest = ChooseFarthest();
+    displayInterval = engine().random().Range(4.f, 6.f);
+}
+
+void HiderAI::Update() {
+    const Vec3 pos = transform().position();
+    if (hiderName) hiderName->transform().SetPosition(pos + Vec3(0, 0.9f, 0));
+    if (rescueCanvas) rescueCanvas->transform().SetPosition(pos + Vec3(0, 1.5f, 0));
+
+    const float dt = engine().time().deltaTime();
+    const bool ended = gameCountdown && gameCountdown->isGameEnd;
+    NavMeshAgent* nav = hiderNav.get();
+
+    // Match end. Extra time does not restart the agent: the hiders stay put.
+    if (ended && !isGameEnd && engine().time().timeScale() != 0.f) {
+        if (nav) nav->SetEnabled(false);
+        isGameEnd = true;
+        if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
+        ai::SetAnimBool(model, "isMove", false);
+        ai::SetAnimBool(model, "isRescue", false);
+    }
+
+    // Show cycle.
+    if (isCatchStart && !isBeCaught && !ended) {
+        displayTime += dt;
+        if (displayTime >= displayInterval) {
+            SetVisibleLayer(profile::kLayerExposedHider);
+            if (seeker && seeker->name() != profile::kPlayer)
+                if (auto* s = seeker->GetComponent<SeekerAI>()) s->UpdateHiders();
+            Invoke(&HiderAI::Hide, 0.3f);
+            displayTime -= displayInterval;
+            displayInterval = engine().random().Range(4.f, 6.f);
+        }
+    }
+
+    // Movement: the first rule that holds applies.
+    auto go = [nav](const Vec3& p) {
+        if (nav && nav->enabled()) nav->SetDestination(p);
+    };
+    if (isClosing && !isBeCaught && !ended) {
+        if (beHelpHider) go(beHelpHider->transform().position());
+        isClosingProp = false;
+    } else if (isClosingProp && !(prop && prop->activeInHierarchy())) {
+        isClosingProp = false;
+    } else if (isClosingProp) {
+        if (!isBeCaught && !isClosing && !isRescuing && !ended) go(prop->transform().position());
+    } else if (!isClosing && !isBeCaught && isHideStart && !ended) {
+        Random& rng = engine().random();
+        GameObject* nearest = ChooseFarthest();
+        if (nearest != farthest.get()) {
+            farthest = nearest;
+            target = RandomTarget();
+            if (target) {
+                const float x = rng.Range(-4.f, 4.f);
+                const float z = rng.Range(-4.f, 4.f);
+                go(target->transform().position() + Vec3(x, 0, z));
+            }
+        }
+        updateTiming += dt;
+        // Not negative before the addition: the first roaming frame re-targets at once.
+        if (updateTiming >= dt) {
+            target = RandomTarget();
+            if (target) {
+                const float x = rng.Range(-4.f, 4.f);
+                const float y = rng.Range(-4.f, 4.f);
+                const float z = rng.Range(-4.f, 4.f);
+                go(target->transform().position() + Vec3(x, y, z));
+            }
+            updateTiming -= updateInterval;
+        }
+    }
+
+    // Rescue start: the scope has just switched this hider from walking to rescuing.
+    if (isRescuing && isStartRescue) {
+        gameObject().SetLayer(profile::kLayerExposedHider);
+        if (hiderName) hiderName->SetLayer(profile::kLayerExposedHider);
+        if (model) model->SetLayer(profile::kLayerExposedHider);
+        if (nav) nav->speed = 0.f;
+        ai::SetConstraints(gameObject(), kFreezeAll);
+        if (beHelpHider) ai::SetConstraints(*beHelpHider, kFreezeAll);
+        rescueTime = ai::StoredRescueTime(engine());
+        Invoke(&HiderAI::Rescue, rescueTime);
+        isStartRescue = false;
+        ai::SetAnimBool(model, "isRescue", true);
+        if (beHelpHider)
+            if (auto* bar = beHelpHider->GetComponent<RescueSlider>()) bar->RescueStart();
+    }
+
+    // Face the caged hider while rescuing.
+    if (isRescuing && beHelpHider) {
+        Vec3 d = beHelpHider->transform().position() - pos;
+        d.y = 0.f;
+        if (d.x != 0.f || d.z != 0.f)
+            transform().SetRotation(
+                Slerp(transform().rotation(), LookRotation(d), engine().time().timeScale() * 0.05f));
+    }
+
+    if (isBeCaught && seeker) isSeekerNear = Distance(seeker->transform().position(), pos) <= safeDis;
+}
+
+void HiderAI::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.CompareTag(profile::kTagMucus)) {
+        MucusEnter(o);
+    } else if (o.CompareTag(profile::kTagCoin)) {
+        if (audioManage) audioManage->PlayPickUpCoinAudio();
+        ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
+        // AI hiders earn nothing from coins.
+        engine().Destroy(&o);
+    }
+}
+
+void HiderAI::OnTriggerStay(Collider& other) {
+    if (other.gameObject().CompareTag(profile::kTagMucus)) MucusEnter(other.gameObject());
+}
+
+void HiderAI::OnTriggerExit(Collider& other) {
+    if (!other.gameObject().CompareTag(profile::kTagMucus) || isBeCaught) return;
+    isInMucus = false;
+    ApplySpeed();
+}
+
+GameObject* HiderAI::ChooseFarthest() {
+    GameObject* best = nullptr;
+    float bestDist = 0.f;
+    const Vec3 s = seeker ? seeker->transform().position() : Vec3(0);
+    for (auto& p : areaPoints) {
+        if (!p) continue;
+        const float d = Distance(p->transform().position(), s);
+        if (!best || d < bestDist) {
+            best = p.get();
+            bestDist = d;
+        }
+    }
+    farthestFlag = best;
+    return best;
+}
+
+GameObject* HiderAI::RandomTarget() {
+    const int n = static_cast<int>(areaPoints.size());
+    if (n == 0) return nullptr;
+    GameObject* avoid = ChooseFarthest();
+    // With fewer than two points there is nothing else to flee to: take what there is.
+    int live = 0;
+    for (auto& p : areaPoints) live += p ? 1 : 0;
+    if (live < 2) {
+        for (auto& p : areaPoints)
+            if (p) random = p;
+        return random.get();
+    }
+    do {
+        random = areaPoints[engine().random().Range(0, n)];
+    } while (!random || random.get() == avoid);
+    return random.get();
+}
+
+void HiderAI::BeCaught() {
+    if (isBeCaught || isInvincible) return;
+    if (hiderNav) hiderNav->SetEnabled(false);
+    SetVisibleLayer(profile::kLayerCaughtHider);
+    gameObject().SetTag(profile::kTagHiderBeCaught);
+    isBeCaught = true;
+    if (hiderNav) hiderNav->speed = 0.f;
+    if (gameScene) gameScene->ChangeCatchNum(1);
+    ai::SetAnimBool(model, "isMove", false);
+    ai::SetAnimBool(model, "isRescue", false);
+    if (audioManage) audioManage->PlayCatchAudio();
+    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    cage = ai::TakeCage(gameObject());
+
+    // Give up a rescue under way so another hider can take the cage on.
+    if (isClosing || isRescuing) {
+        if (beHelpHider) {
+            if (auto* h = beHelpHider->GetComponent<HiderAI>()) {
+                h->isBeHelping = false;
+            } else if (auto* pc = beHelpHider->GetComponent<PlayerControler>()) {
+                pc->isBeHelping = false;
+            }
+            if (isRescuing)
+                if (auto* bar = beHelpHider->GetComponent<RescueSlider>()) bar->RescueStop();
+        }
+        if (helpHiderScope)
+            if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) {
+                sc->isClosing = false;
+                sc->isRescuing = false;
+            }
+        isClosing = false;
+        isRescuing = false;
+        isStartRescue = true;
+    }
+    if (!isPlayerSeeker && seeker)
+        if (auto* s = seeker->GetComponent<SeekerAI>()) s->UpdateHiders();
+}
+
+void HiderAI::HiderSpeedUp() {
+    if (isBuffExist) return;
+    isBuffExist = true;
+    isSpeedUp = true;
+    ApplySpeed();
+    Invoke(&HiderAI::CancelHiderSpeedUp, buffDuration);
+}
+
+void HiderAI::HiderInvincible() {
+    if (isBuffExist) return;
+    isBuffExist = true;
+    isInvincible = true;
+    Invoke(&HiderAI::CancelHiderInvincible, buffDuration);
+}
+
+void HiderAI::HiderCounter() {
+    if (isBuffExist) return;
+    isBuffExist = true;
+    isCounter = true;
+    Invoke(&HiderAI::CancelHiderCounter, buffDuration);
+}
+
+void HiderAI::ShowFootstep() {
+    CancelInvoke(&HiderAI::HideFootstep);
+    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
+    Invoke(&HiderAI::HideFootstep, 3.f);
+}
+
+void HiderAI::StartHide() {
+    if (hiderNav) hiderNav->SetEnabled(true);
+    isHideStart = true;
+    ai::SetAnimBool(model, "isMove", true);
+}
+
+void HiderAI::Hide() {
+    if (isBeCaught || isRescuing) return;
+    SetVisibleLayer(profile::kLayerHiddenHider);
+}
+
+void HiderAI::StartCatch() { isCatchStart = true; }
+
+void HiderAI::Rescue() {
+    if (isBeCaught || (gameCountdown && gameCountdown->isGameEnd)) return;
+    if (hiderNav) hiderNav->speed = hiderSpeed;
+    isClosing = false;
+    isRescuing = false;
+    isStartRescue = true;
+    SetVisibleLayer(profile::kLayerHiddenHider);
+    if (gameScene) gameScene->ChangeCatchNum(-1);
+    ai::SetAnimBool(model, "isRescue", false);
+
+    if (GameObject* caged = beHelpHider.get()) {
+        if (auto* bar = caged->GetComponent<RescueSlider>()) bar->RescueStop();
+        ai::PlayPooledEffect(*caged, profile::kRescueEffectPath, caged->transform().position());
+        if (audioManage) audioManage->PlayRescueAudio();
+        Ref<GameObject> cagedModel;
+        if (auto* h = caged->GetComponent<HiderAI>()) {
+            if (h->hiderNav) h->hiderNav->SetEnabled(true);
+            caged->SetTag(profile::kTagHider);
+            h->SetVisibleLayer(profile::kLayerHiddenHider);
+            h->isBeCaught = false;
+            h->isBeHelping = false;
+            if (h->hiderNav) h->hiderNav->speed = hiderSpeed;
+            ai::ReturnCage(h->cage);
+            ai::SetAnimBool(h->model, "isMove", true);
+            cagedModel = h->model;
+        } else if (auto* pc = caged->GetComponent<PlayerControler>()) {
+            caged->SetTag(profile::kTagHider);
+            caged->SetLayer(profile::kLayerHiddenHider);
+            pc->isBeCaught = false;
+            pc->isBeHelping = false;
+            ai::SetConstraints(*caged, kFreezeRotation);
+            ai::ReturnCage(pc->cage);
+            ai::SetAnimBool(pc->model, "isMove", false);
+            cagedModel = pc->model;
+        }
+        ai::SetAnimBool(cagedModel, "isRescue", false);
+    }
+    if (helpHiderScope)
+        if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) {
+            sc->isClosing = false;
+            sc->isRescuing = false;
+        }
+    if (!isPlayerSeeker && seeker)
+        if (auto* s = seeker->GetComponent<SeekerAI>()) s->UpdateHiders();
+}
+
+void HiderAI::CancelHiderSpeedUp() {
+    isBuffExist = false;
+    isSpeedUp = false;
+    ApplySpeed();
+}
+
+void HiderAI::CancelHiderInvincible() {
+    isBuffExist = false;
+    isInvincible = false;
+}
+
+void HiderAI::CancelHiderCounter() {
+    isBuffExist = false;
+    isCounter = false;
+}
+
+void HiderAI::HideFootstep() {
+    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
+}
+
+void HiderAI::ApplySpeed() {
+    hiderSpeed = hiderSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
+    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    // A caught or rescuing hider stands still; its rescue's end applies hiderSpeed.
+    if (hiderNav && !isBeCaught && !isRescuing) hiderNav->speed = hiderSpeed;
+}
+
+void HiderAI::SetVisibleLayer(int layer) {
+    gameObject().SetLayer(layer);
+    if (hiderName) hiderName->SetLayer(layer);
+    ai::SetMeshLayer(model, layer);
+}
+
+void HiderAI::MucusEnter(GameObject&) {
+    if (isInMucus || isBeCaught) return;
+    isInMucus = true;
+    ShowFootstep();
+    ApplySpeed();
+}
+
+}  // namespace vt

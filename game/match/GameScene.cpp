@@ -1,0 +1,251 @@
+#include "game/match/GameScene.h"
+
+#include <cstdio>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GetNumManager.h"
+#include "game/match/MoneyManage.h"
+#include "game/match/profile.h"
+#include "game/menu/AudioManage.h"
+#include "game/menu/Localization.h"
+#include "game/props/PoolManage.h"
+
+namespace vt {
+
+namespace {
+
+template <class T>
+T* ComponentOn(const Ref<GameObject>& o) {
+    GameObject* g = o.get();
+    return g ? g->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+Ref<T> FindOn(Engine& engine, const char* objectName) {
+    GameObject* o = engine.Find(objectName);
+    return o ? Ref<T>(o->GetComponent<T>()) : Ref<T>();
+}
+
+void SetTextOf(const Ref<GameObject>& o, const std::string& s) {
+    if (GameObject* g = o.get()) {
+        if (Text* t = g->GetComponentInChildren<Text>()) t->SetText(s);
+    }
+}
+
+}  // namespace
+
+void GameScene::Awake() {
+    // The first level played without the menu before it brings the audio
+    // object along; it then lives for the rest of the run.
+    if (!engine().Find(profile::kAudioManage) && engine().HasPrefab(profile::kAudioManagePath)) {
+        GameObject* audio = engine().Instantiate(profile::kAudioManagePath);
+        audio->SetName(profile::kAudioManage);
+        engine().DontDestroyOnLoad(audio);
+    }
+}
+
+void GameScene::Start() {
+    engine().time().SetTimeScale(1.f);
+
+    moneyManage = FindOn<MoneyManage>(engine(), profile::kMoneyManage);
+    if (MoneyManage* m = moneyManage.get()) money = m->moneySum;
+    if (Text* t = moneySumText.get()) t->SetText(GetNumManager::GetNum(static_cast<float>(money)));
+
+    if (GameObject* bg = resultBG.get()) bg->SetActive(false);
+
+    gameCountdown = FindOn<GameCountdown>(engine(), profile::kGameCountdown);
+    isPlayerSeeker = Prefs::Of(engine()).GetString(profile::kPlayerIdentity) == profile::kSeeker;
+
+    if (GameObject* o = winContent.get()) o->transform().SetLocalPosition(Vec3(-290, 120, 0));
+    if (GameObject* o = loseContent.get()) o->transform().SetLocalPosition(Vec3(-290, 120, 0));
+    if (GameObject* o = rewardContent.get()) o->transform().SetLocalPosition(Vec3(-290, 60, 0));
+
+    if (GameObject* b = getBackTipButton.get())
+        DoScale(b->transform(), 1.3f, 0.5f).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+    if (GameObject* b = getBackButton.get())
+        DoScale(b->transform(), 1.1f, 0.5f).SetLoops(-1, LoopType::Yoyo).SetUpdate(true);
+
+    if (!audioManage) audioManage = FindOn<AudioManage>(engine(), profile::kAudioManage);
+    if (AudioManage* a = audioManage.get()) {
+        a->StopBGM();
+        a->PlayRandomBGM();
+    }
+}
+
+void GameScene::Update() {
+    Input* input = Input::Of(engine());
+    if (!input || !input->backPressed()) return;
+    GameCountdown* clock = gameCountdown.get();
+    if (clock && !clock->isGameEnd) PauseBtnOnclick();
+}
+
+void GameScene::ChangeCatchNum(int c) {
+    catchNum += c;
+    // Equality at the moment of the change: every hider caged at once.
+    if (catchNum == hiderNum && !isGameEnd) {
+        ShowGameResult();
+        if (GameCountdown* clock = gameCountdown.get()) clock->isGameEnd = true;
+        isGameEnd = true;
+    }
+    if (Slider* s = catchSlider.get()) s->SetValue(static_cast<float>(catchNum));
+}
+
+void GameScene::ChangeCatchGoal(int c) {
+    catchGoal += c;
+    if (Image* img = ComponentOn<Image>(catchBackground)) img->texture = catchBackgroundImg1;
+    if (Image* img = ComponentOn<Image>(catchFill)) img->texture = catchFillImg1;
+}
+
+void GameScene::ShowCatchGoalTip() {
+    if (GameObject* tip = catchGoalTip.get()) {
+        tip->SetActive(true);
+        SetTextOf(catchGoalTip, CatchGoalTipText(static_cast<int>(Localization::Current())));
+    }
+    Invoke(&GameScene::HideCatchGoalTip, 1.f);
+}
+
+void GameScene::ShowRescueTimeTip() {
+    if (GameObject* tip = rescueTimeTip.get()) {
+        tip->SetActive(true);
+        SetTextOf(rescueTimeTip, RescueTimeTipText(static_cast<int>(Localization::Current())));
+    }
+    Invoke(&GameScene::HideRescueTimeTip, 1.f);
+}
+
+void GameScene::HideRescueTimeTip() {
+    if (GameObject* tip = rescueTimeTip.get()) tip->SetActive(false);
+}
+
+void GameScene::HideCatchGoalTip() {
+    if (GameObject* tip = catchGoalTip.get()) tip->SetActive(false);
+}
+
+void GameScene::UpdateGetMoneyUI() {
+    GameObject* counter = getMoney.get();
+    if (!counter) return;
+    counter->transform().SetLocalScale(Vec3(1.4f));
+    DoScale(counter->transform(), 1.f, 0.2f);
+    const int sum = moneyManage ? moneyManage->getMoneySum : 0;
+    SetTextOf(getMoney, std::to_string(sum));
+}
+
+void GameScene::PauseBtnOnclick() {
+    isPause = true;
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    engine().time().SetTimeScale(0.f);
+    if (GameObject* bg = resultBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) DoFade(*img, 0.5f, 0.5f).SetUpdate(true);
+    }
+    if (Image* badge = ComponentOn<Image>(moneySum)) DoFade(*badge, 1.f, 0.5f).SetUpdate(true);
+    if (Text* t = moneySumText.get()) DoFade(*t, 1.f, 0.5f).SetUpdate(true);
+    if (GameObject* panel = pausePanel.get()) DoScale(panel->transform(), 1.f, 0.5f).SetUpdate(true);
+}
+
+void GameScene::ContinutBtnOnclick() {
+    isPause = false;
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    if (Image* badge = ComponentOn<Image>(moneySum)) DoFade(*badge, 0.f, 0.5f).SetUpdate(true);
+    if (Text* t = moneySumText.get()) DoFade(*t, 0.f, 0.5f).SetUpdate(true);
+    if (GameObject* panel = pausePanel.get()) DoScale(panel->transform(), 0.f, 0.5f).SetUpdate(true);
+    Image* img = ComponentOn<Image>(resultBG);
+    if (!img) {
+        engine().time().SetTimeScale(1.f);
+        return;
+    }
+    Ref<GameObject> bg = resultBG;
+    DoFade(*img, 0.f, 0.5f).SetUpdate(true).OnComplete([this, bg] {
+        // Paused again during the fade: the new pause owns the time scale.
+        if (isPause) return;
+        if (GameObject* o = bg.get()) o->SetActive(false);
+        engine().time().SetTimeScale(1.f);
+    });
+}
+
+void GameScene::BackBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    // Without the menu scene (a level started on its own) the way back is
+    // the level itself, started afresh.
+    const std::string target =
+        engine().HasScene(profile::kSceneMain) ? std::string(profile::kSceneMain) : engine().activeSceneName();
+    engine().LoadScene(target);
+    if (PoolManage* pool = PoolManage::instance) pool->Clear();
+}
+
+void GameScene::ShowGameResult() {
+    engine().time().SetTimeScale(1.f);
+    isGameEnd = true;
+    isComPleteCatchGoal = catchNum >= catchGoal;
+
+    const bool bonus = engine().activeSceneName() == profile::kSceneBonusLevel;
+    if (MoneyManage* m = moneyManage.get()) {
+        if (isPlayerSeeker) {
+            if (catchNum > catchGoal) m->OverfulfillReward(catchNum - catchGoal);
+            overfulfillRewardSum = m->overFulfillReward * (catchNum - catchGoal);
+        } else {
+            if (catchNum == 0 && !bonus) m->AllSafeReward();
+            allSafeRewardSum = catchNum == 0 ? m->allSafeReward : 0;
+        }
+        getMoneySum = m->getMoneySum;
+        pickUpRewardSum = m->pickUpRewardSum;
+        catchRewardSum = m->catchRewardSum;
+        rescueRewardSum = m->rescueRewardSum;
+    }
+
+    if (bonus) outcome_ = "reward";
+    else if (isPlayerSeeker) outcome_ = isComPleteCatchGoal ? "win" : "lose";
+    else outcome_ = isComPleteCatchGoal ? "lose" : "win";
+
+    if (AudioManage* a = audioManage.get()) {
+        a->DoVibration();
+        if (outcome_ == "lose") {
+            a->PauseBGM();
+            a->PlayLoseAudio();
+        } else {
+            a->PlayWinAudio();
+        }
+    }
+
+    // The result panels come later; until then one line tells the outcome.
+    static const char* const kWin[4] = {"胜利", "VICTORY", "فوز", "जीत"};
+    static const char* const kLose[4] = {"失败", "DEFEAT", "خسارة", "हार"};
+    static const char* const kCoins[4] = {" 金币", " coins", "", " सिक्का"};
+    const int lang = static_cast<int>(Localization::Current());
+    const int paid = outcome_ == "lose" ? 0 : getMoneySum;
+    std::string coins = lang == 2 ? "عملات معدنية" + std::to_string(paid) + "+"
+                                  : "+ " + std::to_string(paid) + kCoins[lang];
+    std::string line = outcome_ == "lose" ? kLose[lang] : outcome_ == "win" ? std::string(kWin[lang]) + "  " + coins : coins;
+    if (Text* t = resultLine.get()) {
+        t->SetText(line);
+        t->gameObject().SetActive(true);
+    }
+    std::printf("result: scene=%s outcome=%s catchNum=%d catchGoal=%d coins=%d\n", engine().activeSceneName().c_str(),
+                outcome_.c_str(), catchNum, catchGoal, paid);
+    std::fflush(stdout);
+}
+
+std::string GameScene::RescueTimeTipText(int language) {
+    switch (language) {
+        case 0: return "营救消耗时间缩短";
+        case 2: return "تقليل وقت الإنقاذ";
+        case 3: return "बचाव समय कम करें";
+        default: return "Reduce rescue time";
+    }
+}
+
+std::string GameScene::CatchGoalTipText(int language) {
+    switch (language) {
+        case 0: return "抓捕目标要求 -1";
+        case 2: return "متطلبات التقاط الهدف -1";
+        case 3: return "पकड़ने के लक्ष्य की मात्रा -1";
+        default: return "The amounts of  targets of catching -1";
+    }
+}
+
+}  // namespace vt

@@ -1,0 +1,263 @@
+#include "game/player/PlayerBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/render/render.h"
+#include "game/ai/HiderAI.h"
+#include "game/match/profile.h"
+#include "game/player/BotGrid.h"
+#include "game/player/PlayerControler.h"
+
+namespace vt {
+
+namespace {
+
+constexpr double kReplanEvery = 0.25;      // seconds between path updates toward a moving goal
+constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a hider it lost
+constexpr double kForgetSeeker = 2.5;      // seconds a hider keeps fleeing a seeker it lost
+constexpr float kDangerDistance = 6.f;     // units: a seeker this close sends the hider running
+constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
+constexpr float kWaypointReach = 0.4f;     // units
+constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
+
+Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.f, v.z); }
+float FlatDistance(const Vec3& a, const Vec3& b) { return Length(Flat(a - b)); }
+
+}  // namespace
+
+void PlayerBot::Start() {
+    pc_ = GetComponent<PlayerControler>();
+    // Its own generator, seeded once from the run's, so its choices do not
+    // shift the game's own draws from frame to frame.
+    random_.Seed(static_cast<uint64_t>(engine().random().Range(0, 1 << 30)));
+}
+
+void PlayerBot::Update() {
+    if (!pc_) return;
+    if (mode == Mode::Idle) {
+        Hold("idle");
+        return;
+    }
+    const double now = engine().time().time();
+    if (!grid_) grid_ = &BotGrid::ForScene(engine(), transform().position().y);
+    if (!pc_->CanSteer()) {
+        Hold("wait");
+        path_.clear();
+        hasGoal_ = false;
+        return;
+    }
+    Perceive(now);
+    if (CompareTag(profile::kTagSeeker)) PlanSeeker(now);
+    else PlanHider(now);
+}
+
+// ---------------------------------------------------------------- seeing
+
+bool PlayerBot::OnScreen(const GameObject& o) const {
+    if (!camera_)
+        if (Camera* c = Camera::Main(engine())) camera_ = c->ref<Camera>();
+    Camera* cam = camera_.get();
+    if (!cam || !o.activeInHierarchy() || !cam->DrawsLayer(o.layer())) return false;
+    float w = 1280.f, h = 720.f;
+    if (auto* r = engine().GetModule<Renderer>()) w = static_cast<float>(r->width()), h = static_cast<float>(r->height());
+    const Vec3 p = cam->WorldToScreenPoint(o.transform().position());
+    return p.z > 0.f && p.x >= 0.f && p.y >= 0.f && p.x <= w && p.y <= h;
+}
+
+void PlayerBot::Remember(GameObject& o, double now) {
+    const Vec3 pos = o.transform().position();
+    for (Sighting& s : seen_) {
+        if (s.who.get() != &o) continue;
+        const double dt = now - s.time;
+        if (dt > 1e-4 && dt < 0.5) s.velocity = s.velocity * 0.5f + (pos - s.position) * (0.5f / static_cast<float>(dt));
+        else if (dt >= 0.5) s.velocity = Vec3(0);
+        s.position = pos;
+        s.time = now;
+        return;
+    }
+    seen_.push_back({o.ref(), pos, Vec3(0), now});
+}
+
+void PlayerBot::Perceive(double now) {
+    Engine& e = engine();
+    // The cast does not change during a match; look it up now and then only.
+    if (now >= nextSeekerRefresh_) {
+        nextSeekerRefresh_ = now + 2.0;
+        cast_.clear();
+        for (HiderAI* h : e.FindObjectsOfType<HiderAI>()) cast_.push_back(h->gameObject().ref());
+        seeker_.reset();
+        if (GameObject* s = e.FindWithTag(profile::kTagSeeker); s && s != &gameObject()) seeker_ = s->ref();
+    }
+    const bool asSeeker = CompareTag(profile::kTagSeeker);
+    for (auto& r : cast_) {
+        GameObject* h = r.get();
+        if (!h) continue;
+        // A seeker hunts free hiders; a hider looks for cages to open.
+        const char* wanted = asSeeker ? profile::kTagHider : profile::kTagHiderBeCaught;
+        if (h->CompareTag(wanted) && OnScreen(*h)) Remember(*h, now);
+    }
+    if (!asSeeker)
+        if (GameObject* s = seeker_.get(); s && OnScreen(*s)) Remember(*s, now);
+    // Forget what no longer matters: caged hiders (the seeker sees the cage),
+    // opened cages (the catch bar drops), and old trails.
+    std::erase_if(seen_, [&](const Sighting& s) {
+        GameObject* o = s.who.get();
+        if (!o) return true;
+        if (asSeeker) return !o->CompareTag(profile::kTagHider) || now - s.time > kForgetHider;
+        if (o == seeker_.get()) return now - s.time > kForgetSeeker;
+        return !o->CompareTag(profile::kTagHiderBeCaught);
+    });
+}
+
+// ---------------------------------------------------------------- deciding
+
+void PlayerBot::PlanSeeker(double now) {
+    const Vec3 me = transform().position();
+    const Sighting* best = nullptr;
+    for (const Sighting& s : seen_)
+        if (!best || s.time > best->time) best = &s;
+    if (best) {
+        const double age = now - best->time;
+        const float lead = static_cast<float>(std::min(age + 0.3, 1.5));
+        const Vec3 guess = grid_->NearestWalkable(best->position + best->velocity * lead);
+        if (age > 1.0 && FlatDistance(me, guess) < 1.0f) {
+            // Nobody where it ought to be: give the trail up.
+            std::erase_if(seen_, [&](const Sighting& s) { return &s == best; });
+        } else {
+            activity_ = age < 0.1 ? "chase" : "search";
+            GoTo(guess, now);
+            Steer(now);
+            return;
+        }
+    }
+    activity_ = "sweep";
+    if (!hasGoal_ || FlatDistance(me, goal_) < 1.0f || now - goalSince_ > 8.0) {
+        // Sweep: of a few random reachable spots, head for the farthest.
+        Vec3 pick = me;
+        float far = -1.f;
+        for (int i = 0; i < 3; ++i) {
+            const Vec3 c = grid_->RandomReachable(me, random_);
+            if (FlatDistance(c, me) > far) { far = FlatDistance(c, me); pick = c; }
+        }
+        hasGoal_ = false;
+        GoTo(pick, now);
+    }
+    Steer(now);
+}
+
+void PlayerBot::PlanHider(double now) {
+    if (pc_->isRescuing) {
+        // Standing by the cage is what keeps the rescue going.
+        Hold("rescue");
+        return;
+    }
+    const Vec3 me = transform().position();
+    const Sighting* seeker = nullptr;
+    for (const Sighting& s : seen_)
+        if (s.who.get() == seeker_.get()) seeker = &s;
+    if (seeker && FlatDistance(seeker->position, me) < kDangerDistance) {
+        activity_ = "flee";
+        if (!hasGoal_ || now >= nextPlan_ || FlatDistance(me, goal_) < 0.8f) {
+            // Of a ring of reachable spots, the one far from the seeker, out
+            // of its line of sight, and not past it.
+            Vec3 pick = me;
+            float bestScore = -1e30f;
+            for (int i = 0; i < 20; ++i) {
+                const float a = random_.Range(0.f, 6.2831853f);
+                const float r = random_.Range(3.f, 7.f);
+                const Vec3 c = grid_->NearestWalkable(me + Vec3(std::cos(a), 0, std::sin(a)) * r);
+                if (!grid_->LineClear(me, c)) continue;
+                float score = FlatDistance(c, seeker->position) - 0.35f * FlatDistance(c, me);
+                if (!grid_->LineClear(seeker->position, c)) score += 2.5f;
+                const Vec3 away = Flat(c - me), toSeeker = Flat(seeker->position - me);
+                if (Length(toSeeker) > 1e-3f && glm::dot(SafeNormalize(away), SafeNormalize(toSeeker)) > 0.5f) score -= 5.f;
+                if (score > bestScore) { bestScore = score; pick = c; }
+            }
+            path_.assign(1, pick);
+            pathIndex_ = 0;
+            goal_ = pick;
+            hasGoal_ = true;
+            goalSince_ = now;
+            nextPlan_ = now + 0.5;
+        }
+        Steer(now);
+        return;
+    }
+    // A cage the seeker is not watching, and that nobody else has claimed.
+    const Sighting* cage = nullptr;
+    for (const Sighting& s : seen_) {
+        GameObject* o = s.who.get();
+        if (!o || o == seeker_.get()) continue;
+        auto* h = o->GetComponent<HiderAI>();
+        if (!h || (h->isBeHelping && h->helpHiderScope.get() != &gameObject())) continue;
+        if (seeker && FlatDistance(seeker->position, s.position) < kCageUnsafe) continue;
+        if (!cage || FlatDistance(me, s.position) < FlatDistance(me, cage->position)) cage = &s;
+    }
+    if (cage) {
+        activity_ = "rescue";
+        GoTo(cage->position, now);
+        Steer(now);
+        return;
+    }
+    // Nothing to do: keep still a while, then look around for cages.
+    if (now < waitUntil_) {
+        Hold("hide");
+        return;
+    }
+    activity_ = "explore";
+    if (!hasGoal_) GoTo(grid_->RandomReachable(me, random_), now);
+    if (FlatDistance(me, goal_) < 1.0f || now - goalSince_ > 8.0) {
+        hasGoal_ = false;
+        waitUntil_ = now + 3.0;
+        Hold("hide");
+        return;
+    }
+    Steer(now);
+}
+
+// ---------------------------------------------------------------- moving
+
+void PlayerBot::GoTo(const Vec3& goal, double now) {
+    const bool moved = !hasGoal_ || FlatDistance(goal, goal_) > 0.75f;
+    if (!moved && pathIndex_ < path_.size() && now < nextPlan_) return;
+    if (moved) goalSince_ = now;
+    goal_ = goal;
+    hasGoal_ = true;
+    nextPlan_ = now + kReplanEvery;
+    pathIndex_ = 0;
+    if (!grid_->FindPath(transform().position(), goal, path_)) path_.assign(1, goal);
+}
+
+void PlayerBot::Steer(double now) {
+    const Vec3 me = transform().position();
+    while (pathIndex_ < path_.size() && FlatDistance(me, path_[pathIndex_]) < kWaypointReach) ++pathIndex_;
+    if (pathIndex_ >= path_.size()) {
+        pc_->SetSteer(false, Vec2(0));
+        return;
+    }
+    // Pushed into a corner: look for another way (or another goal) soon.
+    if (now >= stuckCheck_) {
+        if (FlatDistance(me, stuckProbe_) < 0.25f) {
+            hasGoal_ = false;
+            path_.clear();
+            pathIndex_ = 0;
+        }
+        stuckProbe_ = me;
+        stuckCheck_ = now + 1.0;
+        if (path_.empty()) {
+            pc_->SetSteer(false, Vec2(0));
+            return;
+        }
+    }
+    const Vec3 d = SafeNormalize(Flat(path_[pathIndex_] - me));
+    pc_->SetSteer(true, Vec2(d.x, d.z) * kDragPixels);
+}
+
+void PlayerBot::Hold(const char* what) {
+    activity_ = what;
+    if (pc_) pc_->SetSteer(false, Vec2(0));
+}
+
+}  // namespace vt

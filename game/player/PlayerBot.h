@@ -1,0 +1,75 @@
+#pragma once
+// The autopilot: plays the player's actor through PlayerControler::SetSteer,
+// the stand-in for a finger, so the movement gate, turning rate and speed
+// are the player's own. It knows only what the player could: the level's
+// walls, and the actors the main camera shows on screen (a seeker's camera
+// leaves hidden hiders out), remembered for a while once seen.
+//
+// As seeker it runs at the hiders it sees, then searches where it last saw
+// one, and otherwise sweeps the level. As hider it runs for cover away from
+// a seeker it sees nearby, rescues caged hiders it has seen when the seeker
+// is not close to them, and otherwise keeps still. Idle leaves the actor
+// standing.
+
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/random/random.h"
+
+namespace vt {
+
+class PlayerControler;
+class BotGrid;
+class Camera;
+
+class PlayerBot : public Component {
+public:
+    enum class Mode { Idle, Auto };
+    Mode mode = Mode::Auto;
+
+    void Start() override;
+    void Update() override;
+
+    // What the bot is doing now: "idle", "wait", "chase", "search", "sweep",
+    // "flee", "rescue", "hide" (for tests and tools).
+    const char* activity() const { return activity_; }
+
+private:
+    struct Sighting {
+        Ref<GameObject> who;
+        Vec3 position{0};     // world, where it was last on screen
+        Vec3 velocity{0};     // world, units per second, estimated between sightings
+        double time = -1e9;   // scaled game time of the last sighting
+    };
+
+    bool OnScreen(const GameObject& o) const;
+    void Perceive(double now);
+    void Remember(GameObject& o, double now);
+    void PlanSeeker(double now);
+    void PlanHider(double now);
+    void GoTo(const Vec3& goal, double now);
+    void Steer(double now);
+    void Hold(const char* what);
+
+    PlayerControler* pc_ = nullptr;
+    const BotGrid* grid_ = nullptr;
+    Random random_;
+    const char* activity_ = "idle";
+
+    std::vector<Ref<GameObject>> cast_;  // the AI hiders of the match
+    Ref<GameObject> seeker_;             // the AI seeker (hider role)
+    mutable Ref<Camera> camera_;         // the main camera, looked up once
+    std::vector<Sighting> seen_;   // hiders (seeker role) or the seeker and cages (hider role)
+    std::vector<Vec3> path_;
+    size_t pathIndex_ = 0;
+    Vec3 goal_{0};
+    bool hasGoal_ = false;
+    double nextPlan_ = 0.0;
+    double goalSince_ = 0.0;
+    double nextSeekerRefresh_ = 0.0;
+    Vec3 stuckProbe_{0};
+    double stuckCheck_ = 0.0;
+    double waitUntil_ = 0.0;
+};
+
+}  // namespace vt

@@ -1,0 +1,538 @@
+#include "game/player/PlayerControler.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
+#include "game/ai/ActorFx.h"
+#include "game/ai/ConeOfSight.h"
+#include "game/ai/HiderAI.h"
+#include "game/ai/SeekerAI.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
+#include "game/match/MoneyManage.h"
+#include "game/match/profile.h"
+#include "game/menu/AudioManage.h"
+#include "game/menu/Localization.h"
+#include "game/player/Footstep.h"
+#include "game/player/RescueSlider.h"
+
+namespace vt {
+
+namespace {
+
+std::array<std::string, 18> MakeModelPaths() {
+    std::array<std::string, 18> paths;
+    for (int i = 0; i < 18; ++i) paths[i] = profile::RoleModelPath(i);
+    return paths;
+}
+
+// One fixed step of the default 50 per second: the game's speeds are units
+// per second at that step, whatever the engine's fixed step is set to.
+constexpr float kStepLength = 0.02f;
+// Fraction of the remaining turn taken per moving step.
+constexpr float kTurnFactor = 0.05f;
+
+}  // namespace
+
+const std::array<std::string, 18> PlayerControler::modelPath = MakeModelPaths();
+
+// ---------------------------------------------------------------- lifecycle
+
+void PlayerControler::OnEnable() {
+    Engine& e = engine();
+    Prefs& prefs = Prefs::Of(e);
+    ai::SetActive(coneOfSightPoint, false);
+    ai::SetActive(coneOfSight, false);
+    if (GameObject* tip = e.Find(profile::kMoveTip)) moveTip = tip->ref();
+    ai::SetActive(moveTip, false);
+    gameObject().SetName(profile::kPlayer);
+    SetConstraints(kFreezeAll);
+
+    const std::string role = prefs.GetString(profile::kPlayerIdentity);
+    if (role == profile::kSeeker || e.activeSceneName() == profile::kSceneBonusLevel) {
+        gameObject().SetLayer(profile::kLayerSeekerPlayer);
+        gameObject().SetTag(profile::kTagSeeker);
+        if (scope) scope->SetTag(profile::kTagSeekerScope);
+        Invoke(&PlayerControler::StatrCatch, 5.f);
+        isHideStart = true;
+    } else if (role == profile::kHider) {
+        gameObject().SetLayer(profile::kLayerHiddenHider);
+        gameObject().SetTag(profile::kTagHider);
+        if (GameObject* s = e.FindWithTag(profile::kTagSeeker)) seeker = s->ref();
+        speedDefault = 4.f;
+        if (scope) scope->SetTag(profile::kTagPlayerHideScope);
+        Invoke(&PlayerControler::StatrHide, 0.01f);
+        isCatchStart = true;
+        ai::SetActive(moveTip, true);
+    }
+
+    if (GameObject* label = playerName.get()) {
+        std::string shown = prefs.GetString(profile::kPlayerName);
+        if (shown.empty()) shown = Localization::Current() == LanguageType::Chinese ? "玩家" : "Player";
+        if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
+        label->transform().SetParent(nullptr, true);
+    }
+    if (GameObject* canvas = rescueCanvas.get()) canvas->transform().SetParent(nullptr, true);
+
+    speed = speedDefault;
+    if (auto* c = ai::FindComponent<GameScene>(e, profile::kGameCanvas)) gameScene = c->ref<GameScene>();
+    if (auto* m = ai::FindComponent<MoneyManage>(e, profile::kMoneyManage)) moneyManage = m->ref<MoneyManage>();
+    // The rescue length is a per-match setting; a shortened one never carries over.
+    prefs.SetFloat(profile::kRescueTime, 2.f);
+}
+
+void PlayerControler::Start() {
+    Engine& e = engine();
+    CreateModel();
+    if (!pausebutton)
+        if (GameObject* b = e.Find(profile::kPauseButton)) pausebutton = b->ref();
+    if (!gameCountdown)
+        if (auto* c = ai::FindComponent<GameCountdown>(e, profile::kGameCountdown))
+            gameCountdown = c->ref<GameCountdown>();
+    if (!audioManage)
+        if (auto* a = ai::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
+    // The AI seeker may be created after this actor was enabled.
+    if (!seeker && CompareTag(profile::kTagHider))
+        if (GameObject* s = e.FindWithTag(profile::kTagSeeker)) seeker = s->ref();
+    if (e.activeSceneName() == profile::kSceneBonusLevel) speed = speedDefault * 2.f;
+}
+
+void PlayerControler::FixedUpdate() {
+    if (!CanSteer()) {
+        SetAnimBool("isMove", false);
+        return;
+    }
+    if (steerActive_) {
+        if (!steerHeld_) {
+            SetAnimBool("isMove", false);
+            return;
+        }
+        SetAnimBool("isMove", true);
+        if (steerDrag_ != Vec2(0)) TurnToward(steerDrag_);
+        Move();
+        return;
+    }
+
+    Input* input = Input::Of(engine());
+    if (!input) {
+        SetAnimBool("isMove", false);
+        return;
+    }
+    const Touch* touch = nullptr;
+    for (int i = 0; i < input->touchCount() && !touch; ++i) {
+        const Touch& t = input->GetTouch(i);
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) touch = &t;
+    }
+    if (touch) {
+        if (PointerOnPauseButton(touch->position)) return;
+        if (touch->phase == TouchPhase::Began) SetAnimBool("isMove", true);
+        if (touch->phase == TouchPhase::Moved) {
+            SetAnimBool("isMove", true);
+            TurnToward(touch->deltaPosition);
+        }
+        Move();
+        return;
+    }
+    if (input->GetMouseButton(0)) {
+        if (PointerOnPauseButton(input->mousePosition())) return;
+        SetAnimBool("isMove", true);
+        const Vec2 axes(input->GetAxis("Mouse X"), input->GetAxis("Mouse Y"));
+        if (axes != Vec2(0)) TurnToward(axes);
+        Move();
+        return;
+    }
+    SetAnimBool("isMove", false);
+}
+
+void PlayerControler::Update() {
+    Engine& e = engine();
+    if (isRescuing && !MatchOver()) {
+        if (auto* body = GetComponent<Rigidbody>()) body->SetVelocity(Vec3(0));
+        rescueTiming -= e.time().deltaTime();
+        if (rescueTiming <= 0.f) Rescue();
+    }
+    const Vec3 here = transform().position();
+    if (GameObject* label = playerName.get()) label->transform().SetPosition(here + Vec3(0, 0.9f, 0));
+    if (GameObject* canvas = rescueCanvas.get()) canvas->transform().SetPosition(here + Vec3(0, 1.5f, 0));
+    if (isBeCaught)
+        if (GameObject* s = seeker.get()) isSeekerNear = Distance(s->transform().position(), here) <= safeDis;
+}
+
+void PlayerControler::OnTriggerEnter(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.CompareTag(profile::kTagCoin)) {
+        PickUpCoin(o);
+    } else if (o.CompareTag(profile::kTagMucus)) {
+        MucusEnter();
+    }
+}
+
+void PlayerControler::OnTriggerStay(Collider& other) {
+    GameObject& o = other.gameObject();
+    if (o.CompareTag(profile::kTagMucus)) {
+        MucusEnter();
+        return;
+    }
+    TryStartRescue(o);
+}
+
+void PlayerControler::OnTriggerExit(Collider& other) {
+    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus) {
+        isInMucus = false;
+        ApplySpeed();
+    }
+}
+
+void PlayerControler::OnCollisionEnter(const Collision& collision) {
+    if (collision.gameObject) TryStartRescue(*collision.gameObject);
+}
+
+void PlayerControler::OnCollisionExit(const Collision& collision) {
+    GameObject* o = collision.gameObject;
+    if (!o || !CompareTag(profile::kTagHider) || !o->CompareTag(profile::kTagHiderBeCaught)) return;
+    HiderAI* hider = o->GetComponent<HiderAI>();
+    if (!hider || !hider->isBeHelping || hider->helpHiderScope.get() != &gameObject()) return;
+    // Breaking off the contact gives the claim up; leaving a scope overlap does not.
+    hider->isBeHelping = false;
+    if (auto* bar = o->GetComponent<RescueSlider>()) bar->RescueStop();
+    isRescuing = false;
+    rescueTiming = StoredRescueTime();
+    SetAnimBool("isRescue", false);
+    SetConstraints(kFreezeRotation);
+}
+
+// ------------------------------------------------------------ public operations
+
+void PlayerControler::CreateModel() {
+    int index = Prefs::Of(engine()).GetInt(profile::kPlayerModel);
+    // Only the shop writes this; anything out of range falls back to the first skin.
+    if (index < 0 || index >= static_cast<int>(modelPath.size())) index = 0;
+    Engine& e = engine();
+    if (!e.HasPrefab(modelPath[index])) return;
+    Transform& t = transform();
+    GameObject* m = e.Instantiate(modelPath[index], t.position() - Vec3(0, 0.45f, 0), t.rotation());
+    m->transform().SetParent(&t, true);
+    m->transform().SetLocalScale(Vec3(7.f));
+    model = m->ref();
+}
+
+void PlayerControler::WinAni() {
+    DoRotate(transform(), Vec3(0, 180, 0), 1.f);
+    SetAnimBool("isDance", true);
+    // The field outlives the cage's stay with the player; a cage handed on to
+    // someone else since then is theirs and stays shown.
+    if (GameObject* c = cage.get())
+        if (c->transform().parent() == &transform()) c->SetActive(false);
+}
+
+void PlayerControler::FreezeRid() { SetConstraints(kFreezeAll); }
+
+void PlayerControler::ShowFootstep() {
+    CancelInvoke(&PlayerControler::HideFootstep);
+    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
+    Invoke(&PlayerControler::HideFootstep, 3.f);
+}
+
+void PlayerControler::HideFootstep() {
+    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
+}
+
+// Seeker role.
+
+void PlayerControler::StatrCatch() {
+    ai::SetActive(moveTip, true);
+    isCatchStart = true;
+    if (engine().activeSceneName() != profile::kSceneBonusLevel) ai::SetActive(coneOfSight, true);
+    ai::SetActive(coneOfSightPoint, true);
+    SetConstraints(kFreezeRotation);
+
+    Prefs& prefs = Prefs::Of(engine());
+    const std::string buff = prefs.GetString(profile::kBuff);
+    // Only the seeker's own starting buffs apply; a hider's stays stored for a later match.
+    if (buff == profile::kBuffSpeedUp) PlayerSpeedUp();
+    else if (buff == profile::kBuffVisionUp) PlayerVisionUp();
+    else if (buff == profile::kBuffPenetrate) PlayerPenetrate();
+    else return;
+    prefs.SetString(profile::kBuff, "");
+}
+
+void PlayerControler::CatchReward() {
+    if (MoneyManage* m = moneyManage.get()) m->CatchReward();
+}
+
+void PlayerControler::PlayerBeCounter() {
+    if (isBeCounter) return;
+    Vibrate();
+    isBeCounter = true;
+    ai::SetActive(coneOfSightPoint, false);
+    ai::SetActive(coneOfSight, false);
+    Invoke(&PlayerControler::CancelPlayerBeCounter, counterDuration);
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueSelfStart();
+    SetConstraints(kFreezeAll);
+    if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
+    const Vec3 here = transform().position();
+    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, here);
+    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    SetAnimBool("isMove", false);
+}
+
+void PlayerControler::CancelPlayerBeCounter() {
+    isBeCounter = false;
+    ai::SetActive(coneOfSight, true);
+    ai::SetActive(coneOfSightPoint, true);
+    SetConstraints(kFreezeRotation);
+    SetAnimBool("isMove", true);
+    ai::ReturnCage(cage);
+}
+
+// Hider role.
+
+void PlayerControler::StatrHide() {
+    isHideStart = true;
+    SetConstraints(kFreezeRotation);
+    // The hider's starting buff runs twice as long as one from a prop.
+    buffDuration = 10.f;
+    Prefs& prefs = Prefs::Of(engine());
+    const std::string buff = prefs.GetString(profile::kBuff);
+    bool applied = true;
+    if (buff == profile::kBuffSpeedUp) PlayerSpeedUp();
+    else if (buff == profile::kBuffInvincible) PlayerInvincible();
+    else if (buff == profile::kBuffCounter) PlayerCounter();
+    else applied = false;
+    if (applied) prefs.SetString(profile::kBuff, "");
+    buffDuration = 5.f;
+}
+
+void PlayerControler::PlayerBeCaught() {
+    // A second catch of a caged player would count it twice.
+    if (isInvincible || isBeCaught) return;
+    isBeCaught = true;
+    Vibrate();
+    if (isRescuing) {
+        if (GameObject* h = beHelpHider.get()) {
+            if (auto* bar = h->GetComponent<RescueSlider>()) bar->RescueStop();
+            if (auto* hider = h->GetComponent<HiderAI>()) hider->isBeHelping = false;
+        }
+        SetAnimBool("isRescue", false);
+    }
+    isRescuing = false;
+    rescueTiming = StoredRescueTime();
+    if (GameScene* g = gameScene.get()) g->ChangeCatchNum(1);
+    gameObject().SetTag(profile::kTagHiderBeCaught);
+    gameObject().SetLayer(profile::kLayerCaughtHider);
+    // Let the actor settle onto the floor for a second, then hold it.
+    SetConstraints(kFreezeAllButPositionY);
+    Invoke(&PlayerControler::FreezeRid, 1.f);
+    if (GameObject* s = engine().FindWithTag(profile::kTagSeeker))
+        if (auto* ai = s->GetComponent<SeekerAI>()) ai->UpdateHiders();
+    if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
+    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    SetAnimBool("isMove", false);
+    SetAnimBool("isRescue", false);
+}
+
+void PlayerControler::Rescue() {
+    GameObject* h = beHelpHider.get();
+    HiderAI* hider = h ? h->GetComponent<HiderAI>() : nullptr;
+    if (isBeCaught) {
+        if (hider) hider->isBeHelping = false;
+        return;
+    }
+    isRescuing = false;
+    if (!hider) return;  // the hider went with its scene
+    Vibrate();
+    if (MoneyManage* m = moneyManage.get()) m->RescueReward();
+    if (GameScene* g = gameScene.get()) g->ChangeCatchNum(-1);
+
+    h->SetTag(profile::kTagHider);
+    if (NavMeshAgent* nav = hider->hiderNav.get()) {
+        nav->SetEnabled(true);
+        nav->speed = hider->hiderSpeed;
+    }
+    hider->isBeCaught = false;
+    hider->isBeHelping = false;
+    if (auto* bar = h->GetComponent<RescueSlider>()) bar->RescueStop();
+    ai::ReturnCage(hider->cage);
+    ai::SetAnimBool(hider->model, "isMove", true);
+
+    if (AudioManage* a = audioManage.get()) a->PlayRescueAudio();
+    SetConstraints(kFreezeRotation);
+    ai::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
+    SetAnimBool("isRescue", false);
+}
+
+// Buffs.
+
+bool PlayerControler::BeginBuff() {
+    if (isBuffExist) return false;
+    Vibrate();
+    isBuffExist = true;
+    return true;
+}
+
+void PlayerControler::PlayerSpeedUp() {
+    if (!BeginBuff()) return;
+    isSpeedUp = true;
+    ApplySpeed();
+    Invoke(&PlayerControler::CancelPlayerSpeedUp, buffDuration);
+}
+
+void PlayerControler::PlayerVisionUp() {
+    if (!BeginBuff()) return;
+    SetVision(Vec3(16, 16, 0), 4.f, Vec3(16, 10, 16));
+    Invoke(&PlayerControler::CancelPlayerVisionUp, buffDuration);
+}
+
+void PlayerControler::PlayerPenetrate() {
+    if (!BeginBuff()) return;
+    isPenetrate = true;
+    Invoke(&PlayerControler::CancelPlayerPenetrate, buffDuration);
+}
+
+void PlayerControler::PlayerInvincible() {
+    if (!BeginBuff()) return;
+    isInvincible = true;
+    Invoke(&PlayerControler::CancelPlayerInvincible, buffDuration);
+}
+
+void PlayerControler::PlayerCounter() {
+    if (!BeginBuff()) return;
+    isCounter = true;
+    Invoke(&PlayerControler::CancelPlayerCounter, buffDuration);
+}
+
+void PlayerControler::CancelPlayerSpeedUp() {
+    isSpeedUp = false;
+    isBuffExist = false;
+    ApplySpeed();
+}
+
+void PlayerControler::CancelPlayerVisionUp() {
+    SetVision(Vec3(12, 12, 0), 2.5f, Vec3(12, 10, 12));
+    isBuffExist = false;
+}
+
+void PlayerControler::CancelPlayerPenetrate() {
+    isPenetrate = false;
+    isBuffExist = false;
+}
+
+void PlayerControler::CancelPlayerInvincible() {
+    isInvincible = false;
+    isBuffExist = false;
+}
+
+void PlayerControler::CancelPlayerCounter() {
+    isCounter = false;
+    isBuffExist = false;
+}
+
+// Steering.
+
+void PlayerControler::SetSteer(bool held, Vec2 dragPixels) {
+    steerActive_ = true;
+    steerHeld_ = held;
+    steerDrag_ = dragPixels;
+}
+
+void PlayerControler::ClearSteer() {
+    steerActive_ = false;
+    steerHeld_ = false;
+    steerDrag_ = Vec2(0);
+}
+
+bool PlayerControler::CanSteer() const {
+    return !isBeCaught && isCatchStart && isHideStart && !isBeCounter && !MatchOver();
+}
+
+bool PlayerControler::MatchOver() const {
+    const GameCountdown* c = gameCountdown.get();
+    return c && c->isGameEnd;
+}
+
+// ---------------------------------------------------------------- helpers
+
+void PlayerControler::TurnToward(Vec2 screenDelta) {
+    // Screen right is world +x and screen up world +z under the fixed camera.
+    const Quat want = LookRotation(Vec3(screenDelta.x, 0.f, screenDelta.y));
+    transform().SetRotation(Slerp(transform().rotation(), want, kTurnFactor));
+}
+
+void PlayerControler::Move() {
+    ai::SetActive(moveTip, false);
+    SetConstraints(kFreezeRotation);
+    transform().Translate(transform().forward() * (speed * kStepLength));
+}
+
+void PlayerControler::SetConstraints(int flags) { ai::SetConstraints(gameObject(), flags); }
+
+void PlayerControler::SetAnimBool(const char* param, bool on) { ai::SetAnimBool(model, param, on); }
+
+void PlayerControler::ApplySpeed() {
+    speed = speedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
+    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+}
+
+void PlayerControler::SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale) {
+    if (GameObject* c = coneOfSight.get()) c->transform().SetLocalScale(coneScale);
+    if (GameObject* p = coneOfSightPoint.get())
+        if (auto* cone = p->GetComponent<ConeOfSight>()) cone->MaxDistance = range;
+    if (GameObject* s = scope.get()) s->transform().SetLocalScale(scopeScale);
+}
+
+void PlayerControler::Vibrate() {
+    if (AudioManage* a = audioManage.get()) a->DoVibration();
+}
+
+void PlayerControler::PickUpCoin(GameObject& coin) {
+    // The body and the scope can both meet the same coin in one step.
+    if (coin.destroyRequested()) return;
+    if (MoneyManage* m = moneyManage.get()) m->PickUpMoney();
+    Vibrate();
+    if (AudioManage* a = audioManage.get()) a->PlayPickUpCoinAudio();
+    ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
+    engine().Destroy(&coin);
+}
+
+void PlayerControler::TryStartRescue(GameObject& other) {
+    if (!CompareTag(profile::kTagHider) || isBeCaught || isRescuing) return;
+    if (!other.CompareTag(profile::kTagHiderBeCaught)) return;
+    HiderAI* hider = other.GetComponent<HiderAI>();
+    if (!hider || hider->isBeHelping) return;
+    isRescuing = true;
+    beHelpHider = other.ref();
+    rescueTiming = StoredRescueTime();
+    // The claim keeps AI rescuers away from this cage.
+    hider->isBeHelping = true;
+    hider->helpHiderScope = gameObject().ref();
+    if (auto* bar = other.GetComponent<RescueSlider>()) bar->RescueStart();
+    SetAnimBool("isMove", false);
+    SetAnimBool("isRescue", true);
+    SetConstraints(kFreezeAll);
+}
+
+void PlayerControler::MucusEnter() {
+    if (isInMucus || isBeCaught || isBeCounter) return;
+    isInMucus = true;
+    ShowFootstep();
+    ApplySpeed();
+}
+
+bool PlayerControler::PointerOnPauseButton(Vec2 screen) const {
+    GameObject* b = pausebutton.get();
+    if (!b || !b->activeInHierarchy()) return false;
+    auto* rect = b->GetComponent<RectTransform>();
+    return rect && rect->ContainsScreenPoint(screen);
+}
+
+float PlayerControler::StoredRescueTime() const { return ai::StoredRescueTime(engine()); }
+
+}  // namespace vt

@@ -1,0 +1,42 @@
+#include "game/player/RescueSlider.h"
+
+#include "engine/core/engine.h"
+#include "engine/ui/ui.h"
+#include "game/ai/ActorFx.h"
+
+namespace vt {
+
+namespace {
+constexpr float kStunSeconds = 3.f;  // the seeker's stun by a counter
+}
+
+void RescueSlider::Start() { ai::SetActive(rescueCanvas, false); }
+
+void RescueSlider::Update() {
+    if (rescueTime > 0.f) {
+        rescueTime -= engine().time().deltaTime();
+    } else {
+        // A time that lands exactly on zero must hide the bar as well as one
+        // that overshoots, or a spent bar would stay up.
+        rescueTime = 0.f;
+        ai::SetActive(rescueCanvas, false);
+    }
+    if (Slider* s = rescueSlider.get()) s->SetValue(rescueTime);
+}
+
+void RescueSlider::RescueStart() { Fill(ai::StoredRescueTime(engine())); }
+
+void RescueSlider::RescueSelfStart() { Fill(kStunSeconds); }
+
+void RescueSlider::RescueStop() { ai::SetActive(rescueCanvas, false); }
+
+void RescueSlider::Fill(float seconds) {
+    rescueTime = seconds;
+    if (Slider* s = rescueSlider.get()) {
+        s->SetMaxValue(seconds);
+        s->SetValue(seconds);
+    }
+    ai::SetActive(rescueCanvas, true);
+}
+
+}  // namespace vt

@@ -1,0 +1,14 @@
+#pragma once
+// Marks the mesh object inside a character model, so an actor can move just
+// the visible mesh between layers.
+
+#include "engine/core/object.h"
+
+namespace vt {
+
+class GetModel : public Component {
+public:
+    Ref<GameObject> model;  // the mesh object inside the skin model
+};
+
+}  // namespace vt

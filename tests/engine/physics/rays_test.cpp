@@ -1,0 +1,177 @@
+// Rays: masks, triggers, origins inside shapes, and the fan's agreement
+// with single rays.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace vt::test {
+namespace {
+
+// Along +X from the origin: a hidden hider (layer 9) at 2, a caught one
+// (layer 11) at 4, a layer-12 prop at 6, a wall at 8; a trigger zone over
+// all of it.
+class RayLine : public ::testing::Test {
+protected:
+    RayLine() {
+        f.Box("Zone", Vec3(5, 0.5f, 0), Vec3(12, 3, 3), true);
+        f.Actor("Hidden", Vec3(2, 0.45f, 0), true, kFreezeAll, 9);
+        f.Actor("Caught", Vec3(4, 0.45f, 0), true, kFreezeAll, 11);
+        f.Box("Prop", Vec3(6, 0.5f, 0), Vec3(0.5f, 1, 0.5f), false, 12);
+        f.Box("Wall", Vec3(8, 1, 0), Vec3(0.4f, 2, 4));
+    }
+    PhysicsFixture f;
+};
+
+TEST_F(RayLine, MaskPicksTheFirstHittableLayer) {
+    struct Case {
+        int mask;
+        const char* first;
+        float distance;
+    };
+    const int notHidden = ~LayerBit(9);
+    const Case cases[] = {
+        {kDefaultRaycastLayers, "Hidden", 1.7f},
+        {notHidden, "Caught", 3.7f},
+        {-6401, "Hidden", 1.7f},                       // all but 8, 11, 12
+        {-6401 & notHidden, "Wall", 7.8f},             // 11 and 12 looked through
+        {notHidden & ~LayerBit(11), "Prop", 5.75f},
+        {LayerBit(3), nullptr, 0.f},
+    };
+    for (const Case& c : cases) {
+        auto hit = f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(1, 0, 0), 100.f, c.mask);
+        if (!c.first) {
+            EXPECT_FALSE(hit) << c.mask;
+            continue;
+        }
+        ASSERT_TRUE(hit) << c.mask;
+        EXPECT_EQ(hit->gameObject->name(), c.first) << c.mask;
+        EXPECT_NEAR(hit->distance, c.distance, 1e-4f) << c.mask;
+        EXPECT_NEAR(hit->point.x, c.distance, 1e-4f);
+        EXPECT_NEAR(hit->normal.x, -1.f, 1e-4f);
+    }
+}
+
+TEST_F(RayLine, LengthDirectionAndOriginRules) {
+    // Too short to reach the first hider.
+    EXPECT_FALSE(f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(1, 0, 0), 1.6f));
+    // The direction need not be unit length.
+    auto hit = f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(10, 0, 0), 1.8f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.7f, 1e-4f);
+    // From inside the hider's own capsule the ray goes on to the next thing.
+    hit = f.world.Raycast(Vec3(2, 0.45f, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Caught");
+    // From inside the wall, looking out, nothing.
+    EXPECT_FALSE(f.world.Raycast(Vec3(8, 1, 0), Vec3(1, 0, 0)));
+    // A zero direction hits nothing.
+    EXPECT_FALSE(f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(0)));
+}
+
+TEST_F(RayLine, SolidifiedTriggerStartsBlocking) {
+    GameObject* door = f.Box("Door", Vec3(1, 1, 0), Vec3(0.2f, 2, 2), true);
+    auto hit = f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Hidden");
+    door->GetComponent<BoxCollider>()->isTrigger = false;
+    hit = f.world.Raycast(Vec3(0, 0.45f, 0), Vec3(1, 0, 0));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Door");
+    // The fan sees the same without waiting for a step.
+    float d[1];
+    f.world.RaycastFan(RayFan{Vec3(0, 0.45f, 0), 0.f, 0.f, 1}, d);
+    EXPECT_NEAR(d[0], 0.9f, 1e-4f);
+}
+
+TEST_F(RayLine, FanBlanksIgnoredLayersAndMaxDistance) {
+    float d[3];
+    // Rays along +X, +Z and -X.
+    RayFan fan{Vec3(0, 0.45f, 0), 0.f, static_cast<float>(M_PI / 2), 3};
+    fan.blankMask = LayerBit(8) | LayerBit(9) | LayerBit(12) | LayerBit(13);
+    f.world.RaycastFan(fan, d);
+    EXPECT_EQ(d[0], -1.f);  // the hidden hider is first: blank
+    EXPECT_EQ(d[1], -1.f);  // nothing there
+    EXPECT_EQ(d[2], -1.f);
+    f.engine.Find("Hidden")->SetLayer(10);
+    f.world.RaycastFan(fan, d);
+    EXPECT_NEAR(d[0], 1.7f, 1e-4f);
+    fan.maxDistance = 1.f;
+    f.world.RaycastFan(fan, d);
+    EXPECT_EQ(d[0], -1.f);
+}
+
+// A level-like world: walls on a grid, rotated blocks, moving capsules. The
+// fan must give exactly what 256 single rays give, including after the
+// level changes under it.
+TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
+    PhysicsFixture f;
+    f.Floor(15.f);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-14.f, 14.f), len(0.3f, 4.f), yaw(0.f, 90.f), h(0.2f, 3.f);
+    std::uniform_int_distribution<int> layer(0, 13);
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 150; ++i)
+        boxes.push_back(f.Box("B" + std::to_string(i), Vec3(pos(rng), h(rng) * 0.5f, pos(rng)),
+                              Vec3(len(rng), h(rng), len(rng)), i % 17 == 0, layer(rng), i % 3 == 0 ? yaw(rng) : 0.f));
+    std::vector<GameObject*> actors;
+    for (int i = 0; i < 8; ++i) actors.push_back(f.Actor("A" + std::to_string(i), Vec3(pos(rng), 0.45f, pos(rng)), true, kFreezeAll, layer(rng)));
+
+    auto compare = [&](const Vec3& o, int mask, int blank) -> int {
+        float d[256];
+        RayFan fan{o, -0.3f, static_cast<float>(2 * M_PI / 256), 256};
+        fan.layerMask = mask;
+        fan.blankMask = blank;
+        f.world.RaycastFan(fan, d);
+        int hits = 0;
+        for (int i = 0; i < 256; ++i) {
+            const float th = fan.startAngle + fan.stepAngle * static_cast<float>(i);
+            auto hit = f.world.Raycast(o, Vec3(std::cos(th), 0, std::sin(th)), fan.maxDistance, mask);
+            float expect = -1.f;
+            if (hit && !(blank & LayerBit(hit->gameObject->layer()))) expect = hit->distance;
+            if (expect >= 0) ++hits;
+            EXPECT_NEAR(d[i], expect, 1e-4f) << "ray " << i << " from " << o.x << "," << o.z;
+            if (std::abs(d[i] - expect) > 1e-4f) return -100000;  // one report per fan is enough
+        }
+        return hits;
+    };
+    int total = 0;
+    for (int k = 0; k < 10; ++k) total += compare(Vec3(pos(rng), 0.45f, pos(rng)), kDefaultRaycastLayers, 0);
+    total += compare(Vec3(0, 0.45f, 0), -6401, LayerBit(9) | LayerBit(13));
+    EXPECT_GT(total, 1000);
+
+    // Move and remove things; flip triggers; the fan keeps up.
+    for (int i = 0; i < 8; ++i) actors[static_cast<size_t>(i)]->transform().Translate(Vec3(1, 0, -1));
+    for (int i = 0; i < 20; ++i) boxes[static_cast<size_t>(i)]->GetComponent<BoxCollider>()->isTrigger ^= true;
+    boxes[30]->transform().Translate(Vec3(2, 0, 0));
+    f.engine.Destroy(boxes[31]);
+    f.Step();
+    boxes[32]->SetActive(false);
+    for (int k = 0; k < 5; ++k) compare(Vec3(pos(rng), 0.45f, pos(rng)), kDefaultRaycastLayers, 0);
+    // A box that keeps moving leaves the grid; still exact.
+    for (int s = 0; s < 3; ++s) {
+        boxes[40]->transform().Translate(Vec3(0.1f, 0, 0));
+        f.Step();
+        compare(boxes[40]->transform().position() + Vec3(-3, 0, 0.1f), kDefaultRaycastLayers, 0);
+    }
+    // A ray fan from outside the level looks in.
+    compare(Vec3(-40, 0.45f, 3), kDefaultRaycastLayers, 0);
+}
+
+TEST(OverlapSphere, FindsSolidsAndOptionallyTriggers) {
+    PhysicsFixture f;
+    f.Box("Near", Vec3(1, 0.5f, 0), Vec3(1, 1, 1));
+    f.Box("Far", Vec3(5, 0.5f, 0), Vec3(1, 1, 1));
+    f.Box("Zone", Vec3(0, 0.5f, 1), Vec3(1, 1, 1), true);
+    std::vector<Collider*> out;
+    EXPECT_EQ(f.world.OverlapSphere(Vec3(0, 0.5f, 0), 0.75f, out), 1);
+    EXPECT_EQ(out[0]->gameObject().name(), "Near");
+    EXPECT_EQ(f.world.OverlapSphere(Vec3(0, 0.5f, 0), 0.75f, out, kAllLayers, true), 2);
+    EXPECT_EQ(f.world.OverlapSphere(Vec3(0, 0.5f, 0), 0.4f, out), 0);
+}
+
+}  // namespace
+}  // namespace vt::test
