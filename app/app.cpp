@@ -6,6 +6,7 @@
 
 #include "app/window_mode.h"
 #include "content/content.h"
+#include "content/level_data.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
@@ -15,7 +16,8 @@ namespace vt::app {
 namespace {
 
 // The scene a window opens with when no --scene is given.
-const char* const kFirstScenes[] = {"Boot"};
+// Until the menu is in, the first playing level stands in for it.
+const char* const kFirstScenes[] = {"Boot", "Level1"};
 
 std::string FirstScene(const Engine& engine, const Options& o) {
     if (o.scene) return *o.scene;
@@ -91,6 +93,10 @@ int Main(int argc, char** argv) {
             case RunMode::Help:
             case RunMode::Version: break;
         }
+    } catch (const content::LevelError& e) {
+        // A refused level file is bad input, not a crash.
+        std::fprintf(stderr, "vantoro: level refused: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vantoro: error: %s\n", e.what());
         return 1;

@@ -32,8 +32,8 @@ constexpr OptionSpec kOptions[] = {
     {"--fullscreen", false, true},  // window mode
     {"--screenshot", true, true},   // offscreen rendering (app/window_mode.cpp)
     {"--at", true, true},           // with --screenshot
-    {"--lang", true, false},        // stores the language: the match/menu code backs it
-    {"--role", true, false},        // stores the role: the match code backs it
+    {"--lang", true, true},         // stores the language (app/stored_options.cpp)
+    {"--role", true, true},         // stores the role (app/stored_options.cpp)
     {"--ads", true, false},         // advert modes: the advert code backs it
     {"--simulate", true, true},     // headless matches played by the autopilot (app/simulate.cpp)
     {"--level", true, true},        // with --simulate

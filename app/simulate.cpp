@@ -91,7 +91,10 @@ MatchReport PlayMatch(Engine& engine, const MatchSpec& spec) {
     engine.random().Seed(spec.seed);
     const double t0 = engine.time().time();
     const uint64_t f0 = engine.time().frameCount();
+    using Clock = std::chrono::steady_clock;
+    const auto wall0 = Clock::now();
     engine.LoadScene(profile::LevelSceneName(spec.level));
+    const auto wall1 = Clock::now();
 
     if (GameObject* p = engine.Find(profile::kPlayer)) {
         auto* bot = p->AddComponent<PlayerBot>();
@@ -109,6 +112,8 @@ MatchReport PlayMatch(Engine& engine, const MatchSpec& spec) {
         GameScene* g = sceneRef.get();
         if (!g || !g->outcome().empty()) break;
     }
+    r.loadWallSeconds = std::chrono::duration<double>(wall1 - wall0).count();
+    r.playWallSeconds = std::chrono::duration<double>(Clock::now() - wall1).count();
     r.simSeconds = engine.time().time() - t0;
     r.frames = engine.time().frameCount() - f0;
     r.catches = watch.catches;

@@ -33,6 +33,8 @@ struct MatchReport {
     int coins = 0;          // what the match pays: its earnings on a win or reward, 0 on a loss
     double simSeconds = 0;  // game time from the level's load to the end
     uint64_t frames = 0;
+    double loadWallSeconds = 0;  // real time spent loading the level
+    double playWallSeconds = 0;  // real time spent playing it out
 };
 
 // Adds the headless backends a match needs (physics, navigation, silent

@@ -1,10 +1,40 @@
 #include "app/app.h"
 
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "game/match/profile.h"
+#include "game/menu/Localization.h"
+
 namespace vt::app {
 
-// --lang and --role are stored as the menu's buttons store them; that comes
-// with the menu and match code (the options are refused at parse time until
-// then, app/cli.cpp).
-void ApplyStoredOptions(Engine&, const Options&) {}
+// --lang and --role are stored exactly as the menu's language and role
+// buttons store them, so the game that follows cannot tell the difference.
+void ApplyStoredOptions(Engine& engine, const Options& o) {
+    Prefs& prefs = Prefs::Of(engine);
+    if (o.lang) {
+        const LanguageType t = *o.lang == "zh"   ? LanguageType::Chinese
+                               : *o.lang == "ar" ? LanguageType::Arabic
+                               : *o.lang == "hi" ? LanguageType::Hindi
+                                                 : LanguageType::English;
+        prefs.SetString(profile::kLanguageType, Localization::StoredName(t));
+        if (Localization::instance) {
+            Localization::instance->thisLanguageType = t;
+            Localization::instance->LanguageSwitch();
+        }
+    }
+    // With --simulate the role is each match's own choice.
+    if (o.mode == RunMode::Simulate) return;
+    if (o.role) {
+        const bool seeker = *o.role == "seeker" || (*o.role == "random" && engine.random().Range(0, 2) == 0);
+        prefs.SetString(profile::kPlayerIdentity, seeker ? profile::kSeeker : profile::kHider);
+        return;
+    }
+    // No role asked for: a window without the menu in front plays as seeker,
+    // and any other run fills in a missing role the same way.
+    const std::string stored = prefs.GetString(profile::kPlayerIdentity);
+    const bool valid = stored == profile::kSeeker || stored == profile::kHider;
+    if ((o.mode == RunMode::Window && !o.scene) || !valid) prefs.SetString(profile::kPlayerIdentity, profile::kSeeker);
+}
 
 }  // namespace vt::app

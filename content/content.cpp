@@ -1,6 +1,11 @@
 #include "content/content.h"
 
+#include "content/models/role_models.h"
+#include "content/prefabs/actors.h"
+#include "content/prefabs/props.h"
+#include "content/scenes/level_scene.h"
 #include "content/showcase/showcase.h"
+#include "content/sounds/audio_prefab.h"
 #include "engine/core/engine.h"
 
 namespace vt::content {
@@ -9,6 +14,12 @@ void RegisterContent(Engine& engine) {
     // Every run can load an empty scene: tests and tools start from it.
     engine.RegisterScene("Empty", [](Engine&) {});
     RegisterShowcase(engine);
+    // Templates loaded by path, then the scenes that use them.
+    RegisterRoleModels(engine);
+    RegisterActorPrefabs(engine);
+    RegisterPropPrefabs(engine);
+    RegisterAudioPrefab(engine);
+    RegisterLevelScenes(engine);
 }
 
 }  // namespace vt::content

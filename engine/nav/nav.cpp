@@ -112,7 +112,7 @@ struct NavMeshAgent::State {
 struct NavWorld::Impl {
     struct Obstacle {
         NavMeshObstacle* o;
-        dtObstacleRef ref = 0;
+        std::vector<dtObstacleRef> refs;
         bool present = false;
         Vec3 center{0}, half{0};
         float yaw = 0;
@@ -137,7 +137,7 @@ struct NavWorld::Impl {
 
     void Drop() {
         for (auto* a : agents) a->state_->idx = -1;
-        for (auto& o : obstacles) o.present = false, o.ref = 0;
+        for (auto& o : obstacles) o.present = false, o.refs.clear();
         dtFreeCrowd(crowd);
         dtFreeNavMeshQuery(query);
         dtFreeTileCache(cache);
@@ -225,6 +225,47 @@ struct NavWorld::Impl {
         crowd->requestMoveTarget(st.idx, st.destRef, &st.destination->x);
     }
 
+    void RemoveCarve(Obstacle& ob) {
+        for (dtObstacleRef r : ob.refs) cache->removeObstacle(r);
+        ob.refs.clear();
+        ob.present = false;
+    }
+
+    // Axis-aligned boxes carve as boxes. Turned ones become a row of
+    // overlapping cylinders along their long side: the tile cache's own
+    // turned boxes mark the wrong cells in this Detour version.
+    void AddCarve(Obstacle& ob, const Vec3& c, Vec3 half, float yaw) {
+        ob.present = true;
+        ob.center = c, ob.half = half, ob.yaw = yaw;
+        const float quarter = static_cast<float>(M_PI) * 0.5f;
+        const float turns = yaw / quarter;
+        const float nearest = std::round(turns);
+        dtObstacleRef ref = 0;
+        if (std::abs(turns - nearest) < 0.01f) {
+            if (static_cast<int>(std::abs(nearest)) % 2 == 1) std::swap(half.x, half.z);
+            const Vec3 lo = c - half, hi = c + half;
+            if (dtStatusSucceed(cache->addBoxObstacle(&lo.x, &hi.x, &ref))) ob.refs.push_back(ref);
+            return;
+        }
+        const bool longX = half.x >= half.z;
+        const float L = longX ? half.x : half.z, S = std::max(0.05f, longX ? half.z : half.x);
+        // The long side in world space: yaw turns +z toward +x.
+        const Vec3 axis = longX ? Vec3(std::cos(yaw), 0, -std::sin(yaw)) : Vec3(std::sin(yaw), 0, std::cos(yaw));
+        const float span = std::max(0.f, L - S);
+        const int n = std::max(1, static_cast<int>(std::ceil(2.f * span / (S * 0.5f))) + 1);
+        for (int i = 0; i < n; ++i) {
+            const float t = n == 1 ? 0.f : -span + 2.f * span * static_cast<float>(i) / static_cast<float>(n - 1);
+            const Vec3 base = c + axis * t - Vec3(0, half.y, 0);
+            if (dtStatusSucceed(cache->addObstacle(&base.x, S, 2.f * half.y, &ref))) ob.refs.push_back(ref);
+            // A full request queue: let the cache take what it has first.
+            else {
+                bool upToDate = false;
+                cache->update(0.f, mesh, &upToDate);
+                if (dtStatusSucceed(cache->addObstacle(&base.x, S, 2.f * half.y, &ref))) ob.refs.push_back(ref);
+            }
+        }
+    }
+
     void ApplyObstacles() {
         if (!cache) return;
         bool changed = false;
@@ -245,16 +286,12 @@ struct NavWorld::Impl {
             const bool moved = ob.present && (Distance(c, ob.center) > 1e-3f || Distance(half, ob.half) > 1e-3f ||
                                               std::abs(yaw - ob.yaw) > 1e-3f);
             if (ob.present && (!want || moved)) {
-                cache->removeObstacle(ob.ref);
-                ob.present = false;
+                RemoveCarve(ob);
                 changed = true;
             }
             if (want && !ob.present) {
-                if (dtStatusSucceed(cache->addBoxObstacle(&c.x, &half.x, yaw, &ob.ref))) {
-                    ob.present = true;
-                    ob.center = c, ob.half = half, ob.yaw = yaw;
-                    changed = true;
-                }
+                AddCarve(ob, c, half, yaw);
+                changed = true;
             }
         }
         if (!changed) return;
@@ -519,7 +556,11 @@ void NavWorld::Update(float dt, float /*unscaledDt*/) {
         Transform& t = a->transform();
         if (a->updatePosition && t.version() != st.writtenVersion && Distance(t.position(), st.writtenPos) > 1e-4f)
             a->Warp(t.position());
-        const dtCrowdAgentParams p = m.ParamsOf(*a);
+        dtCrowdAgentParams p = m.ParamsOf(*a);
+        // Steer around others only while others are near: the mesh already
+        // keeps agents off walls, and Detour's sampling against wall edges
+        // would stop them a radius short of a goal by a wall.
+        if (m.crowd->getAgent(st.idx)->nneis == 0) p.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
         if (!Impl::SameParams(p, st.applied)) {
             st.applied = p;
             m.crowd->updateAgentParameters(st.idx, &p);
@@ -703,7 +744,7 @@ void NavMeshObstacle::OnDisable() {
     auto& v = w->impl_->obstacles;
     auto& ob = v[static_cast<size_t>(slot_)];
     if (ob.present && w->impl_->cache) {
-        w->impl_->cache->removeObstacle(ob.ref);
+        w->impl_->RemoveCarve(ob);
         bool upToDate = false;
         for (int i = 0; i < 256 && !upToDate; ++i) w->impl_->cache->update(0.f, w->impl_->mesh, &upToDate);
         for (auto* a : w->impl_->agents) w->impl_->Request(*a);

@@ -127,6 +127,12 @@ struct PhysicsWorld::Impl {
         std::vector<int> items;      // indices into boxes
         std::vector<int> boxes;      // entry slots
         std::vector<WShape> shapes;  // copies of the boxes' shapes
+        // The same boxes reduced to the XZ plane for horizontal rays.
+        struct Flat {
+            float cx, cz, ux, uz, wx, wz, hx, hz, ylo, yhi;
+            bool upright;  // turned about y only, so the plane test is exact
+        };
+        std::vector<Flat> flats;
         std::vector<uint32_t> stamp; // last ray that tested the box
         std::vector<uint8_t> hittable;
         std::vector<int> others;     // entry slots not in the grid
@@ -143,6 +149,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
     std::vector<int> scratch, own;
     std::vector<const WShape*> otherShapes;
+    std::vector<Vec3> otherCircles;  // x, z of the centre and the radius
     std::vector<int> otherLayers;
     Grid grid;
     bool gridDirty = true;
@@ -221,7 +228,18 @@ struct PhysicsWorld::Impl {
                 g.others.push_back(i);
         }
         g.shapes.clear();
-        for (int s : g.boxes) g.shapes.push_back(entries[static_cast<size_t>(s)].shape);
+        g.flats.clear();
+        for (int s : g.boxes) {
+            const WShape& w = entries[static_cast<size_t>(s)].shape;
+            g.shapes.push_back(w);
+            Grid::Flat f;
+            f.cx = w.c.x, f.cz = w.c.z;
+            f.ux = w.R[0].x, f.uz = w.R[0].z, f.wx = w.R[2].x, f.wz = w.R[2].z;
+            f.hx = w.he.x, f.hz = w.he.z;
+            f.ylo = w.c.y - w.he.y, f.yhi = w.c.y + w.he.y;
+            f.upright = std::abs(w.R[1].y) > 0.99999f;
+            g.flats.push_back(f);
+        }
         g.stamp.assign(g.boxes.size(), 0);
         g.hittable.assign(g.boxes.size(), 0);
         g.rayId = 0;
@@ -236,7 +254,7 @@ struct PhysicsWorld::Impl {
         }
         const float w = std::max(x1 - x0, 1e-3f), h = std::max(z1 - z0, 1e-3f);
         // About one box per cell, within sane limits.
-        float cell = std::sqrt(w * h / static_cast<float>(g.boxes.size()));
+        float cell = std::sqrt(w * h / static_cast<float>(g.boxes.size())) * 1.4f;
         cell = std::clamp(cell, 0.5f, 8.f);
         cell = std::max({cell, w / 256.f, h / 256.f});
         g.cell = cell;
@@ -268,6 +286,34 @@ struct PhysicsWorld::Impl {
             for (int z = iz0; z <= iz1; ++z)
                 for (int x = ix0; x <= ix1; ++x) g.items[static_cast<size_t>(fill[static_cast<size_t>(z * g.nx + x)]++)] = b;
         }
+    }
+
+    // A horizontal ray against an upright box, in the plane: the same
+    // answer as the 3-D slab test with one axis fewer.
+    static bool RayFlat(const Grid::Flat& f, const Vec3& o, const Vec3& d, float tmax, float& t) {
+        if (o.y < f.ylo || o.y > f.yhi) return false;
+        const float rx = o.x - f.cx, rz = o.z - f.cz;
+        const float p[2] = {rx * f.ux + rz * f.uz, rx * f.wx + rz * f.wz};
+        const float v[2] = {d.x * f.ux + d.z * f.uz, d.x * f.wx + d.z * f.wz};
+        const float h[2] = {f.hx, f.hz};
+        if (std::abs(p[0]) < h[0] && std::abs(p[1]) < h[1] && o.y > f.ylo && o.y < f.yhi) return false;  // inside
+        float tmin = 0.f, tfar = tmax;
+        bool entered = false;
+        for (int i = 0; i < 2; ++i) {
+            if (std::abs(v[i]) < 1e-12f) {
+                if (p[i] < -h[i] || p[i] > h[i]) return false;
+                continue;
+            }
+            const float inv = 1.f / v[i];
+            float t1 = (-h[i] - p[i]) * inv, t2 = (h[i] - p[i]) * inv;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tmin) tmin = t1, entered = true;
+            if (t2 < tfar) tfar = t2;
+            if (tmin > tfar) return false;
+        }
+        if (!entered) return false;
+        t = tmin;
+        return true;
     }
 
     // One horizontal ray through the grid. Returns the distance (or a
@@ -310,11 +356,16 @@ struct PhysicsWorld::Impl {
                 if (g.stamp[static_cast<size_t>(b)] == g.rayId) continue;
                 g.stamp[static_cast<size_t>(b)] = g.rayId;
                 if (!g.hittable[static_cast<size_t>(b)]) continue;
-                const WShape& s = g.shapes[static_cast<size_t>(b)];
-                if (o.y < s.lo.y || o.y > s.hi.y) continue;
+                const Grid::Flat& fb = g.flats[static_cast<size_t>(b)];
                 float t;
-                Vec3 n;
-                if (phys::RayShape(s, o, d, best, t, n) && t < best) {
+                bool hit;
+                if (fb.upright) {
+                    hit = RayFlat(fb, o, d, best, t);
+                } else {
+                    Vec3 n;
+                    hit = phys::RayShape(g.shapes[static_cast<size_t>(b)], o, d, best, t, n);
+                }
+                if (hit && t < best) {
                     best = t;
                     hitLayer = entries[static_cast<size_t>(g.boxes[static_cast<size_t>(b)])].col->gameObject().layer();
                 }
@@ -757,6 +808,7 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     }
     m.otherShapes.clear();
     m.otherLayers.clear();
+    m.otherCircles.clear();
     for (int s : g.others) {
         auto& e = m.entries[static_cast<size_t>(s)];
         if (!e.col || e.col->isTrigger) continue;
@@ -765,6 +817,9 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
         if (fan.origin.y < e.shape.lo.y || fan.origin.y > e.shape.hi.y) continue;
         m.otherShapes.push_back(&e.shape);
         m.otherLayers.push_back(layer);
+        const float hx = (e.shape.hi.x - e.shape.lo.x) * 0.5f, hz = (e.shape.hi.z - e.shape.lo.z) * 0.5f;
+        m.otherCircles.push_back(Vec3((e.shape.lo.x + e.shape.hi.x) * 0.5f, (e.shape.lo.z + e.shape.hi.z) * 0.5f,
+                                      std::sqrt(hx * hx + hz * hz)));
     }
     const int n = std::min(fan.count, static_cast<int>(out.size()));
     const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
@@ -774,6 +829,11 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
         float best = reach;
         int layer = -1;
         for (size_t k = 0; k < m.otherShapes.size(); ++k) {
+            // Cheap plane reject on a circle around the shape first.
+            const Vec3& cc = m.otherCircles[k];
+            const float vx = cc.x - fan.origin.x, vz = cc.y - fan.origin.z;
+            const float along = vx * d.x + vz * d.z;
+            if (along < -cc.z || along - cc.z > best || std::abs(vx * d.z - vz * d.x) > cc.z) continue;
             float t;
             Vec3 nn;
             if (phys::RayShape(*m.otherShapes[k], fan.origin, d, best, t, nn) && t < best) {

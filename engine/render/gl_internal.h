@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,17 @@ struct GlUi {
     std::vector<Vertex> verts;
     TextRenderer* text = nullptr;
     std::shared_ptr<Texture> white;
+    // Measured caret, selection and composition offsets of the focused
+    // field (raster pixels from the text's left edge) and what they were
+    // measured for.
+    struct CaretCache {
+        const void* text = nullptr;
+        std::string shown;
+        int pixelSize = 0, language = 0;
+        bool bold = false, rtl = false;
+        int selBegin = 0, selEnd = 0, caret = 0, compStart = 0, compLen = 0;
+        float selA = 0, selZ = 0, compA = 0, compZ = 0, caretX = 0;
+    } caret;
 
     void Init();
     void Release();

@@ -673,6 +673,8 @@ void GLRenderer::EndDraw() {
     if (!offscreen_ && presentEachFrame) window_.SwapBuffers();
 }
 
+void GLRenderer::Finish() { glFinish(); }
+
 bool GLRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (stats_.frames == 0) return false;
     Impl& I = *impl_;

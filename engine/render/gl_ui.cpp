@@ -458,37 +458,61 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
             }
             if (isFocusedField) {
                 // Caret, selection and the composition underline. Offsets
-                // come from measuring prefixes of the shown text; a right to
-                // left paragraph runs from the right edge of the text.
-                const std::string shown = t->text();
-                const bool rtl = DetectTextLanguage(shown) == TextLanguage::Arabic;
-                TextStyle ms = st;
-                ms.maxWidth = 0;
-                auto offset = [&](int codePoints) {
-                    const float w = text->Measure(std::string_view(shown).substr(0, Utf8Prefix(shown, codePoints)), ms).x * k;
-                    return shown.empty() ? 0.f : (rtl ? bw - w : w);
-                };
+                // come from measuring prefixes of the shown text (a right to
+                // left paragraph runs from the right edge), remeasured only
+                // when the text, the caret or the size changes.
+                const std::string& shown = t->text();
                 const int comp = static_cast<int>(std::count_if(focused->composition().begin(), focused->composition().end(),
                                                                 [](char ch) { return (ch & 0xC0) != 0x80; }));
+                const int caretCp = focused->caretPosition() + focused->compositionCursor();
+                CaretCache& cc = caret;
+                if (cc.text != t || cc.shown != shown || cc.pixelSize != st.pixelSize || cc.bold != st.bold ||
+                    cc.language != int(st.language) || cc.selBegin != focused->selectionBegin() ||
+                    cc.selEnd != focused->selectionEnd() || cc.caret != caretCp || cc.compStart != focused->caretPosition() ||
+                    cc.compLen != comp) {
+                    TextStyle ms = st;
+                    ms.maxWidth = 0;
+                    auto width = [&](int codePoints) {
+                        return text->Measure(std::string_view(shown).substr(0, Utf8Prefix(shown, codePoints)), ms).x;
+                    };
+                    cc.text = t;
+                    cc.shown = shown;
+                    cc.pixelSize = st.pixelSize;
+                    cc.bold = st.bold;
+                    cc.language = int(st.language);
+                    cc.selBegin = focused->selectionBegin();
+                    cc.selEnd = focused->selectionEnd();
+                    cc.caret = caretCp;
+                    cc.compStart = focused->caretPosition();
+                    cc.compLen = comp;
+                    cc.rtl = DetectTextLanguage(shown) == TextLanguage::Arabic;
+                    cc.selA = width(cc.selBegin);
+                    cc.selZ = width(cc.selEnd);
+                    cc.compA = width(cc.compStart);
+                    cc.compZ = width(cc.compStart + comp);
+                    cc.caretX = width(caretCp);
+                }
+                auto offset = [&](float rasterWidth) {
+                    return shown.empty() ? 0.f : (cc.rtl ? bw - rasterWidth * k : rasterWidth * k);
+                };
                 const float lineH = std::max(4.f, float(bmp->lineHeight) * k);
                 const float textX = shown.empty() ? (st.align == TextAlign::Left ? 0.f : st.align == TextAlign::Right ? f.w : f.w * 0.5f) : x;
                 const float cy0 = (f.h - lineH) * 0.5f, cy1 = cy0 + lineH;
                 const Vec4 selCol(0.25f, 0.55f, 1.f, 0.35f * e.color.a);
                 b.UseTexture(whiteTex);
                 if (focused->selectionEnd() > focused->selectionBegin()) {
-                    float a = textX + offset(focused->selectionBegin()), z = textX + offset(focused->selectionEnd());
+                    float a = textX + offset(cc.selA), z = textX + offset(cc.selZ);
                     if (a > z) std::swap(a, z);
                     b.Quad(f, a, cy0, z, cy1, Vec2(0), Vec2(1), selCol, selCol, 0.f, 0);
                 }
                 if (comp > 0) {
-                    float a = textX + offset(focused->caretPosition()), z = textX + offset(focused->caretPosition() + comp);
+                    float a = textX + offset(cc.compA), z = textX + offset(cc.compZ);
                     if (a > z) std::swap(a, z);
                     b.Quad(f, a, cy0, z, cy0 + std::max(1.f, 2.f * scale), Vec2(0), Vec2(1), col, col, 0.f, 0);
                 }
                 const double blink = std::fmod(engine.time().unscaledTime(), 1.0);
                 if (blink < 0.55) {
-                    const int caretCp = focused->caretPosition() + focused->compositionCursor();
-                    const float cx = textX + offset(caretCp);
+                    const float cx = textX + offset(cc.caretX);
                     const float cw = std::max(1.5f, 2.5f * scale);
                     b.Quad(f, cx - cw * 0.5f, cy0, cx + cw * 0.5f, cy1, Vec2(0), Vec2(1), col, col, 0.f, 0);
                 }

@@ -108,7 +108,10 @@ void Renderer::CollectScene() {
             }
         }
     }
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable like std::stable_sort for the few cameras there
+    // are, without its temporary buffer.
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j) std::swap(cameras_[j], cameras_[j - 1]);
 }
 
 void Renderer::Gather(Camera& cam, const Mat4& view, const Mat4& proj) {

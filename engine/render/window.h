@@ -61,6 +61,8 @@ public:
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // Swaps the window after each frame (windowed mode).
     bool presentEachFrame = true;
+    // Waits until the GPU has finished every command issued (benchmarks).
+    void Finish();
 
     // Renderer internals live behind this.
     struct Impl;

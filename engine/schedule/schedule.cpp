@@ -1,6 +1,7 @@
 #include "engine/schedule/schedule.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/engine.h"
@@ -46,24 +47,36 @@ bool Scheduler::OwnerGone(const std::weak_ptr<Component>& w) {
     return !c || c->destroyed_;
 }
 
+namespace {
+// Heap order: the earliest (due, seq) on top.
+struct Later {
+    template <class C>
+    bool operator()(const C& a, const C& b) const {
+        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+    }
+};
+}  // namespace
+
 void Scheduler::Insert(Call c) {
-    auto it = std::upper_bound(calls_.begin(), calls_.end(), c, [](const Call& a, const Call& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    calls_.insert(it, std::move(c));
+    calls_.push_back(std::move(c));
+    std::push_heap(calls_.begin(), calls_.end(), Later{});
 }
 
 void Scheduler::Schedule(Component* owner, const MethodKey& key, std::function<void()> fn, float delay,
                          float interval) {
-    if (!owner || owner->destroyed_) return;
-    Insert(Call{owner->weak_from_this(), owner, key, std::move(fn), engine_.time().time() + std::max(0.f, delay),
-                interval, seq_++});
+    if (!owner || owner->destroyed_ || !fn) return;
+    if (!std::isfinite(delay)) return;  // a call that can never come due
+    if (!std::isfinite(interval)) interval = -1.f;
+    Insert(Call{owner->weak_from_this(), owner, key, std::make_shared<const std::function<void()>>(std::move(fn)),
+                engine_.time().time() + std::max(0.f, delay), interval, seq_++});
 }
 
 void Scheduler::Cancel(const Component* owner, const MethodKey* key) {
-    calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
-                                [&](const Call& c) { return c.raw == owner && (!key || c.key == *key); }),
-                 calls_.end());
+    const auto end = std::remove_if(calls_.begin(), calls_.end(),
+                                    [&](const Call& c) { return c.raw == owner && (!key || c.key == *key); });
+    if (end == calls_.end()) return;
+    calls_.erase(end, calls_.end());
+    std::make_heap(calls_.begin(), calls_.end(), Later{});
 }
 
 bool Scheduler::Has(const Component* owner, const MethodKey& key) const {
@@ -75,19 +88,23 @@ void Scheduler::RunDueCalls() {
     // Calls scheduled while this phase runs wait for the next frame, so a
     // method that re-invokes itself with no delay cannot spin forever.
     const uint64_t limit = seq_;
-    for (;;) {
-        size_t i = 0;
-        while (i < calls_.size() && calls_[i].due <= now && calls_[i].seq >= limit) ++i;
-        if (i >= calls_.size() || calls_[i].due > now) break;
-        Call c = std::move(calls_[i]);
-        calls_.erase(calls_.begin() + static_cast<long>(i));
-        if (OwnerGone(c.owner)) continue;
-        if (c.interval > 0.f) {
-            Call again{c.owner, c.raw, c.key, c.fn, c.due + c.interval, c.interval, seq_++};
-            Insert(std::move(again));
+    deferred_.clear();
+    while (!calls_.empty() && calls_.front().due <= now) {
+        std::pop_heap(calls_.begin(), calls_.end(), Later{});
+        Call c = std::move(calls_.back());
+        calls_.pop_back();
+        if (c.seq >= limit) {
+            deferred_.push_back(std::move(c));
+            continue;
         }
-        c.fn();
+        if (OwnerGone(c.owner)) continue;
+        // Re-armed before the call, so cancelling from inside it stops the repeats.
+        if (c.interval > 0.f) Insert(Call{c.owner, c.raw, c.key, c.fn, c.due + c.interval, c.interval, seq_++});
+        const auto fn = c.fn;
+        (*fn)();
     }
+    for (auto& c : deferred_) Insert(std::move(c));
+    deferred_.clear();
 }
 
 void Scheduler::Start(Component* owner, Routine&& r) {

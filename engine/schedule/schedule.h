@@ -109,7 +109,7 @@ private:
         std::weak_ptr<Component> owner;
         const Component* raw;
         MethodKey key;
-        std::function<void()> fn;
+        std::shared_ptr<const std::function<void()>> fn;  // shared by the repeats of one call
         double due;
         float interval;
         uint64_t seq;
@@ -125,7 +125,8 @@ private:
     static bool OwnerGone(const std::weak_ptr<Component>& w);
 
     Engine& engine_;
-    std::vector<Call> calls_;  // sorted by (due, seq)
+    std::vector<Call> calls_;     // a min-heap on (due, seq)
+    std::vector<Call> deferred_;  // made during this frame's call phase
     std::vector<Running> routines_;
     uint64_t seq_ = 0;
     Routine::Handle resuming_{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -132,11 +133,11 @@ void PlayerControler::FixedUpdate() {
     }
     if (touch) {
         if (PointerOnPauseButton(touch->position)) return;
-        if (touch->phase == TouchPhase::Began) SetAnimBool("isMove", true);
-        if (touch->phase == TouchPhase::Moved) {
-            SetAnimBool("isMove", true);
-            TurnToward(touch->deltaPosition);
-        }
+        // Touches change per frame and steps run per fixed tick, so a step can
+        // miss the frame a finger came down in; any step that runs the actor
+        // shows it running.
+        SetAnimBool("isMove", true);
+        if (touch->phase == TouchPhase::Moved) TurnToward(touch->deltaPosition);
         Move();
         return;
     }
@@ -474,7 +475,12 @@ void PlayerControler::Move() {
 
 void PlayerControler::SetConstraints(int flags) { ai::SetConstraints(gameObject(), flags); }
 
-void PlayerControler::SetAnimBool(const char* param, bool on) { ai::SetAnimBool(model, param, on); }
+void PlayerControler::SetAnimBool(const char* param, bool on) {
+    // Looked up once: the movement step sets "isMove" every fixed step.
+    if (!animator_ && model)
+        if (auto* a = model->GetComponentInChildren<Animator>()) animator_ = a->ref<Animator>();
+    if (Animator* a = animator_.get()) a->SetBool(param, on);
+}
 
 void PlayerControler::ApplySpeed() {
     speed = speedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);

@@ -22,6 +22,7 @@ class GameScene;
 class MoneyManage;
 class AudioManage;
 class Buff;
+class Animator;
 
 class PlayerControler : public Component {
 public:
@@ -143,6 +144,7 @@ private:
     bool PointerOnPauseButton(Vec2 screen) const;
     float StoredRescueTime() const;
 
+    Ref<Animator> animator_;  // the skin's, cached
     bool steerActive_ = false;
     bool steerHeld_ = false;
     Vec2 steerDrag_{0};

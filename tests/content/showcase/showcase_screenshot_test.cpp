@@ -142,8 +142,20 @@ TEST_F(ShowcaseShot, ObjectOnAnExcludedLayerIsNotDrawn) {
     EXPECT_GT(all.Magenta(), 500);
 }
 
-TEST_F(ShowcaseShot, ScreenshotModeWritesThePng) {
-    TearDown();  // RunScreenshot brings its own window and renderer
+TEST(ShowcaseScreenshot, ScreenshotModeWritesThePngAtTheGameTime) {
+    {
+        WindowOptions o;
+        o.hidden = true;
+        o.width = o.height = 64;
+        std::string error;
+        if (!Window::Open(o, &error)) {
+            if (error.rfind("cannot initialise SDL video", 0) == 0 || error.rfind("cannot open a window", 0) == 0)
+                GTEST_SKIP() << "no display: " << error;
+            FAIL() << error;
+        }
+    }
+    Engine engine;
+    content::RegisterShowcase(engine);
     const std::string path = ::testing::TempDir() + "vt_showcase.png";
     app::DisplayOptions d;
     ASSERT_EQ(app::RunScreenshot(engine, d, "Showcase", 2.f, path), 0);

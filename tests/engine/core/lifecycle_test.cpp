@@ -64,8 +64,8 @@ struct PhaseProbe : Component {
 };
 
 TEST(Lifecycle, FirstFrameRunsHooksInEngineOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.BeginBuild();
     auto* r = e.CreateObject("a")->AddComponent<Recorder>();
     r->log = &log;  // wired before Awake, as a scene builder would
@@ -80,8 +80,8 @@ TEST(Lifecycle, FirstFrameRunsHooksInEngineOrder) {
 }
 
 TEST(Lifecycle, FramePhasesRunInDocumentedOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.EmplaceModule<PhaseModule>(&log);
     auto* p = e.CreateObject("p")->AddComponent<PhaseProbe>();
     p->log = &log;
@@ -96,8 +96,8 @@ TEST(Lifecycle, FramePhasesRunInDocumentedOrder) {
 }
 
 TEST(Lifecycle, BuildBatchWakesAfterWiringInCreationOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.BeginBuild();
     MakeRecorder(e, log, "a");
     MakeRecorder(e, log, "b");
@@ -107,8 +107,8 @@ TEST(Lifecycle, BuildBatchWakesAfterWiringInCreationOrder) {
 }
 
 TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.BeginBuild();
     GameObject* o = e.CreateObject("a");
     o->SetActive(false);
@@ -132,8 +132,8 @@ TEST(Lifecycle, InactiveObjectWakesOnlyWhenActivated) {
 }
 
 TEST(Lifecycle, DisabledComponentAwakesButStartsWhenEnabled) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.BeginBuild();
     auto* r = MakeRecorder(e, log, "a");
     r->SetEnabled(false);
@@ -152,13 +152,15 @@ struct Spawner : Component {
     void Update() override {
         if (done) return;
         done = true;
+        engine().BeginBuild();  // wire the log before Awake
         MakeRecorder(engine(), *log, "child");
+        engine().EndBuild();
     }
 };
 
 TEST(Lifecycle, ComponentCreatedInUpdateStartsNextFrame) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     e.CreateObject("s")->AddComponent<Spawner>()->log = &log;
     e.Frame(0.02f);
     EXPECT_EQ(log, (std::vector<std::string>{"child:Awake", "child:OnEnable"}));
@@ -178,8 +180,8 @@ struct SelfDestroyer : Component {
 };
 
 TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     GameObject* o = e.CreateObject("d");
     o->AddComponent<SelfDestroyer>()->log = &log;
     Ref<GameObject> ref(o);
@@ -190,8 +192,8 @@ TEST(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
 }
 
 TEST(Lifecycle, DestroyTakesChildrenAndDisablesBeforeDestroying) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;
-    std::vector<std::string> log;
     auto* parent = MakeRecorder(e, log, "parent");
     auto* child = MakeRecorder(e, log, "child");
     child->transform().SetParent(&parent->transform());

@@ -54,10 +54,10 @@ TEST(Scenes, AsyncLoadReportsProgressAndHoldsActivation) {
 }
 
 TEST(Scenes, SurvivorsKeepLivingAcrossLoads) {
+    int destroyed = 0;
     Engine e;
     RegisterScenes(e);
     e.LoadScene("A");
-    int destroyed = 0;
     GameObject* keeper = e.CreateObject("keeper");
     keeper->AddComponent<Marker>()->destroyed = &destroyed;
     GameObject* keeperChild = e.CreateObject("keeperChild");
@@ -90,10 +90,10 @@ struct LoadsInUpdate : Component {
 };
 
 TEST(Scenes, LoadDuringFrameSwitchesAtItsEnd) {
+    std::vector<std::string> log;
     Engine e;
     RegisterScenes(e);
     e.LoadScene("A");
-    std::vector<std::string> log;
     e.CreateObject("loader")->AddComponent<LoadsInUpdate>()->log = &log;
     e.Frame(1.f / 60);
     EXPECT_EQ(log, (std::vector<std::string>{"old scene intact during the frame", "LateUpdate"}));

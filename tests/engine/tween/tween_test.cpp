@@ -92,7 +92,7 @@ TEST_F(TweenFixture, RotateTakesTheShortWay) {
 TEST_F(TweenFixture, YoyoLoopsGoBackAndForthForever) {
     DoLocalMoveX(o->transform(), 1.f, 1.f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
     struct Sample { float at, x; };
-    const Sample samples[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 0.5f}, {2.0f, 0.f}, {2.5f, 0.5f}, {9.75f, 0.75f}};
+    const Sample samples[] = {{0.5f, 0.5f}, {1.0f, 1.0f}, {1.5f, 0.5f}, {2.0f, 0.f}, {2.5f, 0.5f}, {9.75f, 0.25f}};  // cycle 9 runs back
     float t = 0.f;
     for (const Sample& s : samples) {
         Run(s.at - t);

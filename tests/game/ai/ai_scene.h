@@ -18,8 +18,10 @@
 #include "game/ai/RangeDetection.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
 #include "game/match/profile.h"
 #include "game/player/Footstep.h"
+#include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
@@ -102,6 +104,37 @@ public:
         m->transform().SetPosition(p);
         engine.EndBuild();
         return m;
+    }
+
+    // The player's actor; its role is the stored "playerIdentity" (hider by default here).
+    PlayerControler* Player(const Vec3& feet, float yaw = 0.f) {
+        engine.BeginBuild();
+        GameObject* p = engine.CreateObject("PlayerActor");
+        p->transform().SetPosition(feet + Vec3(0, 0.45f, 0));
+        p->transform().SetEulerAngles(Vec3(0, yaw, 0));
+        p->AddComponent<Rigidbody>()->useGravity = false;
+        auto* c = p->AddComponent<CapsuleCollider>();
+        c->radius = 0.3f;
+        c->height = 0.9f;
+        auto* pc = p->AddComponent<PlayerControler>();
+        p->AddComponent<RescueSlider>();
+        p->AddComponent<Footstep>();
+        GameObject* scope = Child(*p, "Scope");
+        auto* sphere = scope->AddComponent<SphereCollider>();
+        sphere->isTrigger = true;
+        sphere->radius = 0.15f;
+        scope->AddComponent<RangeDetection>();
+        pc->scope = scope;
+        engine.EndBuild();
+        return pc;
+    }
+
+    // The match controller on "GameCanvas", counting catches.
+    GameScene* MatchController() {
+        engine.BeginBuild();
+        GameScene* g = engine.CreateObject(profile::kGameCanvas)->AddComponent<GameScene>();
+        engine.EndBuild();
+        return g;
     }
 
     GameObject* AreaPoint(const Vec3& p) {

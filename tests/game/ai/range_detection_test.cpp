@@ -243,3 +243,77 @@ TEST_F(RescueClaim, RescuerCaughtMidRescueLeavesTheHiderCaged) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+TEST(RangeDetectionPlayer, AISeekerCatchesThePlayerEvenOnItsWayToAProp) {
+    for (bool toProp : {false, true}) {
+        AIScene s;
+        GameScene* match = s.MatchController();
+        SeekerAI* seeker = s.Seeker(Vec3(0));
+        PlayerControler* player = s.Player(Vec3(0, 0, 1.5f));
+        s.Run(0.1f);
+        ASSERT_EQ(player->name(), profile::kPlayer);
+        ASSERT_EQ(player->tag(), profile::kTagHider);
+        if (toProp) {
+            seeker->isClosingProp = true;
+            seeker->prop = s.Marker(Vec3(20, 0.45f, 20), profile::kTagProp, "PropFar");
+        }
+        s.Run(5.3f);
+        EXPECT_TRUE(player->isBeCaught) << "to prop " << toProp;
+        EXPECT_EQ(player->tag(), profile::kTagHiderBeCaught);
+        EXPECT_EQ(match->catchNum, 1);
+    }
+}
+
+TEST(RangeDetectionPlayer, CounteringPlayerStunsTheAISeeker) {
+    AIScene s;
+    SeekerAI* seeker = s.Seeker(Vec3(0));
+    PlayerControler* player = s.Player(Vec3(0, 0, 1.5f));
+    s.Run(0.1f);
+    player->isCounter = true;
+    s.Run(5.3f);
+    EXPECT_TRUE(seeker->isBeCounter);
+    EXPECT_FALSE(player->isBeCaught);
+}
+
+TEST(RangeDetectionPlayer, AIHiderRescuesTheCagedPlayerAfterTheStoredTime) {
+    AIScene s;
+    GameScene* match = s.MatchController();
+    PlayerControler* player = s.Player(Vec3(0));
+    s.Run(0.1f);
+    player->PlayerBeCaught();
+    EXPECT_EQ(match->catchNum, 1);
+    GameObject* cage = player->cage.get();
+    ASSERT_NE(cage, nullptr);
+    HiderAI* r = s.Hider(Vec3(0.4f, 0, 0), "HiderRescuer");
+    ASSERT_TRUE(s.RunUntil([&] { return r->isRescuing && !r->isStartRescue; }, 1.f));
+    EXPECT_TRUE(player->isBeHelping);
+    EXPECT_EQ(player->helpHiderScope.get(), r->scope.get());
+    const float startedAt = s.now();
+    ASSERT_TRUE(s.RunUntil([&] { return !player->isBeCaught; }, 3.f));
+    EXPECT_NEAR(s.now() - startedAt, 2.f, 0.05f);
+    EXPECT_EQ(player->tag(), profile::kTagHider);
+    EXPECT_EQ(player->gameObject().layer(), profile::kLayerHiddenHider);
+    EXPECT_EQ(player->GetComponent<Rigidbody>()->constraints, kFreezeRotation);
+    EXPECT_FALSE(player->isBeHelping);
+    EXPECT_FALSE(cage->activeSelf());
+    EXPECT_EQ(match->catchNum, 0);
+}
+
+TEST(RangeDetectionCount, CatchAndRescueMoveTheMatchCount) {
+    AIScene s;
+    GameScene* match = s.MatchController();
+    HiderAI* m = s.Hider(Vec3(0), "HiderCaged");
+    s.Run(0.1f);
+    m->BeCaught();
+    EXPECT_EQ(match->catchNum, 1);
+    HiderAI* r = s.Hider(Vec3(0.4f, 0, 0), "HiderRescuer");
+    ASSERT_TRUE(s.RunUntil([&] { return !m->isBeCaught; }, 3.f));
+    EXPECT_EQ(match->catchNum, 0);
+    (void)r;
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,63 @@
+// Whole matches, every level in this build in both roles, played by the
+// autopilot on the fixed clock: the cost of the game's logic, physics,
+// navigation and sight per simulated second and per frame.
+//
+//   build/<dir>/bench/bench_match --benchmark_counters_tabular=true
+
+#include <benchmark/benchmark.h>
+
+#include "app/simulate.h"
+#include "content/content.h"
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+#include "game/match/profile.h"
+
+namespace {
+
+void WholeMatch(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool seeker = state.range(1) != 0;
+    vt::Engine engine;
+    engine.EmplaceModule<vt::Prefs>(":memory:");
+    vt::app::AddHeadlessModules(engine);
+    vt::content::RegisterContent(engine);
+    if (!engine.HasScene(vt::profile::LevelSceneName(level))) {
+        state.SkipWithError("level not in this build");
+        return;
+    }
+    uint64_t seed = 1000;
+    double sim = 0, play = 0, load = 0;
+    uint64_t frames = 0;
+    int catches = 0, matches = 0;
+    for (auto _ : state) {
+        vt::app::MatchSpec spec;
+        spec.level = level;
+        spec.seeker = seeker;
+        spec.seed = seed++;
+        const vt::app::MatchReport r = vt::app::PlayMatch(engine, spec);
+        sim += r.simSeconds;
+        frames += r.frames;
+        play += r.playWallSeconds;
+        load += r.loadWallSeconds;
+        catches += r.catches;
+        ++matches;
+    }
+    if (matches == 0) return;
+    state.counters["load_ms"] = load / matches * 1e3;
+    state.counters["play_ms"] = play / matches * 1e3;
+    state.counters["us_per_sim_s"] = sim > 0 ? play / sim * 1e6 : 0;
+    state.counters["us_per_frame"] = frames ? play / static_cast<double>(frames) * 1e6 : 0;
+    state.counters["sim_s"] = sim / matches;
+    state.counters["catches"] = static_cast<double>(catches) / matches;
+}
+
+void Levels(benchmark::internal::Benchmark* b) {
+    for (int level = 1; level <= vt::profile::kPlayingLevelCount; ++level)
+        for (int seeker = 1; seeker >= 0; --seeker) b->Args({level, seeker});
+}
+
+BENCHMARK(WholeMatch)->Apply(Levels)->ArgNames({"level", "seeker"})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,115 @@
+#include "content/prefabs/props.h"
+
+#include <cmath>
+
+#include "content/prefabs/parts.h"
+#include "engine/physics/physics.h"
+#include "game/match/profile.h"
+#include "game/props/Reclaim.h"
+#include "game/props/RotateSelf.h"
+
+namespace vt::content {
+
+namespace {
+
+// Grey-blue bars around a caught actor, standing on the floor.
+GameObject* BuildCage(Engine& e) {
+    GameObject* cage = e.CreateObject("cage");
+    const Color metal = HexColor(0x7d8fa6);
+    const Color dark = HexColor(0x4a5568);
+    Solid(e, "Base", cage, UnitCylinder(), dark, Vec3(0, 0.03f, 0), Vec3(0.95f, 0.06f, 0.95f));
+    Solid(e, "Top", cage, UnitCylinder(), dark, Vec3(0, 1.05f, 0), Vec3(0.95f, 0.06f, 0.95f));
+    Solid(e, "Knob", cage, UnitSphere(), metal, Vec3(0, 1.12f, 0), Vec3(0.14f));
+    for (int i = 0; i < 12; ++i) {
+        const float a = i * 0.5235988f;
+        Solid(e, "Bar", cage, UnitCylinder(), metal, Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f),
+              Vec3(0.04f, 1.0f, 0.04f));
+    }
+    return cage;
+}
+
+// A burst of particles that goes back to the pool after its time.
+GameObject* BuildEffect(Engine& e, const char* name, const Color& start, const Color& end, int count, float speed,
+                        float life, float size, float gravity, ParticleShape shape) {
+    GameObject* fx = e.CreateObject(name);
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = count;
+    ps->startSpeed = speed;
+    ps->startLifetime = life;
+    ps->startSize = size;
+    ps->endSize = size * 0.3f;
+    ps->startColor = start;
+    ps->endColor = end;
+    ps->gravity = gravity;
+    ps->shape = shape;
+    ps->shapeRadius = 0.2f;
+    ps->maxParticles = count * 2;
+    fx->AddComponent<Reclaim>();
+    return fx;
+}
+
+// A glowing purple gift that spins where it waits to be picked up.
+GameObject* BuildProp(Engine& e) {
+    GameObject* prop = e.CreateObject("Prop");
+    prop->SetTag(profile::kTagProp);
+    auto* trigger = prop->AddComponent<SphereCollider>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.4f;
+    GameObject* gift = e.CreateObject("Gift");
+    gift->transform().SetParent(&prop->transform(), false);
+    gift->transform().SetLocalPosition(Vec3(0, 0.05f, 0));
+    auto* spin = gift->AddComponent<RotateSelf>();
+    spin->dir = Vec3(0, 1, 0);
+    spin->multi = 90.f;
+    const Color purple = HexColor(0xa24bf2);
+    const Color ribbon = HexColor(0xffd54f);
+    Solid(e, "Box", gift, UnitBox(), purple, Vec3(0), Vec3(0.4f), Vec3(0), kShaderUnlit);
+    Solid(e, "RibbonX", gift, UnitBox(), ribbon, Vec3(0), Vec3(0.42f, 0.42f, 0.08f));
+    Solid(e, "RibbonZ", gift, UnitBox(), ribbon, Vec3(0), Vec3(0.08f, 0.42f, 0.42f));
+    for (int side = -1; side <= 1; side += 2)
+        Solid(e, "Bow", gift, UnitSphere(), ribbon, Vec3(0.07f * side, 0.25f, 0), Vec3(0.14f, 0.1f, 0.08f), Vec3(0, 0, 30.f * side));
+    // A soft halo so it reads as glowing from the camera's height.
+    Solid(e, "Glow", prop, UnitSphere(), Color(0.75f, 0.45f, 1.f, 0.25f), Vec3(0, 0.05f, 0), Vec3(0.8f), Vec3(0),
+          kShaderUnlitTransparent);
+    return prop;
+}
+
+}  // namespace
+
+void RegisterPropPrefabs(Engine& engine) {
+    engine.RegisterPrefab(profile::kCagePath, BuildCage);
+    engine.RegisterPrefab(profile::kGetPropEffectPath, [](Engine& e) {
+        return BuildEffect(e, "GetProp", Color(0.8f, 0.5f, 1.f, 1), Color(1, 0.9f, 0.4f, 0), 24, 2.5f, 0.7f, 0.14f, 1.f,
+                           ParticleShape::Sphere);
+    });
+    engine.RegisterPrefab(profile::kCatchSmokePath, [](Engine& e) {
+        return BuildEffect(e, "CatchSmoke", Color(0.85f, 0.85f, 0.9f, 0.9f), Color(0.6f, 0.6f, 0.65f, 0), 30, 1.2f, 0.9f,
+                           0.35f, -0.6f, ParticleShape::Hemisphere);
+    });
+    engine.RegisterPrefab(profile::kRescueEffectPath, [](Engine& e) {
+        return BuildEffect(e, "Rescue", Color(0.45f, 1.f, 0.55f, 1), Color(1, 1, 0.6f, 0), 26, 2.f, 0.8f, 0.14f, -1.5f,
+                           ParticleShape::Cone);
+    });
+    engine.RegisterPrefab(profile::kGetCoinEffectPath, [](Engine& e) {
+        return BuildEffect(e, "GetCoin", Color(1.f, 0.85f, 0.2f, 1), Color(1, 1, 0.7f, 0), 16, 2.f, 0.5f, 0.1f, 2.f,
+                           ParticleShape::Sphere);
+    });
+    engine.RegisterPrefab(profile::kPropPath, BuildProp);
+}
+
+GameObject* BuildCoin(Engine& e, const Vec3& floorPoint) {
+    GameObject* coin = e.CreateObject("Coin");
+    coin->SetTag(profile::kTagCoin);
+    coin->transform().SetPosition(floorPoint + Vec3(0, 0.35f, 0));
+    auto* trigger = coin->AddComponent<SphereCollider>();
+    trigger->isTrigger = true;
+    trigger->radius = 0.25f;
+    auto* spin = coin->AddComponent<RotateSelf>();
+    spin->dir = Vec3(0, 1, 0);
+    spin->multi = 120.f;
+    Solid(e, "Face", coin, UnitCylinder(), HexColor(0xffc83d), Vec3(0), Vec3(0.34f, 0.06f, 0.34f), Vec3(90, 0, 0));
+    Solid(e, "Rim", coin, UnitCylinder(), HexColor(0xe0a000), Vec3(0), Vec3(0.36f, 0.05f, 0.36f), Vec3(90, 0, 0));
+    return coin;
+}
+
+}  // namespace vt::content

@@ -1,0 +1,484 @@
+#include "content/scenes/level_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "content/prefabs/actors.h"
+#include "content/prefabs/parts.h"
+#include "content/prefabs/props.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
+#include "game/match/GetNumManager.h"
+#include "game/match/IdentityManage.h"
+#include "game/match/MoneyManage.h"
+#include "game/match/profile.h"
+#include "game/menu/Localization.h"
+#include "game/player/CameraFollow.h"
+#include "game/props/EscapePointManage.h"
+#include "game/props/PoolManage.h"
+#include "game/props/RotateSelf.h"
+
+namespace vt::content {
+
+namespace {
+
+// Actors' centres stand this far above the floor.
+constexpr float kActorCentre = 0.45f;
+// The camera's follow offset from the player.
+const Vec3 kCameraOffset(0, 7.5f, -3.5f);
+
+// The language the scene is built in: the survivor's if there is one, else
+// what the store says (the scene's own Localization has not woken yet).
+int BuildLanguage(Engine& e) {
+    if (Localization::instance) return static_cast<int>(Localization::instance->thisLanguageType);
+    Prefs& prefs = Prefs::Of(e);
+    if (!prefs.HasKey(profile::kLanguageType)) return static_cast<int>(LanguageType::English);
+    return static_cast<int>(Localization::Parse(prefs.GetString(profile::kLanguageType)));
+}
+
+const char* Pick(int lang, const char* zh, const char* en, const char* ar, const char* hi) {
+    switch (lang) {
+        case 0: return zh;
+        case 2: return ar;
+        case 3: return hi;
+        default: return en;
+    }
+}
+
+// ------------------------------------------------------------- geometry
+
+GameObject* SolidBox(Engine& e, const std::string& name, const LevelBox& b) {
+    GameObject* o = Solid(e, name, nullptr, UnitBox(), b.color, b.center, b.size, b.rotation);
+    o->SetLayer(b.layer);
+    o->AddComponent<BoxCollider>();  // unit box, scaled with the object
+    return o;
+}
+
+// Trunk-sized collider so actors walk around solid scenery.
+void AddFootprint(GameObject* o, const Vec3& size, const Vec3& centre) {
+    auto* c = o->AddComponent<BoxCollider>();
+    c->size = size;
+    c->center = centre;
+}
+
+void BuildDecoration(Engine& e, const LevelDecoration& d, int index, const LevelTheme& theme) {
+    GameObject* o = e.CreateObject("Decoration" + std::to_string(index) + "_" + d.kind);
+    o->transform().SetPosition(d.position);
+    o->transform().SetEulerAngles(Vec3(0, d.yaw, 0));
+    o->transform().SetLocalScale(Vec3(d.scale));
+    auto col = [&](unsigned rgb) { return d.hasColor ? d.color : HexColor(rgb); };
+    if (d.kind == "tree") {
+        Solid(e, "Trunk", o, UnitCylinder(), HexColor(0x8d5a3b), Vec3(0, 0.5f, 0), Vec3(0.25f, 1.f, 0.25f));
+        Solid(e, "Crown", o, UnitSphere(), col(0x4caf50), Vec3(0, 1.45f, 0), Vec3(1.3f));
+        Solid(e, "Crown2", o, UnitSphere(), col(0x66bb6a), Vec3(0.25f, 1.85f, 0.1f), Vec3(0.8f));
+        AddFootprint(o, Vec3(0.5f, 2.f, 0.5f), Vec3(0, 1.f, 0));
+    } else if (d.kind == "pine") {
+        Solid(e, "Trunk", o, UnitCylinder(), HexColor(0x6d4c41), Vec3(0, 0.3f, 0), Vec3(0.22f, 0.6f, 0.22f));
+        for (int i = 0; i < 3; ++i)
+            Solid(e, "Tier", o, UnitCone(), col(0x2e7d5b), Vec3(0, 0.8f + 0.45f * i, 0), Vec3(1.3f - 0.3f * i, 0.8f, 1.3f - 0.3f * i));
+        AddFootprint(o, Vec3(0.5f, 2.f, 0.5f), Vec3(0, 1.f, 0));
+    } else if (d.kind == "bush") {
+        Solid(e, "Leaves", o, UnitSphere(), col(0x7cb342), Vec3(0, 0.3f, 0), Vec3(0.9f, 0.6f, 0.9f));
+        Solid(e, "Leaves2", o, UnitSphere(), col(0x9ccc65), Vec3(0.3f, 0.35f, 0.1f), Vec3(0.5f));
+    } else if (d.kind == "rock") {
+        Solid(e, "Stone", o, UnitSphere(), col(0x9e9e9e), Vec3(0, 0.3f, 0), Vec3(1.f, 0.65f, 0.8f), Vec3(0, 20, 10));
+        AddFootprint(o, Vec3(0.9f, 0.6f, 0.7f), Vec3(0, 0.3f, 0));
+    } else if (d.kind == "flower") {
+        Solid(e, "Stem", o, UnitCylinder(), HexColor(0x558b2f), Vec3(0, 0.15f, 0), Vec3(0.04f, 0.3f, 0.04f));
+        Solid(e, "Bloom", o, UnitSphere(), col(0xff6f91), Vec3(0, 0.32f, 0), Vec3(0.2f, 0.1f, 0.2f));
+        Solid(e, "Heart", o, UnitSphere(), HexColor(0xffeb3b), Vec3(0, 0.36f, 0), Vec3(0.08f));
+    } else if (d.kind == "lamp") {
+        Solid(e, "Post", o, UnitCylinder(), HexColor(0x37474f), Vec3(0, 0.9f, 0), Vec3(0.1f, 1.8f, 0.1f));
+        Solid(e, "Light", o, UnitSphere(), col(0xfff59d), Vec3(0, 1.9f, 0), Vec3(0.35f), Vec3(0), kShaderUnlit);
+        AddFootprint(o, Vec3(0.2f, 1.8f, 0.2f), Vec3(0, 0.9f, 0));
+    } else if (d.kind == "snowman") {
+        Solid(e, "Bottom", o, UnitSphere(), HexColor(0xffffff), Vec3(0, 0.35f, 0), Vec3(0.7f));
+        Solid(e, "Middle", o, UnitSphere(), HexColor(0xfafafa), Vec3(0, 0.85f, 0), Vec3(0.5f));
+        Solid(e, "Head", o, UnitSphere(), HexColor(0xffffff), Vec3(0, 1.22f, 0), Vec3(0.36f));
+        Solid(e, "Nose", o, UnitCone(), HexColor(0xff7043), Vec3(0, 1.22f, 0.22f), Vec3(0.07f, 0.2f, 0.07f), Vec3(90, 0, 0));
+        Solid(e, "Hat", o, UnitCylinder(), col(0x263238), Vec3(0, 1.45f, 0), Vec3(0.26f, 0.22f, 0.26f));
+        AddFootprint(o, Vec3(0.6f, 1.4f, 0.6f), Vec3(0, 0.7f, 0));
+    } else if (d.kind == "cactus") {
+        Solid(e, "Stem", o, UnitCylinder(), col(0x43a047), Vec3(0, 0.6f, 0), Vec3(0.35f, 1.2f, 0.35f));
+        Solid(e, "ArmL", o, UnitCylinder(), col(0x43a047), Vec3(-0.3f, 0.75f, 0), Vec3(0.2f, 0.5f, 0.2f));
+        Solid(e, "ArmR", o, UnitCylinder(), col(0x43a047), Vec3(0.28f, 0.55f, 0), Vec3(0.2f, 0.4f, 0.2f));
+        AddFootprint(o, Vec3(0.4f, 1.2f, 0.4f), Vec3(0, 0.6f, 0));
+    } else if (d.kind == "toy") {
+        Solid(e, "Block", o, UnitBox(), col(0xef5350), Vec3(0, 0.25f, 0), Vec3(0.5f));
+        Solid(e, "Block2", o, UnitBox(), HexColor(0x42a5f5), Vec3(0.05f, 0.7f, 0), Vec3(0.4f), Vec3(0, 25, 0));
+        Solid(e, "Ball", o, UnitSphere(), HexColor(0xffca28), Vec3(0, 1.05f, 0), Vec3(0.3f));
+        AddFootprint(o, Vec3(0.5f, 1.2f, 0.5f), Vec3(0, 0.6f, 0));
+    } else if (d.kind == "balloon") {
+        Solid(e, "String", o, UnitCylinder(), HexColor(0xeeeeee), Vec3(0, 0.9f, 0), Vec3(0.01f, 1.8f, 0.01f));
+        GameObject* b = Solid(e, "Balloon", o, UnitSphere(), col(0xe91e63), Vec3(0, 2.f, 0), Vec3(0.45f, 0.55f, 0.45f));
+        auto* spin = b->AddComponent<RotateSelf>();
+        spin->dir = Vec3(0, 1, 0);
+        spin->multi = 20.f;
+    } else if (d.kind == "crate") {
+        Solid(e, "Box", o, UnitBox(), col(0xc89b5c), Vec3(0, 0.4f, 0), Vec3(0.8f));
+        Solid(e, "Band", o, UnitBox(), HexColor(0x8d6e63), Vec3(0, 0.4f, 0), Vec3(0.82f, 0.12f, 0.82f));
+        AddFootprint(o, Vec3(0.8f), Vec3(0, 0.4f, 0));
+    } else if (d.kind == "mushroom") {
+        Solid(e, "Stalk", o, UnitCylinder(), HexColor(0xfff3e0), Vec3(0, 0.3f, 0), Vec3(0.25f, 0.6f, 0.25f));
+        Solid(e, "Cap", o, UnitSphere(), col(0xe53935), Vec3(0, 0.65f, 0), Vec3(0.8f, 0.45f, 0.8f));
+        for (int i = 0; i < 4; ++i)
+            Solid(e, "Spot", o, UnitSphere(), HexColor(0xffffff),
+                  Vec3(std::sin(i * 1.6f) * 0.25f, 0.8f, std::cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
+        AddFootprint(o, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
+    }
+    (void)theme;
+    if (d.spin != 0.f) {
+        auto* spin = o->AddComponent<RotateSelf>();
+        spin->dir = Vec3(0, 1, 0);
+        spin->multi = d.spin;
+    }
+}
+
+// A door's box: a trigger while open (actors pass), solid and carving once
+// the door behaviour shuts it.
+void BuildDoor(Engine& e, const std::string& name, const LevelDoor& d, const Color& open, int layer, const char* shader) {
+    GameObject* o = Solid(e, name, nullptr, UnitBox(), open, d.center + Vec3(0, d.size.y * 0.5f, 0), d.size,
+                          Vec3(0, d.yaw, 0), shader);
+    o->SetLayer(layer);
+    auto* box = o->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+    auto* obstacle = o->AddComponent<NavMeshObstacle>();
+    obstacle->carving = false;
+    // The Door / TimingDoor behaviour joins here with the level devices.
+}
+
+void BuildGate(Engine& e, const std::string& name, const LevelPoint& p, const Color& c) {
+    GameObject* g = e.CreateObject(name);
+    g->transform().SetPosition(p.position);
+    g->transform().SetEulerAngles(Vec3(0, p.yaw, 0));
+    auto* trigger = g->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = Vec3(0.8f, 1.f, 0.8f);
+    trigger->center = Vec3(0, 0.5f, 0);
+    Solid(e, "Pad", g, UnitCylinder(), c, Vec3(0, 0.02f, 0), Vec3(1.0f, 0.04f, 1.0f), Vec3(0), kShaderUnlit);
+    for (int i = 0; i < 10; ++i) {
+        const float a = i * 0.6283185f;
+        Solid(e, "Ring", g, UnitSphere(), Color(c.r, c.g, c.b, 0.8f), Vec3(std::sin(a) * 0.5f, 0.1f, std::cos(a) * 0.5f),
+              Vec3(0.14f), Vec3(0), kShaderUnlitTransparent);
+    }
+    auto* spin = g->AddComponent<RotateSelf>();
+    spin->dir = Vec3(0, 1, 0);
+    spin->multi = 60.f;
+    // The TransferGate behaviour (with anotherGate) joins here with the level devices.
+}
+
+void BuildMucus(Engine& e, const std::string& name, const LevelZone& z) {
+    GameObject* m = e.CreateObject(name);
+    m->SetTag(profile::kTagMucus);
+    m->transform().SetPosition(z.center);
+    auto* trigger = m->AddComponent<BoxCollider>();
+    trigger->isTrigger = true;
+    trigger->size = Vec3(z.size.x, 0.6f, z.size.y);
+    trigger->center = Vec3(0, 0.3f, 0);
+    Solid(e, "Slime", m, UnitCylinder(), Color(0.45f, 0.85f, 0.25f, 0.6f), Vec3(0, 0.015f, 0),
+          Vec3(z.size.x, 0.02f, z.size.y), Vec3(0), kShaderTransparent);
+}
+
+GameObject* Point(Engine& e, const std::string& name, const Vec3& pos, float yaw = 0.f) {
+    GameObject* p = e.CreateObject(name);
+    p->transform().SetPosition(pos);
+    p->transform().SetEulerAngles(Vec3(0, yaw, 0));
+    return p;
+}
+
+// ------------------------------------------------------------- pictures
+
+// A rounded bar picture: dark cells, and a bright mark where the goal is.
+std::shared_ptr<Texture> CatchBarBack(int goal, int cells) {
+    const int w = 600, h = 64;
+    auto t = std::make_shared<Texture>(w, h);
+    auto& px = t->pixels();
+    const int markX = w * goal / cells;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color c(0.13f, 0.16f, 0.27f, 0.85f);
+            if (x >= markX) c = Color(0.22f, 0.2f, 0.12f, 0.85f);  // beyond the goal: a warmer shade
+            for (int i = 1; i < cells; ++i)
+                if (std::abs(x - w * i / cells) <= 1) c = Color(1, 1, 1, 0.3f);
+            if (std::abs(x - markX) <= 3) c = Color(1.f, 0.85f, 0.2f, 1.f);
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(c.r * 255);
+            p[1] = static_cast<uint8_t>(c.g * 255);
+            p[2] = static_cast<uint8_t>(c.b * 255);
+            p[3] = static_cast<uint8_t>(c.a * 255);
+        }
+    t->MarkChanged();
+    return t;
+}
+
+// The fill: a top-to-bottom shade of one colour.
+std::shared_ptr<Texture> BarFill(const Color& top, const Color& bottom) {
+    const int w = 8, h = 64;
+    auto t = std::make_shared<Texture>(w, h);
+    auto& px = t->pixels();
+    for (int y = 0; y < h; ++y) {
+        const Color c = Lerp(top, bottom, static_cast<float>(y) / (h - 1));
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = static_cast<uint8_t>(c.r * 255);
+            p[1] = static_cast<uint8_t>(c.g * 255);
+            p[2] = static_cast<uint8_t>(c.b * 255);
+            p[3] = 255;
+        }
+    }
+    t->MarkChanged();
+    return t;
+}
+
+// ------------------------------------------------------------- the HUD
+
+struct Hud {
+    GameObject* canvas = nullptr;
+    GameScene* scene = nullptr;
+    GameCountdown* clock = nullptr;
+};
+
+GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, const Color& c,
+                       const std::string& caption, int lang, std::function<void()> onClick) {
+    GameObject* b = UiBox(e, name, parent, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(520, 120), pos);
+    Image* img = UiPanel(b, c, 36, true);
+    img->gradient = true;
+    img->gradientColor = Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1);
+    UiLabel(e, b, caption, 56, Color::White(), lang, true);
+    b->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
+    return b;
+}
+
+Hud BuildHud(Engine& e, const LevelData& level, int lang) {
+    Hud h;
+    Canvas* canvas = CreateCanvas(e, profile::kGameCanvas);
+    h.canvas = &canvas->gameObject();
+    GameObject* root = h.canvas;
+    h.scene = root->AddComponent<GameScene>();
+    GameScene& gs = *h.scene;
+    const int hiders = kHiderSpawnCount;
+
+    // Catch bar, top left.
+    GameObject* bar = UiBox(e, "CatchBar", root, Vec2(0, 1), Vec2(0, 1), Vec2(600, 64), Vec2(140, -48));
+    Image* fillImg = nullptr;
+    Image* backImg = nullptr;
+    Slider* catchSlider = UiSlider(e, bar, Color::White(), Color::White(), 30, &fillImg, &backImg);
+    catchSlider->interactable = false;
+    catchSlider->wholeNumbers = true;
+    catchSlider->SetMaxValue(static_cast<float>(hiders));
+    catchSlider->SetValue(0);
+    backImg->texture = CatchBarBack(gs.catchGoal, hiders);
+    fillImg->texture = BarFill(HexColor(0xff7a59), HexColor(0xd8432c));
+    GameObject* cageIcon = UiBox(e, "CatchIcon", root, Vec2(0, 1), Vec2(0, 1), Vec2(84, 84), Vec2(40, -38));
+    UiPanel(cageIcon, HexColor(0x7d8fa6), 42, true)->raycastTarget = false;
+    GameObject* lockIcon = UiBox(e, "Icon", cageIcon, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(56, 56), Vec2(0));
+    auto* li = lockIcon->AddComponent<Image>();
+    li->icon = "lock";
+    li->raycastTarget = false;
+    gs.catchSlider = Ref<Slider>(catchSlider);
+    gs.catchBackground = backImg->gameObject().ref();
+    gs.catchFill = fillImg->gameObject().ref();
+    gs.catchBackgroundImg1 = CatchBarBack(gs.catchGoal - 1, hiders);
+    gs.catchFillImg1 = BarFill(HexColor(0xffd54f), HexColor(0xf0a500));
+
+    // The clock, top centre.
+    GameObject* clockObj = UiBox(e, profile::kGameCountdown, root, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(520, 150), Vec2(0, -20));
+    h.clock = clockObj->AddComponent<GameCountdown>();
+    GameObject* clockText = UiBox(e, "CountdownText", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(400, 90), Vec2(0, 0));
+    Text* ct = UiLabel(e, clockText, "01:00", 76, Color::White(), 1, true);
+    GameObject* timeBar = UiBox(e, "CountdownSlider", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(480, 28), Vec2(0, -100));
+    Image* timeFill = nullptr;
+    Slider* ts = UiSlider(e, timeBar, Color(0.1f, 0.12f, 0.2f, 0.7f), HexColor(0x5ad16b), 14, &timeFill);
+    ts->interactable = false;
+    h.clock->countdownText = Ref<Text>(ct);
+    h.clock->countdownSlider = timeBar->ref();
+    h.clock->countdownSliderFill = timeFill->gameObject().ref();
+
+    // Coins earned this match, top right beside the pause button.
+    GameObject* getMoney = UiBox(e, "GetMoney", root, Vec2(1, 1), Vec2(1, 1), Vec2(250, 84), Vec2(-150, -38));
+    UiPanel(getMoney, Color(0.1f, 0.12f, 0.2f, 0.55f), 42)->raycastTarget = false;
+    GameObject* coinIcon = UiBox(e, "CoinIcon", getMoney, Vec2(0, 0.5f), Vec2(0.5f, 0.5f), Vec2(64, 64), Vec2(44, 0));
+    auto* ci = coinIcon->AddComponent<Image>();
+    ci->icon = "coin";
+    ci->raycastTarget = false;
+    GameObject* getMoneyText = UiBox(e, "Value", getMoney, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(150, 80), Vec2(34, 0));
+    UiLabel(e, getMoneyText, "0", 50, HexColor(0xffe082), 1, true)->alignment = TextAnchor::MiddleLeft;
+    gs.getMoney = getMoney->ref();
+
+    // The balance badge: transparent until the pause panel or a result shows it.
+    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
+    Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
+    badgeImg->color.a = 0.f;
+    badgeImg->raycastTarget = false;
+    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), 1);
+    badgeText->color.a = 0.f;
+    gs.moneySum = badge->ref();
+    gs.moneySumText = Ref<Text>(badgeText);
+
+    // Pause, top right corner.
+    GameObject* pause = UiBox(e, profile::kPauseButton, root, Vec2(1, 1), Vec2(1, 1), Vec2(100, 100), Vec2(-30, -30));
+    Image* pauseImg = UiPanel(pause, HexColor(0x9fa8b8), 30, true);
+    (void)pauseImg;
+    GameObject* pauseIcon = UiBox(e, "Icon", pause, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(64, 64), Vec2(0));
+    auto* pi = pauseIcon->AddComponent<Image>();
+    pi->icon = "pause";
+    pi->raycastTarget = false;
+    pause->AddComponent<Button>()->onClick.AddListener([&gs] { gs.PauseBtnOnclick(); });
+    gs.pauseButton = pause->ref();
+
+    // Tips, hidden until a prop asks for them.
+    auto tip = [&](const char* name) {
+        GameObject* t = UiBox(e, name, root, Vec2(0.5f, 0.7f), Vec2(0.5f, 0.5f), Vec2(1300, 100), Vec2(0));
+        UiPanel(t, Color(0.1f, 0.1f, 0.2f, 0.7f), 50)->raycastTarget = false;
+        UiLabel(e, t, "", 52, HexColor(0xfff176), lang, true);
+        t->SetActive(false);
+        return t;
+    };
+    gs.rescueTimeTip = tip("RescueTimeTip")->ref();
+    gs.catchGoalTip = tip("CatchGoalTip")->ref();
+
+    // The movement hint (the player's actor shows it when it may move).
+    GameObject* move = UiBox(e, profile::kMoveTip, root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(1100, 90), Vec2(0, 70));
+    UiLabel(e, move, Pick(lang, "按住并拖动来移动", "Hold and drag to move", "اضغط واسحب للتحرك", "चलने के लिए दबाएँ और खींचें"), 50,
+            Color::White(), lang, true);
+
+    // The big start countdown.
+    GameObject* start = UiBox(e, "CatchCountdownText", root, Vec2(0.5f, 0.55f), Vec2(0.5f, 0.5f), Vec2(1500, 200), Vec2(0));
+    Text* st = UiLabel(e, start, "", 110, Color::White(), lang, true);
+    st->outlineWidth = 6.f;
+    h.clock->catchCountdownText = Ref<Text>(st);
+
+    // Dimming backdrop, then what shows over it.
+    GameObject* bg = UiBox(e, "ResultBG", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0), Vec2(0));
+    RectOf(*bg).Stretch();
+    Image* bgImg = UiPanel(bg, Color(0, 0, 0, 0), 0);
+    (void)bgImg;
+    bg->SetActive(false);
+    gs.resultBG = bg->ref();
+
+    GameObject* panel = UiBox(e, "PausePanel", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(760, 600), Vec2(0));
+    Image* panelImg = UiPanel(panel, Color(1, 1, 1, 0.97f), 44, true);
+    panelImg->gradient = true;
+    panelImg->gradientColor = Color(0.86f, 0.91f, 1.f, 0.97f);
+    GameObject* title = UiBox(e, "Title", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(700, 120), Vec2(0, -30));
+    UiLabel(e, title, Pick(lang, "暂停", "PAUSED", "إيقاف مؤقت", "रुका हुआ"), 72, HexColor(0x2b3050), lang);
+    TextButton(e, "ContinueButton", panel, Vec2(0, 10), HexColor(0x43b95a),
+               Pick(lang, "继续", "CONTINUE", "متابعة", "जारी रखें"), lang, [&gs] { gs.ContinutBtnOnclick(); });
+    TextButton(e, "BackButton", panel, Vec2(0, -160), HexColor(0x8e96a6), Pick(lang, "返回", "BACK", "رجوع", "वापसी"),
+               lang, [&gs] { gs.BackBtnOnclick(); });
+    panel->transform().SetLocalScale(Vec3(0));
+    gs.pausePanel = panel->ref();
+
+    GameObject* result = UiBox(e, "ResultLine", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(1400, 180), Vec2(0));
+    UiPanel(result, Color(0.1f, 0.12f, 0.22f, 0.8f), 60, true)->raycastTarget = false;
+    Text* rl = UiLabel(e, result, "", 84, HexColor(0xffe082), lang, true);
+    result->SetActive(false);
+    gs.resultLine = Ref<Text>(rl);
+
+    (void)level;
+    return h;
+}
+
+}  // namespace
+
+void BuildLevelScene(Engine& e, const LevelData& level) {
+    const int lang = BuildLanguage(e);
+    e.BeginBuild();
+
+    // Survivors first, so everything built after them can count on them.
+    e.CreateObject("Localization")->AddComponent<Localization>();
+    e.CreateObject("GetNumManager")->AddComponent<GetNumManager>();
+
+    GameObject* sun = e.CreateObject("Directional Light");
+    sun->transform().SetEulerAngles(Vec3(52, -35, 0));
+    sun->AddComponent<Light>()->intensity = 1.05f;
+
+    // Geometry.
+    SolidBox(e, "Floor", level.floor);
+    for (size_t i = 0; i < level.walls.size(); ++i) SolidBox(e, "Wall" + std::to_string(i), level.walls[i]);
+    for (size_t i = 0; i < level.obstacles.size(); ++i) SolidBox(e, "Obstacle" + std::to_string(i), level.obstacles[i]);
+    for (size_t i = 0; i < level.decorations.size(); ++i) BuildDecoration(e, level.decorations[i], static_cast<int>(i), level.theme);
+
+    // Devices.
+    for (size_t i = 0; i < level.doors.size(); ++i)
+        BuildDoor(e, "Door" + std::to_string(i), level.doors[i], Color(0, 0, 1, 50.f / 255.f), profile::kLayerDefault,
+                  kShaderDiffuse);
+    for (size_t i = 0; i < level.timingDoors.size(); ++i)
+        BuildDoor(e, "TimingDoor" + std::to_string(i), level.timingDoors[i], Color(0, 175.f / 255.f, 1, 50.f / 255.f),
+                  profile::kLayerOpenTimingDoor, kShaderDiffuse);
+    for (size_t i = 0; i < level.transferGates.size(); ++i) {
+        const Color c = i % 2 ? HexColor(0xff9800) : HexColor(0x00bcd4);
+        BuildGate(e, "TransferGate" + std::to_string(i) + "A", level.transferGates[i].a, c);
+        BuildGate(e, "TransferGate" + std::to_string(i) + "B", level.transferGates[i].b, c);
+    }
+    for (size_t i = 0; i < level.mucus.size(); ++i) BuildMucus(e, "Mucus" + std::to_string(i), level.mucus[i]);
+
+    // Points.
+    const Vec3 up(0, kActorCentre, 0);
+    GameObject* seekerPoint = Point(e, "SeekerPosition", level.seekerSpawn.position + up, level.seekerSpawn.yaw);
+    std::vector<Ref<GameObject>> hiderPoints;
+    for (size_t i = 0; i < level.hiderSpawns.size(); ++i)
+        hiderPoints.push_back(
+            Point(e, "HiderPosition" + std::to_string(i), level.hiderSpawns[i].position + up, level.hiderSpawns[i].yaw)->ref());
+    for (size_t i = 0; i < level.areaPoints.size(); ++i)
+        Point(e, "AreaPoint" + std::to_string(i), level.areaPoints[i])->SetTag(profile::kTagAreaPoint);
+    // Prop spawn points; the prop spawner (CreateProps) joins them with the props.
+    for (size_t i = 0; i < level.propPoints.size(); ++i) Point(e, "PropPoint" + std::to_string(i), level.propPoints[i]);
+    for (const Vec3& c : level.coins) BuildCoin(e, c);
+
+    // The player, at the seeker's spawn until role assignment moves it.
+    GameObject* player = BuildPlayer(e, seekerPoint->transform().position());
+
+    // Camera.
+    GameObject* cam = e.CreateObject(profile::kMainCamera);
+    cam->SetTag("MainCamera");
+    cam->transform().SetPosition(player->transform().position() + kCameraOffset);
+    cam->transform().SetEulerAngles(level.cameraRotation);
+    auto* camera = cam->AddComponent<Camera>();
+    camera->fieldOfView = level.cameraFieldOfView;
+    camera->backgroundColor = level.theme.sky;
+    auto* follow = cam->AddComponent<CameraFollow>();
+    follow->playerTransform = player->ref();
+
+    // Match objects.
+    Hud hud = BuildHud(e, level, lang);
+    e.CreateObject(profile::kMoneyManage)->AddComponent<MoneyManage>();
+    e.CreateObject("PoolManage")->AddComponent<PoolManage>();
+    e.CreateObject(profile::kEscapePointManage)->AddComponent<EscapePointManage>();
+    (void)hud;
+
+    if (!level.bonus) {
+        auto* identity = e.CreateObject("IdentityManage")->AddComponent<IdentityManage>();
+        identity->seekerPositions = seekerPoint->ref();
+        identity->hiderPositions = hiderPoints;
+        identity->player = player->ref();
+    }
+
+    NavMeshSettings nav;
+    BuildNavMesh(e, level.name, nav);
+    e.EndBuild();
+}
+
+void RegisterLevelScenes(Engine& engine) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir(LevelsDirectory());
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path p = it->path();
+        const std::string stem = p.stem().string();
+        if (p.extension() == ".json" && stem.rfind("Level", 0) == 0) names.push_back(stem);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        engine.RegisterScene(name, [name](Engine& e) { BuildLevelScene(e, LoadLevelFile(LevelFilePath(name))); });
+    }
+}
+
+}  // namespace vt::content
