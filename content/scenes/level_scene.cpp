@@ -255,7 +255,7 @@ GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, V
     return b;
 }
 
-Hud BuildHud(Engine& e, const LevelData& level, int lang) {
+void BuildHud(Engine& e, const LevelData& level, int lang) {
     Hud h;
     Canvas* canvas = CreateCanvas(e, profile::kGameCanvas);
     h.canvas = &canvas->gameObject();
@@ -382,7 +382,6 @@ Hud BuildHud(Engine& e, const LevelData& level, int lang) {
     gs.resultLine = Ref<Text>(rl);
 
     (void)level;
-    return h;
 }
 
 }  // namespace
@@ -432,6 +431,13 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
     for (size_t i = 0; i < level.propPoints.size(); ++i) Point(e, "PropPoint" + std::to_string(i), level.propPoints[i]);
     for (const Vec3& c : level.coins) BuildCoin(e, c);
 
+    // Match objects before the actors: the player's actor looks them up by
+    // name when it wakes.
+    BuildHud(e, level, lang);
+    e.CreateObject(profile::kMoneyManage)->AddComponent<MoneyManage>();
+    e.CreateObject("PoolManage")->AddComponent<PoolManage>();
+    e.CreateObject(profile::kEscapePointManage)->AddComponent<EscapePointManage>();
+
     // The player, at the seeker's spawn until role assignment moves it.
     GameObject* player = BuildPlayer(e, seekerPoint->transform().position());
 
@@ -445,13 +451,6 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
     camera->backgroundColor = level.theme.sky;
     auto* follow = cam->AddComponent<CameraFollow>();
     follow->playerTransform = player->ref();
-
-    // Match objects.
-    Hud hud = BuildHud(e, level, lang);
-    e.CreateObject(profile::kMoneyManage)->AddComponent<MoneyManage>();
-    e.CreateObject("PoolManage")->AddComponent<PoolManage>();
-    e.CreateObject(profile::kEscapePointManage)->AddComponent<EscapePointManage>();
-    (void)hud;
 
     if (!level.bonus) {
         auto* identity = e.CreateObject("IdentityManage")->AddComponent<IdentityManage>();

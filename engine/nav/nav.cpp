@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <chrono>
+#include <cstdio>
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -55,29 +57,80 @@ struct MarkWalkable : dtTileCacheMeshProcess {
 };
 
 struct Geometry {
-    std::vector<float> verts;
+    struct Box {
+        Vec3 c, half;
+        Vec3 u, w;       // the box's x and z axes in world space
+        Vec3 lo, hi;     // world AABB
+        bool upright;    // turned about y only: rasterised as solid columns
+    };
+    std::vector<Box> boxes;
+    std::vector<float> verts;  // triangles of the boxes that are not upright
     std::vector<int> tris;
-    std::vector<std::pair<Vec3, Vec3>> boxBounds;  // per box: AABB; its tris are 12 from 12*i
+    std::vector<int> firstTri; // per box: index into tris, or -1
     Vec3 lo{1e30f}, hi{-1e30f};
 
     void AddBox(const Vec3& c, const Vec3& half, const Quat& q) {
-        const int base = static_cast<int>(verts.size() / 3);
-        Vec3 blo(1e30f), bhi(-1e30f);
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 local((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-            const Vec3 p = c + q * local;
-            verts.insert(verts.end(), {p.x, p.y, p.z});
-            blo = glm::min(blo, p);
-            bhi = glm::max(bhi, p);
+        Box b;
+        b.c = c;
+        b.half = half;
+        const glm::mat3 R = glm::mat3_cast(q);
+        b.u = R[0];
+        b.w = R[2];
+        b.upright = std::abs(R[1].y) > 0.9999f;
+        const Vec3 ext = glm::abs(R[0]) * half.x + glm::abs(R[1]) * half.y + glm::abs(R[2]) * half.z;
+        b.lo = c - ext;
+        b.hi = c + ext;
+        lo = glm::min(lo, b.lo);
+        hi = glm::max(hi, b.hi);
+        firstTri.push_back(-1);
+        if (!b.upright) {
+            firstTri.back() = static_cast<int>(tris.size());
+            const int base = static_cast<int>(verts.size() / 3);
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 local((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+                const Vec3 p = c + q * local;
+                verts.insert(verts.end(), {p.x, p.y, p.z});
+            }
+            // Faces wound so their normals point out of the box (Recast takes
+            // counter-clockwise seen from above as facing up).
+            static const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
+                                             {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
+            for (auto& f : faces) tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
         }
-        // Faces wound so their normals point out of the box (Recast takes
-        // counter-clockwise seen from above as facing up).
-        static const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
-                                         {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-        for (auto& f : faces) tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
-        boxBounds.push_back({blo, bhi});
-        lo = glm::min(lo, blo);
-        hi = glm::max(hi, bhi);
+        boxes.push_back(b);
+    }
+
+    // Fills the columns of hf that an upright box overlaps with one solid
+    // span from its bottom to its top (walkable on top). Faster than
+    // rasterising its faces, and solid inside, so no floor is found within
+    // a thick block.
+    static void FillBox(rcContext* ctx, rcHeightfield& hf, const Box& b, int climb) {
+        const float cs = hf.cs, ch = hf.ch, e = cs * 0.5f;
+        const int x0 = std::max(0, static_cast<int>(std::floor((b.lo.x - hf.bmin[0]) / cs)));
+        const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.hi.x - hf.bmin[0]) / cs)));
+        const int z0 = std::max(0, static_cast<int>(std::floor((b.lo.z - hf.bmin[2]) / cs)));
+        const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.hi.z - hf.bmin[2]) / cs)));
+        if (x0 > x1 || z0 > z1) return;
+        const float bottom = b.c.y - b.half.y - hf.bmin[1], top = b.c.y + b.half.y - hf.bmin[1];
+        if (top < 0) return;
+        const int smin = std::clamp(static_cast<int>(std::floor(std::max(0.f, bottom) / ch)), 0, RC_SPAN_MAX_HEIGHT);
+        const int smax = std::clamp(static_cast<int>(std::ceil(top / ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
+        // Separating axes of a cell and the turned rectangle.
+        const float rx = b.half.x * std::abs(b.u.x) + b.half.z * std::abs(b.w.x);
+        const float rz = b.half.x * std::abs(b.u.z) + b.half.z * std::abs(b.w.z);
+        const float eu = e * (std::abs(b.u.x) + std::abs(b.u.z)), ew = e * (std::abs(b.w.x) + std::abs(b.w.z));
+        for (int z = z0; z <= z1; ++z) {
+            const float qz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * cs - b.c.z;
+            if (std::abs(qz) >= e + rz) continue;
+            for (int x = x0; x <= x1; ++x) {
+                const float qx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * cs - b.c.x;
+                if (std::abs(qx) >= e + rx) continue;
+                if (std::abs(qx * b.u.x + qz * b.u.z) >= b.half.x + eu) continue;
+                if (std::abs(qx * b.w.x + qz * b.w.z) >= b.half.z + ew) continue;
+                rcAddSpan(ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                          RC_WALKABLE_AREA, climb);
+            }
+        }
     }
 };
 
@@ -326,7 +379,7 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
     }
     for (const NavBox& b : settings.extraBoxes) geo.AddBox(b.center, glm::abs(b.size) * 0.5f, b.rotation);
     const std::string where = "navigation mesh for level \"" + levelName + "\"";
-    if (geo.tris.empty()) throw std::runtime_error(where + ": no level geometry (no solid static boxes)");
+    if (geo.boxes.empty()) throw std::runtime_error(where + ": no level geometry (no solid static boxes)");
 
     const float cs = std::max(0.01f, settings.cellSize), ch = std::max(0.01f, settings.cellHeight);
     const int ts = std::clamp(settings.tileSize, 8, 240);
@@ -373,6 +426,8 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
         throw std::runtime_error(where + ": navigation mesh init failed");
     }
 
+    auto T0 = std::chrono::steady_clock::now();
+    double tr=0, tc=0, tl=0, tb=0;
     rcContext ctx(false);
     std::vector<unsigned char> areas;
     std::vector<int> tileTris;
@@ -384,12 +439,15 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
             tmax.x = bmin.x + static_cast<float>((tx + 1) * ts + border) * cs;
             tmax.z = bmin.z + static_cast<float>((ty + 1) * ts + border) * cs;
             tileTris.clear();
-            for (size_t b = 0; b < geo.boxBounds.size(); ++b) {
-                const auto& [lo, hi] = geo.boxBounds[b];
-                if (lo.x > tmax.x || hi.x < tmin.x || lo.z > tmax.z || hi.z < tmin.z) continue;
-                for (int k = 0; k < 36; ++k) tileTris.push_back(geo.tris[b * 36 + static_cast<size_t>(k)]);
+            bool any = false;
+            for (size_t b = 0; b < geo.boxes.size(); ++b) {
+                const auto& box = geo.boxes[b];
+                if (box.lo.x > tmax.x || box.hi.x < tmin.x || box.lo.z > tmax.z || box.hi.z < tmin.z) continue;
+                any = true;
+                if (geo.firstTri[b] >= 0)
+                    for (int k = 0; k < 36; ++k) tileTris.push_back(geo.tris[static_cast<size_t>(geo.firstTri[b] + k)]);
             }
-            if (tileTris.empty()) continue;
+            if (!any) continue;
             const int nt = static_cast<int>(tileTris.size() / 3);
             const int nv = static_cast<int>(geo.verts.size() / 3);
 
@@ -402,14 +460,21 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                 rcFreeCompactHeightfield(chf);
                 rcFreeHeightfieldLayerSet(lset);
             };
+            auto a0 = std::chrono::steady_clock::now();
             bool ok = hf && chf && lset && rcCreateHeightfield(&ctx, *hf, size, size, &tmin.x, &tmax.x, cs, ch);
             if (ok) {
+                for (const auto& box : geo.boxes)
+                    if (box.upright && !(box.lo.x > tmax.x || box.hi.x < tmin.x || box.lo.z > tmax.z || box.hi.z < tmin.z))
+                        Geometry::FillBox(&ctx, *hf, box, walkableClimb);
+            }
+            if (ok && nt > 0) {
                 areas.assign(static_cast<size_t>(nt), 0);
                 rcMarkWalkableTriangles(&ctx, settings.agentMaxSlope, geo.verts.data(), nv, tileTris.data(), nt,
                                         areas.data());
                 ok = rcRasterizeTriangles(&ctx, geo.verts.data(), nv, tileTris.data(), areas.data(), nt, *hf,
                                           walkableClimb);
             }
+            auto a1 = std::chrono::steady_clock::now(); tr += std::chrono::duration<double>(a1-a0).count();
             if (ok) {
                 rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
                 rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
@@ -418,6 +483,7 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                      rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
                      rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
             }
+            auto a2 = std::chrono::steady_clock::now(); tc += std::chrono::duration<double>(a2-a1).count();
             if (ok) {
                 for (int i = 0; i < std::min(lset->nlayers, kLayersPerTile); ++i) {
                     const rcHeightfieldLayer& layer = lset->layers[i];
@@ -448,6 +514,7 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                     }
                 }
             }
+            auto a3 = std::chrono::steady_clock::now(); tl += std::chrono::duration<double>(a3-a2).count();
             cleanup();
             if (!ok) {
                 m.Drop();
@@ -456,8 +523,11 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
             }
         }
     }
+    auto b0 = std::chrono::steady_clock::now();
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) m.cache->buildNavMeshTilesAt(tx, ty, m.mesh);
+    auto b1 = std::chrono::steady_clock::now(); tb = std::chrono::duration<double>(b1-b0).count();
+    fprintf(stderr, "raster %.2f filters+chf+layers %.2f tcl %.2f navtiles %.2f total %.2f ms\n", tr*1e3, tc*1e3, tl*1e3, tb*1e3, std::chrono::duration<double>(b1-T0).count()*1e3);
 
     m.level = levelName;
     m.sceneId = engine.activeSceneId();

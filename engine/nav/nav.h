@@ -59,9 +59,9 @@ struct NavMeshSettings {
     float agentHeight = 0.9f;    // units of clearance needed
     float agentMaxClimb = 0.25f; // units of step an agent walks up
     float agentMaxSlope = 45.f;  // degrees
-    float cellSize = 0.1f;       // units, horizontal voxel size
+    float cellSize = 0.125f;       // units, horizontal voxel size
     float cellHeight = 0.05f;    // units, vertical voxel size
-    int tileSize = 48;           // cells per tile side
+    int tileSize = 64;           // cells per tile side
     int layerMask = -1;          // layers whose boxes are level geometry
     int maxObstacles = 128;
     std::vector<NavBox> extraBoxes;

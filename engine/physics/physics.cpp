@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <tuple>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -253,8 +254,9 @@ struct PhysicsWorld::Impl {
             x1 = std::max(x1, s.hi.x), z1 = std::max(z1, s.hi.z);
         }
         const float w = std::max(x1 - x0, 1e-3f), h = std::max(z1 - z0, 1e-3f);
-        // About one box per cell, within sane limits.
-        float cell = std::sqrt(w * h / static_cast<float>(g.boxes.size())) * 1.4f;
+        // Cells about half a box across (measured best on level-like worlds),
+        // within sane limits.
+        float cell = std::sqrt(w * h / static_cast<float>(g.boxes.size())) * 0.5f;
         cell = std::clamp(cell, 0.5f, 8.f);
         cell = std::max({cell, w / 256.f, h / 256.f});
         g.cell = cell;
@@ -353,9 +355,8 @@ struct PhysicsWorld::Impl {
             const int c = iz * g.nx + ix;
             for (int k = g.cellStart[static_cast<size_t>(c)]; k < g.cellStart[static_cast<size_t>(c) + 1]; ++k) {
                 const int b = g.items[static_cast<size_t>(k)];
-                if (g.stamp[static_cast<size_t>(b)] == g.rayId) continue;
+                if (!g.hittable[static_cast<size_t>(b)] || g.stamp[static_cast<size_t>(b)] == g.rayId) continue;
                 g.stamp[static_cast<size_t>(b)] = g.rayId;
-                if (!g.hittable[static_cast<size_t>(b)]) continue;
                 const Grid::Flat& fb = g.flats[static_cast<size_t>(b)];
                 float t;
                 bool hit;
@@ -804,7 +805,10 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     auto& g = m.grid;
     for (size_t b = 0; b < g.boxes.size(); ++b) {
         const Collider* c = m.entries[static_cast<size_t>(g.boxes[b])].col;
-        g.hittable[b] = !c->isTrigger && (fan.layerMask & LayerBit(c->gameObject().layer()));
+        const WShape& w = g.shapes[b];
+        // Rays of a fan all run at the origin's height.
+        g.hittable[b] = !c->isTrigger && (fan.layerMask & LayerBit(c->gameObject().layer())) &&
+                        fan.origin.y >= w.lo.y && fan.origin.y <= w.hi.y;
     }
     m.otherShapes.clear();
     m.otherLayers.clear();
@@ -823,9 +827,12 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     }
     const int n = std::min(fan.count, static_cast<int>(out.size()));
     const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
-    for (int i = 0; i < n; ++i) {
-        const float th = fan.startAngle + fan.stepAngle * static_cast<float>(i);
-        const Vec3 d(std::cos(th), 0.f, std::sin(th));
+    // Directions by rotating the previous one (in double, so 256 steps stay
+    // within a float's rounding of cos/sin of each angle).
+    double c = std::cos(static_cast<double>(fan.startAngle)), sn = std::sin(static_cast<double>(fan.startAngle));
+    const double cs = std::cos(static_cast<double>(fan.stepAngle)), ss = std::sin(static_cast<double>(fan.stepAngle));
+    for (int i = 0; i < n; ++i, std::tie(c, sn) = std::make_pair(c * cs - sn * ss, sn * cs + c * ss)) {
+        const Vec3 d(static_cast<float>(c), 0.f, static_cast<float>(sn));
         float best = reach;
         int layer = -1;
         for (size_t k = 0; k < m.otherShapes.size(); ++k) {

@@ -24,6 +24,13 @@
 #include <mutex>
 #include <unordered_map>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig 2.14 loses a few hundred bytes while parsing its XML
+// configuration, once per process; LeakSanitizer would fail every test
+// that draws text. Only that library's allocations are excused.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace vt {
 
 namespace {
@@ -431,6 +438,7 @@ struct TextRenderer::Impl {
     std::unordered_map<char32_t, int> fallbackFace[2];
 
     std::vector<uint8_t> fillMask, edgeMask;
+    std::unordered_map<Key, Vec2, KeyHash> measured;
     std::list<Entry> lru;  // front = most recent
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
 
@@ -897,16 +905,25 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& styleIn)
 }
 
 Vec2 TextRenderer::Measure(std::string_view utf8, const TextStyle& styleIn) {
-    const TextStyle style = Sanitized(styleIn);
-    Impl::Key k{std::string(utf8), style};
-    auto it = impl_->index.find(k);
-    if (it != impl_->index.end()) {
+    Impl& I = *impl_;
+    thread_local Impl::Key probe;
+    probe.text.assign(utf8.data(), utf8.size());
+    probe.style = Sanitized(styleIn);
+    auto it = I.index.find(probe);
+    if (it != I.index.end()) {
         const auto& b = *it->second->bitmap;
         return Vec2(static_cast<float>(b.width), static_cast<float>(b.height));
     }
-    if (!impl_->ttfInit) return Vec2(1, 1);
-    Impl::Laid L = impl_->DoLayout(utf8, style);
-    return Vec2(static_cast<float>(L.width), static_cast<float>(L.height));
+    if (!I.ttfInit) return Vec2(1, 1);
+    // Sizes are asked for every frame (best fit, carets) for styles that
+    // are never drawn; they get a small cache of their own.
+    auto m = I.measured.find(probe);
+    if (m != I.measured.end()) return m->second;
+    Impl::Laid L = I.DoLayout(utf8, probe.style);
+    const Vec2 size(static_cast<float>(L.width), static_cast<float>(L.height));
+    if (I.measured.size() >= 4096) I.measured.clear();
+    I.measured.emplace(probe, size);
+    return size;
 }
 
 std::string TextRenderer::FontPath(TextLanguage lang, bool bold) const {
@@ -916,6 +933,7 @@ std::string TextRenderer::FontPath(TextLanguage lang, bool bold) const {
 }
 
 void TextRenderer::ClearCache() {
+    impl_->measured.clear();
     impl_->lru.clear();
     impl_->index.clear();
     impl_->stats.cachedBytes = 0;

@@ -17,7 +17,7 @@ namespace {
 constexpr double kReplanEvery = 0.25;      // seconds between path updates toward a moving goal
 constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a hider it lost
 constexpr double kForgetSeeker = 2.5;      // seconds a hider keeps fleeing a seeker it lost
-constexpr float kDangerDistance = 6.f;     // units: a seeker this close sends the hider running
+constexpr float kDangerDistance = 7.f;     // units: a seeker this close sends the hider running
 constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
 constexpr float kWaypointReach = 0.4f;     // units
 constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
@@ -148,40 +148,20 @@ void PlayerBot::PlanSeeker(double now) {
 }
 
 void PlayerBot::PlanHider(double now) {
-    if (pc_->isRescuing) {
-        // Standing by the cage is what keeps the rescue going.
-        Hold("rescue");
-        return;
-    }
     const Vec3 me = transform().position();
     const Sighting* seeker = nullptr;
     for (const Sighting& s : seen_)
         if (s.who.get() == seeker_.get()) seeker = &s;
-    if (seeker && FlatDistance(seeker->position, me) < kDangerDistance) {
+    const bool danger = seeker && FlatDistance(seeker->position, me) < kDangerDistance;
+    if (pc_->isRescuing && !danger) {
+        // Standing by the cage keeps a rescue begun by touch going; one begun
+        // through the scope goes on even if the seeker makes us run.
+        Hold("rescue");
+        return;
+    }
+    if (danger) {
         activity_ = "flee";
-        if (!hasGoal_ || now >= nextPlan_ || FlatDistance(me, goal_) < 0.8f) {
-            // Of a ring of reachable spots, the one far from the seeker, out
-            // of its line of sight, and not past it.
-            Vec3 pick = me;
-            float bestScore = -1e30f;
-            for (int i = 0; i < 20; ++i) {
-                const float a = random_.Range(0.f, 6.2831853f);
-                const float r = random_.Range(3.f, 7.f);
-                const Vec3 c = grid_->NearestWalkable(me + Vec3(std::cos(a), 0, std::sin(a)) * r);
-                if (!grid_->LineClear(me, c)) continue;
-                float score = FlatDistance(c, seeker->position) - 0.35f * FlatDistance(c, me);
-                if (!grid_->LineClear(seeker->position, c)) score += 2.5f;
-                const Vec3 away = Flat(c - me), toSeeker = Flat(seeker->position - me);
-                if (Length(toSeeker) > 1e-3f && glm::dot(SafeNormalize(away), SafeNormalize(toSeeker)) > 0.5f) score -= 5.f;
-                if (score > bestScore) { bestScore = score; pick = c; }
-            }
-            path_.assign(1, pick);
-            pathIndex_ = 0;
-            goal_ = pick;
-            hasGoal_ = true;
-            goalSince_ = now;
-            nextPlan_ = now + 0.5;
-        }
+        if (!hasGoal_ || now >= nextPlan_ || FlatDistance(me, goal_) < 0.8f) Flee(me, *seeker, now);
         Steer(now);
         return;
     }
@@ -215,6 +195,37 @@ void PlayerBot::PlanHider(double now) {
         return;
     }
     Steer(now);
+}
+
+void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {
+    // Where the seeker is by now, if it kept going.
+    const float age = static_cast<float>(std::min(now - seeker.time, 1.0));
+    const Vec3 threat = seeker.position + seeker.velocity * age;
+    const Vec3 toThreat = SafeNormalize(Flat(threat - me));
+    const Vec3 facing = SafeNormalize(Flat(transform().forward()));
+    // Of a ring of spots in reach, the one far from the seeker, out of its
+    // line of sight, not past it, and not needing a long turn first (the
+    // actor runs on while it turns).
+    Vec3 pick = me;
+    float bestScore = -1e30f;
+    for (int i = 0; i < 24; ++i) {
+        const float a = random_.Range(0.f, 6.2831853f);
+        const float r = random_.Range(3.f, 8.f);
+        const Vec3 c = grid_->NearestWalkable(me + Vec3(std::cos(a), 0, std::sin(a)) * r);
+        if (FlatDistance(c, me) < 2.f || !grid_->LineClear(me, c)) continue;
+        const Vec3 away = SafeNormalize(Flat(c - me));
+        float score = FlatDistance(c, threat) - 0.3f * FlatDistance(c, me);
+        if (!grid_->LineClear(threat, c)) score += 2.5f;
+        if (glm::dot(away, toThreat) > 0.3f) score -= 6.f;
+        score -= 1.5f * (1.f - glm::dot(away, facing));
+        if (score > bestScore) { bestScore = score; pick = c; }
+    }
+    path_.assign(1, pick);
+    pathIndex_ = 0;
+    goal_ = pick;
+    hasGoal_ = true;
+    goalSince_ = now;
+    nextPlan_ = now + 0.4;
 }
 
 // ---------------------------------------------------------------- moving

@@ -47,6 +47,7 @@ private:
     void Remember(GameObject& o, double now);
     void PlanSeeker(double now);
     void PlanHider(double now);
+    void Flee(const Vec3& me, const Sighting& seeker, double now);
     void GoTo(const Vec3& goal, double now);
     void Steer(double now);
     void Hold(const char* what);

@@ -1,0 +1,212 @@
+// The level file format: what the loader refuses (naming file and field)
+// and what every shipped level must give a match.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "content/level_data.h"
+
+namespace vt::content {
+namespace {
+
+using nlohmann::json;
+
+// A small valid playing level to break one field at a time.
+json ValidLevel() {
+    json j = json::parse(R"({
+      "name": "Level7",
+      "theme": { "name": "test", "floor": "#ffffff", "wall": "#808080", "obstacle": [0.2, 0.4, 0.6], "sky": "#000000" },
+      "floor": { "center": [0, -0.25, 0], "size": [16, 0.5, 16] },
+      "walls": [ { "center": [0, 1, 8], "size": [16, 2, 0.5] } ],
+      "obstacles": [ { "center": [2, 0.6, 2], "size": [1, 1.2, 1], "rotation": 30, "layer": 12 } ],
+      "seekerSpawn": { "position": [0, -6] },
+      "hiderSpawns": [ {"position": [1, 1]}, {"position": [2, 2]}, {"position": [3, 3]},
+                       {"position": [4, 4]}, {"position": [5, 5]}, {"position": [6, 6], "yaw": 90} ],
+      "areaPoints": [[-5, -5], [5, 5]],
+      "propPoints": [[0, 0], [1, 0]],
+      "coins": [[3, -3]],
+      "doors": [ { "position": [0, 3], "size": [0.4, 1.8, 2] } ],
+      "transferGates": [ { "a": { "position": [-6, 6] }, "b": { "position": [6, -6] } } ],
+      "mucus": [ { "position": [-3, 0], "size": [2, 2] } ],
+      "decorations": [ { "kind": "tree", "position": [7, 7] } ]
+    })");
+    return j;
+}
+
+TEST(LevelData, AValidLevelParses) {
+    const LevelData d = ParseLevel(ValidLevel().dump(), "Level7.json");
+    EXPECT_EQ(d.name, "Level7");
+    EXPECT_FALSE(d.bonus);
+    EXPECT_EQ(d.hiderSpawns.size(), 6u);
+    EXPECT_FLOAT_EQ(d.hiderSpawns[5].yaw, 90.f);
+    EXPECT_EQ(d.walls[0].color, d.theme.wall) << "boxes default to the theme's colour";
+    EXPECT_FLOAT_EQ(d.obstacles[0].rotation.y, 30.f);
+    EXPECT_EQ(d.obstacles[0].layer, 12);
+    EXPECT_FLOAT_EQ(d.theme.obstacle.g, 0.4f);
+    EXPECT_EQ(d.coins[0], Vec3(3, 0, -3));
+    EXPECT_EQ(d.transferGates.size(), 1u);
+}
+
+TEST(LevelData, FaultsNameTheFileAndTheField) {
+    const struct {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        const char* field;
+        const char* says;
+    } cases[] = {
+        {"missing name", [](json& j) { j.erase("name"); }, "name", "missing field"},
+        {"missing walls", [](json& j) { j.erase("walls"); }, "walls", "missing field"},
+        {"missing seeker spawn", [](json& j) { j.erase("seekerSpawn"); }, "seekerSpawn", "missing field"},
+        {"missing box size", [](json& j) { j["walls"][0].erase("size"); }, "walls[0].size", "missing field"},
+        {"missing theme colour", [](json& j) { j["theme"].erase("sky"); }, "theme.sky", "missing field"},
+        {"name not a string", [](json& j) { j["name"] = 3; }, "name", "expected a string"},
+        {"walls not an array", [](json& j) { j["walls"] = json::object(); }, "walls", "expected an array"},
+        {"size of two numbers", [](json& j) { j["obstacles"][0]["size"] = {1, 2}; }, "obstacles[0].size", "3 numbers"},
+        {"text in a vector", [](json& j) { j["floor"]["center"][1] = "low"; }, "floor.center[1]", "expected a number"},
+        {"negative size", [](json& j) { j["walls"][0]["size"][2] = -1; }, "walls[0].size", "above 0"},
+        {"bad colour", [](json& j) { j["theme"]["wall"] = "grey"; }, "theme.wall", "colour"},
+        {"colour out of range", [](json& j) { j["theme"]["obstacle"][0] = 2; }, "theme.obstacle[0]", "0 to 1"},
+        {"layer out of range", [](json& j) { j["obstacles"][0]["layer"] = 40; }, "obstacles[0].layer", "0 to 31"},
+        {"layer not whole", [](json& j) { j["obstacles"][0]["layer"] = 1.5; }, "obstacles[0].layer", "whole number"},
+        {"five hider spawns", [](json& j) { j["hiderSpawns"].erase(5); }, "hiderSpawns", "exactly 6"},
+        {"seven hider spawns", [](json& j) { j["hiderSpawns"].push_back({{"position", {0, 0}}}); }, "hiderSpawns", "found 7"},
+        {"one area point", [](json& j) { j["areaPoints"].erase(1); }, "areaPoints", "at least two"},
+        {"point of one number", [](json& j) { j["areaPoints"][0] = {4}; }, "areaPoints[0]", "point"},
+        {"spawn without position", [](json& j) { j["hiderSpawns"][2].erase("position"); }, "hiderSpawns[2].position",
+         "missing field"},
+        {"unknown decoration", [](json& j) { j["decorations"][0]["kind"] = "volcano"; }, "decorations[0].kind", "volcano"},
+        {"gates on one spot", [](json& j) { j["transferGates"][0]["b"]["position"] = {-6, 6}; }, "transferGates[0]",
+         "apart"},
+        {"huge arena", [](json& j) { j["floor"]["size"] = {500, 1, 500}; }, "floor.size", "arena"},
+        {"absurd number", [](json& j) { j["coins"][0] = {1e300, 0}; }, "coins[0][0]", "out of range"},
+        {"name not a level", [](json& j) { j["name"] = "Garden"; }, "name", "Level"},
+    };
+    for (const auto& c : cases) {
+        json j = ValidLevel();
+        c.breakIt(j);
+        try {
+            ParseLevel(j.dump(), "Level7.json");
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.file(), "Level7.json") << c.what;
+            EXPECT_EQ(e.field(), c.field) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("Level7.json: ", 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(LevelData, NotJsonAndNotAnObjectAreRefused) {
+    for (const char* text : {"", "{", "[1, 2]", "\"Level1\"", "{\"name\": \"Level1\",}"}) {
+        try {
+            ParseLevel(text, "LevelX.json");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.file(), "LevelX.json");
+        }
+    }
+}
+
+TEST(LevelData, TheBonusLevelNeedsNoAreaPointsOrSixSpawns) {
+    json j = ValidLevel();
+    j["name"] = "Level0";
+    j.erase("areaPoints");
+    j.erase("propPoints");
+    j["hiderSpawns"] = json::array({{{"position", {0, 0}}}});
+    const LevelData d = ParseLevel(j.dump(), "Level0.json");
+    EXPECT_TRUE(d.bonus);
+    j["hiderSpawns"] = json::array();
+    EXPECT_THROW(ParseLevel(j.dump(), "Level0.json"), LevelError);
+}
+
+TEST(LevelData, AMissingFileAndAMismatchedNameAreRefused) {
+    try {
+        LoadLevelFile("/nonexistent/Level9.json");
+        ADD_FAILURE();
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.file(), "Level9.json");
+    }
+    const std::string path = testing::TempDir() + "/Level5.json";
+    {
+        json j = ValidLevel();  // says Level7
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(j.dump().c_str(), f);
+        std::fclose(f);
+    }
+    try {
+        LoadLevelFile(path);
+        ADD_FAILURE();
+    } catch (const LevelError& e) {
+        EXPECT_EQ(e.field(), "name");
+    }
+    EXPECT_FALSE(CheckLevel("Level1").has_value());
+    ASSERT_TRUE(CheckLevel("Level99").has_value());
+    EXPECT_NE(CheckLevel("Level99")->find("Level99.json"), std::string::npos);
+}
+
+// Inside the box's footprint on the floor (rotation about y only).
+bool InsideBox(const LevelBox& b, const Vec3& p, float margin) {
+    const float a = -b.rotation.y * kDeg2Rad;
+    const Vec3 d = p - b.center;
+    const float x = d.x * std::cos(a) + d.z * std::sin(a);
+    const float z = -d.x * std::sin(a) + d.z * std::cos(a);
+    return std::fabs(x) < b.size.x * 0.5f + margin && std::fabs(z) < b.size.z * 0.5f + margin &&
+           b.center.y - b.size.y * 0.5f < 0.9f;
+}
+
+// Every shipped level: loads, gives a match what it needs, and keeps its
+// points on the floor and out of solid boxes.
+TEST(ShippedLevels, EveryLevelFileIsPlayable) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LevelsDirectory())) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        const LevelData d = LoadLevelFile(entry.path().string());
+        const std::string name = d.name;
+        const Vec3 lo = d.floor.center - d.floor.size * 0.5f, hi = d.floor.center + d.floor.size * 0.5f;
+        std::vector<std::pair<std::string, Vec3>> points;
+        points.push_back({"seekerSpawn", d.seekerSpawn.position});
+        for (auto& s : d.hiderSpawns) points.push_back({"hiderSpawn", s.position});
+        for (auto& p : d.areaPoints) points.push_back({"areaPoint", p});
+        for (auto& p : d.propPoints) points.push_back({"propPoint", p});
+        for (auto& p : d.coins) points.push_back({"coin", p});
+        for (auto& [what, p] : points) {
+            EXPECT_TRUE(p.x > lo.x + 0.3f && p.x < hi.x - 0.3f && p.z > lo.z + 0.3f && p.z < hi.z - 0.3f)
+                << name << " " << what << " off the floor";
+            for (const auto* boxes : {&d.walls, &d.obstacles})
+                for (const auto& b : *boxes)
+                    EXPECT_FALSE(InsideBox(b, p, 0.3f)) << name << " " << what << " (" << p.x << ", " << p.z << ") in a box";
+        }
+        EXPECT_GE(d.coins.size(), 1u) << name;
+        if (d.bonus) {
+            EXPECT_GE(d.coins.size(), 20u) << name << ": the bonus level is for coins";
+            continue;
+        }
+        EXPECT_EQ(d.hiderSpawns.size(), 6u) << name;
+        EXPECT_GE(d.areaPoints.size(), 4u) << name;
+        EXPECT_GE(d.propPoints.size(), 2u) << name;
+        EXPECT_LE(d.propPoints.size(), 4u) << name;
+        // Spread: the area points reach into every quarter of the arena.
+        int quarters = 0;
+        for (int q = 0; q < 4; ++q) {
+            bool any = false;
+            for (auto& p : d.areaPoints)
+                any |= ((p.x >= d.floor.center.x) == bool(q & 1)) && ((p.z >= d.floor.center.z) == bool(q & 2));
+            quarters += any;
+        }
+        EXPECT_EQ(quarters, 4) << name;
+        const float side = std::max(d.floor.size.x, d.floor.size.z);
+        EXPECT_GE(side, 16.f) << name;
+        EXPECT_LE(side, 30.f) << name;
+        for (const auto& w : d.walls) EXPECT_GE(w.size.y, 1.5f) << name << ": walls block sight at actor height";
+    }
+    EXPECT_GE(files, 4);
+}
+
+}  // namespace
+}  // namespace vt::content

@@ -1,0 +1,88 @@
+// The eighteen skin models: all there, each its own look, posed by their
+// animation parameters.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "content/models/role_models.h"
+#include "engine/animation/animation.h"
+#include "engine/core/engine.h"
+#include "engine/render/render.h"
+#include "game/match/profile.h"
+#include "game/props/GetModel.h"
+
+namespace vt {
+namespace {
+
+TEST(RoleModels, EighteenModelsEachWithItsOwnLook) {
+    Engine e;
+    content::RegisterRoleModels(e);
+    std::set<std::string> looks;
+    for (int i = 0; i < 18; ++i) {
+        const std::string path = profile::RoleModelPath(i);
+        ASSERT_TRUE(e.HasPrefab(path)) << path;
+        GameObject* m = e.Instantiate(path);
+        auto* marker = m->GetComponent<GetModel>();
+        ASSERT_TRUE(marker && marker->model) << path;
+        Animator* anim = m->GetComponentInChildren<Animator>();
+        ASSERT_NE(anim, nullptr) << path;
+        for (const char* p : {"isMove", "runSpeed", "isRescue", "isDance"}) EXPECT_TRUE(anim->HasParameter(p)) << path << " " << p;
+        std::vector<MeshRenderer*> parts;
+        marker->model->GetComponentsInChildren(parts);
+        EXPECT_GE(parts.size(), 12u) << path;
+        // A look: the part count and the colours, in order.
+        std::string look = std::to_string(parts.size());
+        for (MeshRenderer* r : parts) {
+            const Color c = r->sharedMaterial()->color();
+            look += ":" + std::to_string(int(c.r * 255)) + "," + std::to_string(int(c.g * 255)) + "," +
+                    std::to_string(int(c.b * 255));
+        }
+        EXPECT_TRUE(looks.insert(look).second) << path << " looks like another model";
+        // Actor scale: about 0.9 units tall once the actor scales it by 7.
+        m->transform().SetLocalScale(Vec3(7));
+        float top = 0.f;
+        for (MeshRenderer* r : parts) top = std::max(top, r->transform().position().y);
+        EXPECT_GT(top, 0.6f) << path;
+        EXPECT_LT(top, 1.5f) << path;
+    }
+}
+
+TEST(RoleModels, ParametersPoseTheModel) {
+    Engine e;
+    content::RegisterRoleModels(e);
+    GameObject* m = e.Instantiate(profile::RoleModelPath(6));
+    Animator* anim = m->GetComponent<Animator>();
+    Transform* legL = m->transform().Find("Mesh")->Find("LegL");
+    Transform* armL = m->transform().Find("Mesh")->Find("Body")->Find("ArmL");
+    ASSERT_TRUE(legL && armL);
+    auto run = [&](int frames) {
+        for (int i = 0; i < frames; ++i) e.Frame(1.f / 60.f);
+    };
+    run(10);
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Idle");
+    anim->SetBool("isMove", true);
+    float swing = 0.f;
+    for (int i = 0; i < 30; ++i) {
+        run(1);
+        const float x = legL->localEulerAngles().x;
+        swing = std::max(swing, std::min(x, 360.f - x));
+    }
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Run");
+    EXPECT_GT(swing, 20.f) << "legs swing while running";
+
+    anim->SetBool("isDance", true);
+    run(5);
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Dance");
+    const float z = armL->localEulerAngles().z;
+    EXPECT_GT(std::min(z, 360.f - z), 100.f) << "arms up in the dance";
+    anim->SetBool("isDance", false);
+    anim->SetBool("isMove", false);
+    anim->SetBool("isRescue", true);
+    run(3);
+    EXPECT_EQ(anim->GetCurrentStateInfo().name, "Rescue");
+}
+
+}  // namespace
+}  // namespace vt

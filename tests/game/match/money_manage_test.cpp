@@ -1,0 +1,73 @@
+// The coin ledger's sums and stored balance, and the badge's short numbers.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+#include "game/match/GetNumManager.h"
+#include "game/match/MoneyManage.h"
+#include "game/match/profile.h"
+
+namespace vt {
+namespace {
+
+TEST(GetNum, ShortFormsAndTheirBounds) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{999.f, "999"},          {1000.f, "1000"},           {1001.f, "1.00k"},     {1500.f, "1.50k"},
+                 {999999.f, "1000.00k"},  {1000000.f, "1.00m"},       {2345678.f, "2.35m"},  {1e9f, "1000000000"},
+                 {1.5e9f, "1.50b"},       {-50.f, "-50"},             {999.6f, "1000"},      {0.f, "0"},
+                 {-0.3f, "0"},            {-2500.f, "-2500"}};
+    for (const auto& c : cases) EXPECT_EQ(GetNumManager::GetNum(c.value), c.text) << c.value;
+}
+
+class Ledger : public ::testing::Test {
+protected:
+    MoneyManage* NewLedger() {
+        engine.BeginBuild();
+        auto* m = engine.CreateObject(profile::kMoneyManage)->AddComponent<MoneyManage>();
+        engine.EndBuild();
+        return m;
+    }
+    Engine engine;
+};
+
+TEST_F(Ledger, EarningsAddUpBySource) {
+    MoneyManage* m = NewLedger();
+    for (int i = 0; i < 3; ++i) m->PickUpMoney();
+    m->CatchReward();
+    EXPECT_EQ(m->getMoneySum, 80);
+    EXPECT_EQ(m->pickUpRewardSum, 30);
+    EXPECT_EQ(m->catchRewardSum, 50);
+    m->RescueReward();
+    m->OverfulfillReward(2);
+    m->AllSafeReward();
+    EXPECT_EQ(m->rescueRewardSum, 100);
+    EXPECT_EQ(m->getMoneySum, 80 + 100 + 200 + 300);
+    // Earnings are the match's; the stored balance is not touched by them.
+    EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), 0);
+}
+
+TEST_F(Ledger, MoneyChangeStoresTheBalanceAtOnce) {
+    Prefs::Of(engine).SetInt(profile::kMoney, 800);
+    MoneyManage* m = NewLedger();
+    EXPECT_EQ(m->moneySum, 800);
+    m->MoneyChange(-500);
+    EXPECT_EQ(m->moneySum, 300);
+    EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), 300);
+    m->MoneyChange(45);
+    EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), 345);
+}
+
+TEST_F(Ledger, ANewLedgerStartsWithNoEarnings) {
+    MoneyManage* first = NewLedger();
+    first->PickUpMoney();
+    first->MoneyChange(first->getMoneySum);
+    MoneyManage* second = NewLedger();
+    EXPECT_EQ(second->getMoneySum, 0);
+    EXPECT_EQ(second->moneySum, 10);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,117 @@
+// The audio object: music volumes by track, the two mute switches, the cues
+// and vibration.
+
+#include <gtest/gtest.h>
+
+#include "content/sounds/audio_prefab.h"
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+#include "game/match/profile.h"
+#include "game/menu/AudioManage.h"
+
+namespace vt {
+namespace {
+
+class AudioObject : public ::testing::Test {
+protected:
+    AudioObject() {
+        engine.EmplaceModule<HeadlessAudio>(engine);
+        engine.EmplaceModule<Vibration>(false);
+        content::RegisterAudioPrefab(engine);
+    }
+    AudioManage* Make() {
+        GameObject* o = engine.Instantiate(profile::kAudioManagePath);
+        engine.Frame(1.f / 60.f);  // its first frame applies the switches and starts music
+        return o->GetComponent<AudioManage>();
+    }
+    AudioSource* Cue(AudioManage* a, int i) {
+        Ref<AudioSource>* cues[12] = {&a->pickUpCoinSource, &a->transferSource, &a->clickSource, &a->catchSource,
+                                      &a->getPropSource,    &a->switchSource,   &a->rescueSource, &a->buySource,
+                                      &a->earnMoneySource,  &a->startSource,    &a->winSource,    &a->loseSouce};
+        return cues[i]->get();
+    }
+    float TrackVolume(AudioManage* a) {
+        for (size_t i = 0; i < a->BGM.size(); ++i)
+            if (a->BGM[i] == a->BGMSource->clip) return i < 7 ? AudioManage::kBGMVolume[i] : -1.f;
+        return -2.f;
+    }
+    Engine engine;
+};
+
+TEST_F(AudioObject, HasSevenTracksAndTwelveCuesAndPlaysMusicAtTheTracksVolume) {
+    AudioManage* a = Make();
+    EXPECT_GE(a->BGM.size(), 7u);
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_NE(Cue(a, i), nullptr) << i;
+        ASSERT_TRUE(Cue(a, i)->clip) << i;
+        EXPECT_GT(Cue(a, i)->clip->length(), 0.02f) << i;
+        EXPECT_FLOAT_EQ(Cue(a, i)->volume, AudioManage::kCueVolume[i]) << i;
+    }
+    EXPECT_TRUE(a->BGMSource->isPlaying());
+    EXPECT_FLOAT_EQ(a->BGMSource->volume, TrackVolume(a));
+}
+
+TEST_F(AudioObject, MutedMusicStaysSilentAcrossTracksAndUnmutingRestoresTheTrack) {
+    Prefs::Of(engine).SetInt(profile::kIsMusicMute, 1);
+    AudioManage* a = Make();
+    EXPECT_EQ(a->BGMSource->volume, 0.f);
+    for (int i = 0; i < 10; ++i) {
+        a->StopBGM();
+        a->PlayRandomBGM();
+        EXPECT_EQ(a->BGMSource->volume, 0.f);
+    }
+    Prefs::Of(engine).SetInt(profile::kIsMusicMute, 0);
+    a->MusicMuteSwitch();
+    EXPECT_FLOAT_EQ(a->BGMSource->volume, TrackVolume(a));
+}
+
+TEST_F(AudioObject, MutingEffectsSilencesEveryCueAndLeavesTheMusic) {
+    AudioManage* a = Make();
+    const float music = a->BGMSource->volume;
+    Prefs::Of(engine).SetInt(profile::kIsAudioMute, 1);
+    a->AudioMuteSwitch();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(Cue(a, i)->volume, 0.f) << i;
+    EXPECT_EQ(a->BGMSource->volume, music);
+    Prefs::Of(engine).SetInt(profile::kIsAudioMute, 0);
+    a->AudioMuteSwitch();
+    EXPECT_FLOAT_EQ(Cue(a, 0)->volume, 0.2f);
+}
+
+TEST_F(AudioObject, CuesRestartTheirSource) {
+    AudioManage* a = Make();
+    const uint64_t before = a->catchSource->playCount();
+    a->PlayCatchAudio();
+    a->PlayCatchAudio();
+    EXPECT_EQ(a->catchSource->playCount(), before + 2);
+    EXPECT_TRUE(a->catchSource->isPlaying());
+}
+
+TEST_F(AudioObject, VibrationFollowsTheSwitch) {
+    AudioManage* a = Make();
+    Vibration& v = *Vibration::Of(engine);
+    a->DoVibration();
+    EXPECT_EQ(v.count(), 1u);
+    Prefs::Of(engine).SetInt(profile::kIsVibrationOff, 1);
+    a->DoVibration();
+    a->PlaySwitchAudio();
+    EXPECT_EQ(v.count(), 1u);
+    Prefs::Of(engine).SetInt(profile::kIsVibrationOff, 0);
+    a->PlaySwitchAudio();
+    EXPECT_EQ(v.count(), 2u);
+}
+
+TEST_F(AudioObject, GlobalPauseHoldsTheMusicAndResumesIt) {
+    AudioManage* a = Make();
+    AudioManage::PauseAudio();
+    EXPECT_TRUE(Audio::Of(engine)->paused());
+    const float at = a->BGMSource->time();
+    for (int i = 0; i < 30; ++i) engine.Frame(1.f / 60.f);
+    EXPECT_FLOAT_EQ(a->BGMSource->time(), at);
+    AudioManage::ContinueAudio();
+    for (int i = 0; i < 30; ++i) engine.Frame(1.f / 60.f);
+    EXPECT_GT(a->BGMSource->time(), at);
+}
+
+}  // namespace
+}  // namespace vt
