@@ -171,7 +171,12 @@ int RunSimulate(Engine& engine, const Options& o) {
         spec.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
         spec.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
         spec.botAuto = botAuto;
-        const MatchReport r = PlayMatch(engine, spec);
+        // A fresh engine per match: nothing a previous match left behind (the
+        // fixed-step phase, survivors, pools) can change this one, so a line
+        // replays exactly from its seed.
+        Engine match;
+        PrepareEngine(match, o, o.dataDir ? *o.dataDir : "");
+        const MatchReport r = PlayMatch(match, spec);
         sim += r.simSeconds;
         allEnded = allEnded && r.outcome != "unfinished";
         std::printf("%s\n", ReportJson(r).c_str());

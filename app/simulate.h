@@ -43,7 +43,9 @@ void AddHeadlessModules(Engine& engine);
 // The playing levels (1..18) this build has registered.
 std::vector<int> AvailableLevels(const Engine& engine);
 // Stores the role, loads the level, hands the player to the bot and runs
-// fixed-clock frames until the match ends.
+// fixed-clock frames until the match ends. A match replays exactly from its
+// seed in a fresh engine; later matches in the same engine carry its state
+// (the fixed-step phase, the survivors) and may differ.
 MatchReport PlayMatch(Engine& engine, const MatchSpec& spec);
 // One report line: a JSON object, no trailing newline.
 std::string ReportJson(const MatchReport& r);

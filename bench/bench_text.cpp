@@ -10,7 +10,6 @@
 
 namespace {
 
-using vt::TextLanguage;
 using vt::TextRenderer;
 using vt::TextStyle;
 
@@ -58,13 +57,22 @@ void BM_TextUnchangedFrameOf60(benchmark::State& state) {
 }
 BENCHMARK(BM_TextUnchangedFrameOf60);
 
-// A text that changes every frame (a coin total counting up): layout,
-// shaping and rasterisation with a 3 px outline.
-void BM_TextFresh(benchmark::State& state) {
+// Measuring an unchanged text in a style that is never drawn (best-fit
+// trials, caret offsets).
+void BM_TextMeasureUnchanged(benchmark::State& state) {
     TextRenderer& r = Renderer();
     TextStyle s = CaptionStyle();
-    const int lang = static_cast<int>(state.range(0));
-    const std::string base = Caption(lang);
+    s.pixelSize = 44;
+    const std::string text = Caption(1);
+    r.Measure(text, s);
+    for (auto _ : state) benchmark::DoNotOptimize(r.Measure(text, s));
+}
+BENCHMARK(BM_TextMeasureUnchanged);
+
+// Renders base + a counter each iteration, so every call is a cache miss;
+// the cache is emptied now and then outside the timing.
+void RenderFresh(benchmark::State& state, const std::string& base, const TextStyle& s) {
+    TextRenderer& r = Renderer();
     int n = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(r.Render(base + std::to_string(n++), s).get());
@@ -74,44 +82,31 @@ void BM_TextFresh(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
+}
+
+// A text that changes every frame (a coin total counting up): layout,
+// shaping and rasterisation with a 3 px outline.
+void BM_TextFresh(benchmark::State& state) {
+    const std::string base = Caption(static_cast<int>(state.range(0)));
+    RenderFresh(state, base, CaptionStyle());
     state.SetLabel(base);
 }
 BENCHMARK(BM_TextFresh)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The same without outline (most UI captions on panels).
 void BM_TextFreshNoOutline(benchmark::State& state) {
-    TextRenderer& r = Renderer();
     TextStyle s = CaptionStyle();
     s.outlineWidth = 0;
-    const std::string base = Caption(1);
-    int n = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(r.Render(base + std::to_string(n++), s).get());
-        if ((n & 255) == 0) {
-            state.PauseTiming();
-            r.ClearCache();
-            state.ResumeTiming();
-        }
-    }
+    RenderFresh(state, Caption(1), s);
 }
 BENCHMARK(BM_TextFreshNoOutline)->Unit(benchmark::kMicrosecond);
 
 // A wrapped paragraph (a tip or a shop description), fresh each time.
 void BM_TextFreshParagraph(benchmark::State& state) {
-    TextRenderer& r = Renderer();
     TextStyle s;
     s.pixelSize = 36;
     s.maxWidth = 700;
-    const std::string base = "Hide behind the boxes, stay out of the seeker's sight and free your caught friends ";
-    int n = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(r.Render(base + std::to_string(n++), s).get());
-        if ((n & 255) == 0) {
-            state.PauseTiming();
-            r.ClearCache();
-            state.ResumeTiming();
-        }
-    }
+    RenderFresh(state, "Hide behind the boxes, stay out of the seeker's sight and free your caught friends ", s);
 }
 BENCHMARK(BM_TextFreshParagraph)->Unit(benchmark::kMicrosecond);
 

@@ -33,6 +33,8 @@ run_suite() {
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build (ASan + UBSan) =="
+# System libraries' own leaks (caches kept for the process's life) are listed in lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=OFF
 echo "== all tests passed =="

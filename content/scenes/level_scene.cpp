@@ -67,7 +67,7 @@ void AddFootprint(GameObject* o, const Vec3& size, const Vec3& centre) {
     c->center = centre;
 }
 
-void BuildDecoration(Engine& e, const LevelDecoration& d, int index, const LevelTheme& theme) {
+void BuildDecoration(Engine& e, const LevelDecoration& d, int index) {
     GameObject* o = e.CreateObject("Decoration" + std::to_string(index) + "_" + d.kind);
     o->transform().SetPosition(d.position);
     o->transform().SetEulerAngles(Vec3(0, d.yaw, 0));
@@ -132,7 +132,6 @@ void BuildDecoration(Engine& e, const LevelDecoration& d, int index, const Level
                   Vec3(std::sin(i * 1.6f) * 0.25f, 0.8f, std::cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
         AddFootprint(o, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
     }
-    (void)theme;
     if (d.spin != 0.f) {
         auto* spin = o->AddComponent<RotateSelf>();
         spin->dir = Vec3(0, 1, 0);
@@ -255,7 +254,7 @@ GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, V
     return b;
 }
 
-void BuildHud(Engine& e, const LevelData& level, int lang) {
+void BuildHud(Engine& e, int lang) {
     Hud h;
     Canvas* canvas = CreateCanvas(e, profile::kGameCanvas);
     h.canvas = &canvas->gameObject();
@@ -323,8 +322,7 @@ void BuildHud(Engine& e, const LevelData& level, int lang) {
 
     // Pause, top right corner.
     GameObject* pause = UiBox(e, profile::kPauseButton, root, Vec2(1, 1), Vec2(1, 1), Vec2(100, 100), Vec2(-30, -30));
-    Image* pauseImg = UiPanel(pause, HexColor(0x9fa8b8), 30, true);
-    (void)pauseImg;
+    UiPanel(pause, HexColor(0x9fa8b8), 30, true);
     GameObject* pauseIcon = UiBox(e, "Icon", pause, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(64, 64), Vec2(0));
     auto* pi = pauseIcon->AddComponent<Image>();
     pi->icon = "pause";
@@ -357,8 +355,7 @@ void BuildHud(Engine& e, const LevelData& level, int lang) {
     // Dimming backdrop, then what shows over it.
     GameObject* bg = UiBox(e, "ResultBG", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0), Vec2(0));
     RectOf(*bg).Stretch();
-    Image* bgImg = UiPanel(bg, Color(0, 0, 0, 0), 0);
-    (void)bgImg;
+    UiPanel(bg, Color(0, 0, 0, 0), 0);
     bg->SetActive(false);
     gs.resultBG = bg->ref();
 
@@ -381,7 +378,6 @@ void BuildHud(Engine& e, const LevelData& level, int lang) {
     result->SetActive(false);
     gs.resultLine = Ref<Text>(rl);
 
-    (void)level;
 }
 
 }  // namespace
@@ -402,7 +398,7 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
     SolidBox(e, "Floor", level.floor);
     for (size_t i = 0; i < level.walls.size(); ++i) SolidBox(e, "Wall" + std::to_string(i), level.walls[i]);
     for (size_t i = 0; i < level.obstacles.size(); ++i) SolidBox(e, "Obstacle" + std::to_string(i), level.obstacles[i]);
-    for (size_t i = 0; i < level.decorations.size(); ++i) BuildDecoration(e, level.decorations[i], static_cast<int>(i), level.theme);
+    for (size_t i = 0; i < level.decorations.size(); ++i) BuildDecoration(e, level.decorations[i], static_cast<int>(i));
 
     // Devices.
     for (size_t i = 0; i < level.doors.size(); ++i)
@@ -433,7 +429,7 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
 
     // Match objects before the actors: the player's actor looks them up by
     // name when it wakes.
-    BuildHud(e, level, lang);
+    BuildHud(e, lang);
     e.CreateObject(profile::kMoneyManage)->AddComponent<MoneyManage>();
     e.CreateObject("PoolManage")->AddComponent<PoolManage>();
     e.CreateObject(profile::kEscapePointManage)->AddComponent<EscapePointManage>();

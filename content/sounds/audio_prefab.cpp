@@ -195,9 +195,7 @@ GameObject* BuildAudio(Engine& e) {
     music->loop = true;
     am->BGMSource = Ref<AudioSource>(music);
     const auto& cues = Cues();
-    Ref<AudioSource>* slots[12] = {&am->pickUpCoinSource, &am->transferSource, &am->clickSource, &am->catchSource,
-                                   &am->getPropSource,    &am->switchSource,   &am->rescueSource, &am->buySource,
-                                   &am->earnMoneySource,  &am->startSource,    &am->winSource,    &am->loseSouce};
+    const auto slots = am->CueSources();
     for (int i = 0; i < 12; ++i) *slots[i] = Ref<AudioSource>(AddSource(root, cues[i], AudioManage::kCueVolume[i]));
     return root;
 }

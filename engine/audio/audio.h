@@ -48,8 +48,10 @@ using AudioClipHandle = std::shared_ptr<AudioClip>;
 class Audio;
 
 // Plays a clip. Play() starts it from the beginning, restarting it when it
-// is already playing. Volume, mute and loop may be changed at any time; the
-// change is heard within the frame. A disabled or destroyed source stops.
+// is already playing. Volume and mute may be changed at any time (heard
+// within the frame); loop and clip take effect at the next Play(). A
+// disabled or destroyed source stops. Clips are treated as immutable once
+// played (the mixer keeps a converted copy per clip).
 class AudioSource : public Component {
 public:
     AudioClipHandle clip;

@@ -232,8 +232,10 @@ void Input::ApplyPending() {
         f.touch.phase = TouchPhase::Stationary;
     }
 
-    // Events held back from the last frame go first.
-    std::vector<Raw> events;
+    // Events held back from the last frame go first. The two buffers trade
+    // places each frame, so neither allocates once warm.
+    std::vector<Raw>& events = work_;
+    events.clear();
     events.swap(carry_);
     events.insert(events.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
     pending_.clear();

@@ -230,7 +230,7 @@ private:
     uint64_t lastFrameApplied_ = ~0ull;
     uint64_t framesApplied_ = 0;
 
-    std::vector<Raw> pending_, carry_;
+    std::vector<Raw> pending_, carry_, work_;
     std::vector<Finger> fingers_;
     std::vector<Touch> touches_;
 

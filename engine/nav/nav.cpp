@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
-#include <chrono>
-#include <cstdio>
 
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
@@ -164,7 +162,7 @@ struct NavMeshAgent::State {
 
 struct NavWorld::Impl {
     struct Obstacle {
-        NavMeshObstacle* o;
+        NavMeshObstacle* o = nullptr;
         std::vector<dtObstacleRef> refs;
         bool present = false;
         Vec3 center{0}, half{0};
@@ -426,8 +424,6 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
         throw std::runtime_error(where + ": navigation mesh init failed");
     }
 
-    auto T0 = std::chrono::steady_clock::now();
-    double tr=0, tc=0, tl=0, tb=0;
     rcContext ctx(false);
     std::vector<unsigned char> areas;
     std::vector<int> tileTris;
@@ -460,7 +456,6 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                 rcFreeCompactHeightfield(chf);
                 rcFreeHeightfieldLayerSet(lset);
             };
-            auto a0 = std::chrono::steady_clock::now();
             bool ok = hf && chf && lset && rcCreateHeightfield(&ctx, *hf, size, size, &tmin.x, &tmax.x, cs, ch);
             if (ok) {
                 for (const auto& box : geo.boxes)
@@ -474,7 +469,6 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                 ok = rcRasterizeTriangles(&ctx, geo.verts.data(), nv, tileTris.data(), areas.data(), nt, *hf,
                                           walkableClimb);
             }
-            auto a1 = std::chrono::steady_clock::now(); tr += std::chrono::duration<double>(a1-a0).count();
             if (ok) {
                 rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *hf);
                 rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *hf);
@@ -483,7 +477,6 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                      rcErodeWalkableArea(&ctx, walkableRadius, *chf) &&
                      rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset);
             }
-            auto a2 = std::chrono::steady_clock::now(); tc += std::chrono::duration<double>(a2-a1).count();
             if (ok) {
                 for (int i = 0; i < std::min(lset->nlayers, kLayersPerTile); ++i) {
                     const rcHeightfieldLayer& layer = lset->layers[i];
@@ -514,7 +507,6 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
                     }
                 }
             }
-            auto a3 = std::chrono::steady_clock::now(); tl += std::chrono::duration<double>(a3-a2).count();
             cleanup();
             if (!ok) {
                 m.Drop();
@@ -523,11 +515,8 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
             }
         }
     }
-    auto b0 = std::chrono::steady_clock::now();
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) m.cache->buildNavMeshTilesAt(tx, ty, m.mesh);
-    auto b1 = std::chrono::steady_clock::now(); tb = std::chrono::duration<double>(b1-b0).count();
-    fprintf(stderr, "raster %.2f filters+chf+layers %.2f tcl %.2f navtiles %.2f total %.2f ms\n", tr*1e3, tc*1e3, tl*1e3, tb*1e3, std::chrono::duration<double>(b1-T0).count()*1e3);
 
     m.level = levelName;
     m.sceneId = engine.activeSceneId();
@@ -754,8 +743,9 @@ float NavMeshAgent::remainingDistance() const {
     if (!w || !w->impl_->crowd || st.idx < 0) return 0.f;
     const dtCrowdAgent* ag = w->impl_->crowd->getAgent(st.idx);
     const Vec3 pos = V(ag->npos);
-    if (st.arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0)
-        return Distance(pos, *st.destination);
+    if (st.arrived || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return Distance(pos, *st.destination);
+    // The path's end: the destination, or the nearest reachable point to it.
+    const Vec3 end = V(ag->corridor.getTarget());
     float d = 0.f;
     Vec3 prev = pos;
     for (int i = 0; i < ag->ncorners; ++i) {
@@ -763,7 +753,7 @@ float NavMeshAgent::remainingDistance() const {
         d += Distance(prev, c);
         prev = c;
     }
-    if (!(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += Distance(prev, *st.destination);
+    if (ag->ncorners == 0 || !(ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)) d += Distance(prev, end);
     return d;
 }
 
@@ -804,7 +794,9 @@ void NavMeshObstacle::OnEnable() {
     if (slot_ >= 0) return;
     auto& v = w.impl_->obstacles;
     slot_ = static_cast<int>(v.size());
-    v.push_back(NavWorld::Impl::Obstacle{this});
+    NavWorld::Impl::Obstacle ob;
+    ob.o = this;
+    v.push_back(std::move(ob));
     w.impl_->ApplyObstacles();
 }
 

@@ -29,7 +29,13 @@
 //
 // Obstacles. A NavMeshObstacle with carving on cuts its box (grown by the
 // agent radius) out of the mesh while it is enabled and active; tiles are
-// rebuilt within the same update and agents re-plan at once.
+// rebuilt within the same update and agents re-plan at once. An obstacle
+// with carving off does nothing (agents do not steer around it), so an
+// open door is simply walked through. Moving a carving obstacle re-carves.
+//
+// Upright boxes (turned about y only) are voxelised as solid columns, so no
+// floor is found inside a thick block; tilted boxes are voxelised by their
+// faces.
 //
 // Access: `NavWorld::Get(engine)` returns the navigation module, creating
 // it on first use; the app should add it at start-up
@@ -59,9 +65,9 @@ struct NavMeshSettings {
     float agentHeight = 0.9f;    // units of clearance needed
     float agentMaxClimb = 0.25f; // units of step an agent walks up
     float agentMaxSlope = 45.f;  // degrees
-    float cellSize = 0.125f;       // units, horizontal voxel size
+    float cellSize = 0.125f;     // units, horizontal voxel size
     float cellHeight = 0.05f;    // units, vertical voxel size
-    int tileSize = 64;           // cells per tile side
+    int tileSize = 64;           // cells per tile side (8 units); a carve rebuilds whole tiles
     int layerMask = -1;          // layers whose boxes are level geometry
     int maxObstacles = 128;
     std::vector<NavBox> extraBoxes;
@@ -104,8 +110,9 @@ public:
     // its destination. Returns false when no mesh is near it.
     bool Warp(const Vec3& worldPoint);
 
-    // Path length left to the destination in units (0 when there is none;
-    // the straight distance while a path is being planned).
+    // Path length in units left to the end of the current path: the
+    // destination, or the nearest reachable point when it cannot be reached
+    // (0 without a destination; the straight distance while planning).
     float remainingDistance() const;
     // True while the agent follows a planned path.
     bool hasPath() const;

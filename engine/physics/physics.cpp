@@ -108,12 +108,14 @@ bool Bounds::Intersects(const Bounds& o) const {
 struct PhysicsWorld::Impl {
     struct Entry {
         Collider* col = nullptr;  // nullptr: free slot
+        Ref<Collider> ref;        // the same, for events that outlive a handler
         uint64_t id = 0;
         uint64_t version = 0;     // transform version the shape was computed at
         Dims dims;
         WShape shape;
         std::unique_ptr<btConvexShape> bshape;
         Rigidbody* body = nullptr;
+        Transform* parent = nullptr;  // the transform's parent when body was found
         btBroadphaseProxy* proxy = nullptr;
         int64_t lastMoveStep = -1000;
         bool mobile = false;      // a body-less box that keeps moving: kept out of the ray grid
@@ -137,6 +139,7 @@ struct PhysicsWorld::Impl {
         std::vector<uint32_t> stamp; // last ray that tested the box
         std::vector<uint8_t> hittable;
         std::vector<int> others;     // entry slots not in the grid
+        std::vector<int> big;        // boxes too large for cells (indices into boxes)
         uint32_t rayId = 0;
     };
 
@@ -149,9 +152,17 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs, newPairs;
     std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
     std::vector<int> scratch, own;
-    std::vector<const WShape*> otherShapes;
-    std::vector<Vec3> otherCircles;  // x, z of the centre and the radius
-    std::vector<int> otherLayers;
+    // A fan's view of a shape outside the grid: upright capsules and balls cut
+    // by the fan's plane are exact circles; anything else keeps a bounding
+    // circle for rejection and goes to the full test.
+    struct FanShape {
+        float cx, cz, r;
+        bool circle;
+        const WShape* shape;
+        int layer;
+    };
+    std::vector<FanShape> fanShapes;
+    std::vector<int> fanBig;
     Grid grid;
     bool gridDirty = true;
     int64_t step = 0;
@@ -176,8 +187,9 @@ struct PhysicsWorld::Impl {
         if (v == e.version && d == e.dims) return;
         const bool moved = v != e.version && e.version != 0;
         const bool resized = !(d == e.dims);
-        if (moved) {
+        if (moved && e.col->transform().parent() != e.parent) {
             // A re-parent can change the body.
+            e.parent = e.col->transform().parent();
             Rigidbody* nb = FindBody(e.col);
             if (nb != e.body) e.body = nb, gridDirty = true;
         }
@@ -272,9 +284,17 @@ struct PhysicsWorld::Impl {
             iz0 = std::clamp(static_cast<int>((s.lo.z - g.z0) / cell), 0, g.nz - 1);
             iz1 = std::clamp(static_cast<int>((s.hi.z - g.z0) / cell), 0, g.nz - 1);
         };
-        for (auto& s : g.shapes) {
+        g.big.clear();
+        std::vector<uint8_t> inCells(g.shapes.size(), 1);
+        const size_t bigCells = std::max<size_t>(16, ncell / 8);
+        for (size_t b = 0; b < g.shapes.size(); ++b) {
             int ix0, ix1, iz0, iz1;
-            range(s, ix0, ix1, iz0, iz1);
+            range(g.shapes[b], ix0, ix1, iz0, iz1);
+            if (static_cast<size_t>(ix1 - ix0 + 1) * static_cast<size_t>(iz1 - iz0 + 1) > bigCells) {
+                g.big.push_back(static_cast<int>(b));
+                inCells[b] = 0;
+                continue;
+            }
             for (int z = iz0; z <= iz1; ++z)
                 for (int x = ix0; x <= ix1; ++x) ++count[static_cast<size_t>(z * g.nx + x)];
         }
@@ -283,6 +303,7 @@ struct PhysicsWorld::Impl {
         g.items.assign(static_cast<size_t>(g.cellStart[ncell]), 0);
         std::vector<int> fill(g.cellStart.begin(), g.cellStart.end() - 1);
         for (int b = 0; b < static_cast<int>(g.shapes.size()); ++b) {
+            if (!inCells[static_cast<size_t>(b)]) continue;
             int ix0, ix1, iz0, iz1;
             range(g.shapes[static_cast<size_t>(b)], ix0, ix1, iz0, iz1);
             for (int z = iz0; z <= iz1; ++z)
@@ -316,6 +337,13 @@ struct PhysicsWorld::Impl {
         if (!entered) return false;
         t = tmin;
         return true;
+    }
+
+    static bool RayFlatOrFull(const Grid& g, int b, const Vec3& o, const Vec3& d, float tmax, float& t) {
+        const Grid::Flat& f = g.flats[static_cast<size_t>(b)];
+        if (f.upright) return RayFlat(f, o, d, tmax, t);
+        Vec3 n;
+        return phys::RayShape(g.shapes[static_cast<size_t>(b)], o, d, tmax, t, n);
     }
 
     // One horizontal ray through the grid. Returns the distance (or a
@@ -357,16 +385,8 @@ struct PhysicsWorld::Impl {
                 const int b = g.items[static_cast<size_t>(k)];
                 if (!g.hittable[static_cast<size_t>(b)] || g.stamp[static_cast<size_t>(b)] == g.rayId) continue;
                 g.stamp[static_cast<size_t>(b)] = g.rayId;
-                const Grid::Flat& fb = g.flats[static_cast<size_t>(b)];
                 float t;
-                bool hit;
-                if (fb.upright) {
-                    hit = RayFlat(fb, o, d, best, t);
-                } else {
-                    Vec3 n;
-                    hit = phys::RayShape(g.shapes[static_cast<size_t>(b)], o, d, best, t, n);
-                }
-                if (hit && t < best) {
+                if (RayFlatOrFull(g, b, o, d, best, t) && t < best) {
                     best = t;
                     hitLayer = entries[static_cast<size_t>(g.boxes[static_cast<size_t>(b)])].col->gameObject().layer();
                 }
@@ -461,8 +481,10 @@ void PhysicsWorld::Register(Collider* c) {
     Impl::Entry& e = m.entries[static_cast<size_t>(slot)];
     e = Impl::Entry{};
     e.col = c;
+    e.ref = Ref<Collider>(std::weak_ptr<Collider>(std::static_pointer_cast<Collider>(c->shared_from_this())));
     e.id = c->id_;
     e.body = m.FindBody(c);
+    e.parent = c->transform().parent();
     e.dims = DimsOf(*c);
     e.shape = ComputeShape(*c, e.dims);
     e.bshape = phys::ConvexSolver::MakeShape(e.shape);
@@ -484,10 +506,9 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
     std::vector<PhysicsEvent> exits;
     for (auto& p : m.pairs) {
         if (p.sa != slot && p.sb != slot) continue;
-        Collider* a = m.entries[static_cast<size_t>(p.sa)].col;
-        Collider* b = m.entries[static_cast<size_t>(p.sb)].col;
         exits.push_back(PhysicsEvent{p.trigger ? PhysicsEvent::TriggerExit : PhysicsEvent::CollisionExit,
-                                     Ref<Collider>(a), Ref<Collider>(b), p.point, p.normal});
+                                     m.entries[static_cast<size_t>(p.sa)].ref, m.entries[static_cast<size_t>(p.sb)].ref,
+                                     p.point, p.normal});
     }
     m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(),
                                  [slot](const Pair& p) { return p.sa == slot || p.sb == slot; }),
@@ -697,8 +718,8 @@ void PhysicsWorld::FixedStep(float dt) {
     m.exitScratch.clear(), m.enterScratch.clear(), m.stayScratch.clear();
     m.cexitScratch.clear(), m.centerScratch.clear();
     auto make = [&](PhysicsEvent::Type t, const Pair& p) {
-        return PhysicsEvent{t, Ref<Collider>(m.entries[static_cast<size_t>(p.sa)].col),
-                            Ref<Collider>(m.entries[static_cast<size_t>(p.sb)].col), p.point, p.normal};
+        return PhysicsEvent{t, m.entries[static_cast<size_t>(p.sa)].ref, m.entries[static_cast<size_t>(p.sb)].ref,
+                            p.point, p.normal};
     };
     size_t i = 0, j = 0;
     auto& prev = m.pairs;
@@ -810,21 +831,38 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
         g.hittable[b] = !c->isTrigger && (fan.layerMask & LayerBit(c->gameObject().layer())) &&
                         fan.origin.y >= w.lo.y && fan.origin.y <= w.hi.y;
     }
-    m.otherShapes.clear();
-    m.otherLayers.clear();
-    m.otherCircles.clear();
+    m.fanShapes.clear();
+    const Vec3& o = fan.origin;
     for (int s : g.others) {
         auto& e = m.entries[static_cast<size_t>(s)];
         if (!e.col || e.col->isTrigger) continue;
         const int layer = e.col->gameObject().layer();
         if (!(fan.layerMask & LayerBit(layer))) continue;
-        if (fan.origin.y < e.shape.lo.y || fan.origin.y > e.shape.hi.y) continue;
-        m.otherShapes.push_back(&e.shape);
-        m.otherLayers.push_back(layer);
-        const float hx = (e.shape.hi.x - e.shape.lo.x) * 0.5f, hz = (e.shape.hi.z - e.shape.lo.z) * 0.5f;
-        m.otherCircles.push_back(Vec3((e.shape.lo.x + e.shape.hi.x) * 0.5f, (e.shape.lo.z + e.shape.hi.z) * 0.5f,
-                                      std::sqrt(hx * hx + hz * hz)));
+        const WShape& w = e.shape;
+        if (o.y < w.lo.y || o.y > w.hi.y) continue;
+        Impl::FanShape f{};
+        f.shape = &w;
+        f.layer = layer;
+        if (w.type == WShape::Swept && std::abs(w.a.x - w.b.x) < 1e-6f && std::abs(w.a.z - w.b.z) < 1e-6f) {
+            const float ylo = std::min(w.a.y, w.b.y), yhi = std::max(w.a.y, w.b.y);
+            const float dy = o.y < ylo ? ylo - o.y : o.y > yhi ? o.y - yhi : 0.f;
+            if (dy >= w.r) continue;
+            f.circle = true;
+            f.cx = w.a.x, f.cz = w.a.z;
+            f.r = std::sqrt(w.r * w.r - dy * dy);
+            const float ox = o.x - f.cx, oz = o.z - f.cz;
+            if (ox * ox + oz * oz < f.r * f.r) continue;  // the fan starts inside it
+        } else {
+            const float hx = (w.hi.x - w.lo.x) * 0.5f, hz = (w.hi.z - w.lo.z) * 0.5f;
+            f.cx = (w.lo.x + w.hi.x) * 0.5f, f.cz = (w.lo.z + w.hi.z) * 0.5f;
+            f.r = std::sqrt(hx * hx + hz * hz);
+        }
+        m.fanShapes.push_back(f);
     }
+    // Big boxes (a floor) sit in most cells: test them once per ray instead.
+    m.fanBig.clear();
+    for (int b : g.big)
+        if (g.hittable[static_cast<size_t>(b)]) m.fanBig.push_back(b);
     const int n = std::min(fan.count, static_cast<int>(out.size()));
     const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
     // Directions by rotating the previous one (in double, so 256 steps stay
@@ -835,18 +873,26 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
         const Vec3 d(static_cast<float>(c), 0.f, static_cast<float>(sn));
         float best = reach;
         int layer = -1;
-        for (size_t k = 0; k < m.otherShapes.size(); ++k) {
-            // Cheap plane reject on a circle around the shape first.
-            const Vec3& cc = m.otherCircles[k];
-            const float vx = cc.x - fan.origin.x, vz = cc.y - fan.origin.z;
+        for (const Impl::FanShape& f : m.fanShapes) {
+            const float vx = f.cx - o.x, vz = f.cz - o.z;
             const float along = vx * d.x + vz * d.z;
-            if (along < -cc.z || along - cc.z > best || std::abs(vx * d.z - vz * d.x) > cc.z) continue;
+            if (along + f.r < 0.f || along - f.r > best) continue;
+            if (f.circle) {
+                const float disc = along * along - (vx * vx + vz * vz - f.r * f.r);
+                if (disc < 0.f) continue;
+                const float t = along - std::sqrt(disc);
+                if (t >= 0.f && t < best) best = t, layer = f.layer;
+                continue;
+            }
+            if (std::abs(vx * d.z - vz * d.x) > f.r) continue;
             float t;
             Vec3 nn;
-            if (phys::RayShape(*m.otherShapes[k], fan.origin, d, best, t, nn) && t < best) {
-                best = t;
-                layer = m.otherLayers[k];
-            }
+            if (phys::RayShape(*f.shape, o, d, best, t, nn) && t < best) best = t, layer = f.layer;
+        }
+        for (int b : m.fanBig) {
+            float t;
+            if (Impl::RayFlatOrFull(g, b, o, d, best, t) && t < best)
+                best = t, layer = m.entries[static_cast<size_t>(g.boxes[static_cast<size_t>(b)])].col->gameObject().layer();
         }
         best = m.CastGrid(fan.origin, d, best, layer);
         if (layer < 0 || (fan.blankMask & LayerBit(layer)))

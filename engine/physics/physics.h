@@ -17,13 +17,19 @@
 //      (creation order), so runs are reproducible.
 //
 // Who gets an event. A pair (a, b) is reported to every component of a's
-// object and, when a belongs to a body on another object (a scope on a child
+// object (disabled ones too, so a handler can switch its component back
+// on) and, when a belongs to a body on another object (a scope on a child
 // of an actor), to every component of that body's object; then the same for
 // b. A component receives the other collider. Colliders of one body never
 // pair with each other. A trigger pair needs a body on at least one side
 // (static zones see bodies, not walls); a collision pair needs a dynamic
 // (non-kinematic) body on at least one side. Trigger-versus-trigger pairs are
 // reported like any trigger pair.
+//
+// Objects waiting for a deferred destroy, inactive objects and the objects
+// of a scene being unloaded receive nothing, and pairs with a collider on a
+// doomed object are not reported (a coin taken once is not taken twice in
+// the same step).
 //
 // Trigger events: Enter on the first step of an overlap, Stay on every step
 // it lasts (the first one included, after Enter), Exit once it ends. A

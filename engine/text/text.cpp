@@ -142,7 +142,7 @@ struct FontDirectory {
     std::mutex mutex;
     FcConfig* config = nullptr;  // kept for the process (reachable: not a leak)
     bool tried = false;
-    std::map<std::pair<int, bool>, std::string> families;  // (language, bold) -> file
+    std::map<std::pair<int, bool>, std::pair<std::string, bool>> families;  // (language, bold) -> file, embolden
     std::unordered_map<char32_t, std::string> fallback;    // code point -> file ("" none)
 
     std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> files;  // path -> bytes (kept for the process)
@@ -183,7 +183,7 @@ struct FontDirectory {
 
     // The file of the best match for a family and weight; "" if fontconfig
     // offers nothing with the wanted family.
-    std::string Match(const char* family, bool bold, bool requireFamily) {
+    std::string Match(const char* family, bool bold, bool requireFamily, bool* lighter = nullptr) {
         FcConfig* cfg = Config();
         if (!cfg) return {};
         FcPattern* pat = FcPatternCreate();
@@ -200,33 +200,48 @@ struct FontDirectory {
             FcChar8* fam = nullptr;
             const bool famOk = FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch && fam &&
                                std::string_view(reinterpret_cast<char*>(fam)) == family;
-            if ((famOk || !requireFamily) && FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch && f)
+            if ((famOk || !requireFamily) && FcPatternGetString(m, FC_FILE, 0, &f) == FcResultMatch && f) {
                 file = reinterpret_cast<char*>(f);
+                // Fontconfig marks a regular face it offers for bold as
+                // one to embolden.
+                int weight = FC_WEIGHT_REGULAR;
+                FcBool embolden = FcFalse;
+                FcPatternGetInteger(m, FC_WEIGHT, 0, &weight);
+                FcPatternGetBool(m, FC_EMBOLDEN, 0, &embolden);
+                if (lighter) *lighter = bold && (embolden || weight < FC_WEIGHT_DEMIBOLD);
+            }
             FcPatternDestroy(m);
         }
         FcPatternDestroy(pat);
         return file;
     }
 
-    std::string Family(TextLanguage lang, bool bold) {
+    // The file of a language's family; *needsBold is set when a bold face
+    // was wanted and only a lighter one exists (Droid Sans Fallback).
+    std::string Family(TextLanguage lang, bool bold, bool* needsBold) {
         std::lock_guard<std::mutex> lock(mutex);
         auto key = std::make_pair(static_cast<int>(lang), bold);
         auto it = families.find(key);
-        if (it != families.end()) return it->second;
+        if (it != families.end()) {
+            *needsBold = it->second.second;
+            return it->second.first;
+        }
         std::string file;
+        bool lighter = false;
         switch (lang) {
             case TextLanguage::Arabic:
-                file = Match("Noto Sans Arabic", bold, true);
-                if (file.empty()) file = Match("Noto Naskh Arabic", bold, true);
+                file = Match("Noto Sans Arabic", bold, true, &lighter);
+                if (file.empty()) file = Match("Noto Naskh Arabic", bold, true, &lighter);
                 break;
-            case TextLanguage::Hindi: file = Match("Noto Sans Devanagari", bold, true); break;
-            case TextLanguage::Chinese: file = Match("Droid Sans Fallback", bold, true); break;
+            case TextLanguage::Hindi: file = Match("Noto Sans Devanagari", bold, true, &lighter); break;
+            case TextLanguage::Chinese: file = Match("Droid Sans Fallback", bold, true, &lighter); break;
             default:
-                file = Match("Noto Sans", bold, true);
-                if (file.empty()) file = Match("sans-serif", bold, false);
+                file = Match("Noto Sans", bold, true, &lighter);
+                if (file.empty()) file = Match("sans-serif", bold, false, &lighter);
                 break;
         }
-        families[key] = file;
+        families[key] = {file, lighter};
+        *needsBold = lighter;
         return file;
     }
 
@@ -453,12 +468,10 @@ struct TextRenderer::Impl {
             for (int l = 0; l < 4; ++l) {
                 FontFace f;
                 f.lang = static_cast<TextLanguage>(l);
-                f.path = dir.Family(f.lang, b == 1);
-                if (f.path.empty() && b == 1) {
-                    // No bold face of this family: embolden the regular one.
-                    f.path = dir.Family(f.lang, false);
-                    f.syntheticBold = !f.path.empty();
-                }
+                bool embolden = false;
+                f.path = dir.Family(f.lang, b == 1, &embolden);
+                // No bold face of this family: embolden the regular one.
+                f.syntheticBold = b == 1 && embolden;
                 faces[b].push_back(f);
             }
         }

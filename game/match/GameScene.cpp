@@ -212,18 +212,25 @@ void GameScene::ShowGameResult() {
         }
     }
 
-    // The result panels come later; until then one line tells the outcome.
+    // The result panels come later; until then one line tells the outcome,
+    // with the total row's wording for what the match pays.
     static const char* const kWin[4] = {"胜利", "VICTORY", "فوز", "जीत"};
     static const char* const kLose[4] = {"失败", "DEFEAT", "خسارة", "हार"};
-    static const char* const kCoins[4] = {" 金币", " coins", "", " सिक्का"};
     const int lang = static_cast<int>(Localization::Current());
     const int paid = outcome_ == "lose" ? 0 : getMoneySum;
-    std::string coins = lang == 2 ? "عملات معدنية" + std::to_string(paid) + "+"
-                                  : "+ " + std::to_string(paid) + kCoins[lang];
-    std::string line = outcome_ == "lose" ? kLose[lang] : outcome_ == "win" ? std::string(kWin[lang]) + "  " + coins : coins;
+    const std::string n = std::to_string(paid);
+    const std::string coins = lang == 0   ? "+ " + n + " 金币"
+                              : lang == 2 ? "عملات معدنية" + n + "+"
+                              : lang == 3 ? "+ " + n + " सिक्का"
+                                          : "+ " + n + " coins";
+    std::string line = coins;
+    if (outcome_ == "lose") line = kLose[lang];
+    if (outcome_ == "win") line = std::string(kWin[lang]) + "  " + coins;
     if (Text* t = resultLine.get()) {
         t->SetText(line);
-        t->gameObject().SetActive(true);
+        // The line and the box it sits in, up to this canvas.
+        for (Transform* p = &t->transform(); p && &p->gameObject() != &gameObject(); p = p->parent())
+            p->gameObject().SetActive(true);
     }
     std::printf("result: scene=%s outcome=%s catchNum=%d catchGoal=%d coins=%d\n", engine().activeSceneName().c_str(),
                 outcome_.c_str(), catchNum, catchGoal, paid);

@@ -60,8 +60,9 @@ void AudioManage::MusicMuteSwitch() {
 
 void AudioManage::AudioMuteSwitch() {
     const bool muted = Prefs::Of(engine()).GetInt(profile::kIsAudioMute) == 1;
+    const auto cues = CueSources();
     for (int i = 0; i < 12; ++i)
-        if (AudioSource* s = CueSource(i)) s->volume = muted ? 0.f : kCueVolume[i];
+        if (AudioSource* s = cues[i]->get()) s->volume = muted ? 0.f : kCueVolume[i];
 }
 
 void AudioManage::PlayPickUpCoinAudio() { Play(pickUpCoinSource); }
@@ -97,11 +98,9 @@ void AudioManage::ContinueAudio() {
         if (Audio* a = Audio::Of(*e)) a->SetPaused(false);
 }
 
-AudioSource* AudioManage::CueSource(int index) const {
-    const Ref<AudioSource>* cues[12] = {&pickUpCoinSource, &transferSource, &clickSource,   &catchSource,
-                                        &getPropSource,    &switchSource,   &rescueSource,  &buySource,
-                                        &earnMoneySource,  &startSource,    &winSource,     &loseSouce};
-    return cues[index]->get();
+std::array<Ref<AudioSource>*, 12> AudioManage::CueSources() {
+    return {&pickUpCoinSource, &transferSource, &clickSource, &catchSource, &getPropSource,   &switchSource,
+            &rescueSource,     &buySource,      &earnMoneySource, &startSource, &winSource, &loseSouce};
 }
 
 void AudioManage::Play(const Ref<AudioSource>& s) {

@@ -4,6 +4,7 @@
 // "Prefabs/Audio/AudioManage" by the first scene that needs it, named
 // "AudioManage", and kept across scene loads.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -55,12 +56,14 @@ public:
     // One short vibration unless vibration is switched off.
     void DoVibration();
 
+    // The twelve cue sources in the order of kCueVolume.
+    std::array<Ref<AudioSource>*, 12> CueSources();
+
     // Pause and resume every sound of the running engine at once.
     static void PauseAudio();
     static void ContinueAudio();
 
 private:
-    AudioSource* CueSource(int index) const;
     static void Play(const Ref<AudioSource>& s);
 };
 

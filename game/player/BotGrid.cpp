@@ -143,10 +143,19 @@ bool BotGrid::LineClear(const Vec3& a, const Vec3& b) const {
     const Vec3 d(b.x - a.x, 0, b.z - a.z);
     const float len = Length(d);
     const int steps = std::max(1, static_cast<int>(std::ceil(len / (cell_ * 0.5f))));
+    // An actor pressed against a wall stands in a cell the margin marks as
+    // blocked; walking out of it is fine, so the blocked cells it starts in
+    // (within a cell or two) do not count.
+    float leaving = 2.f * cell_;
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         int x, z;
-        if (!CellOf(Vec3(a.x + d.x * t, 0, a.z + d.z * t), x, z) || !free_[Index(x, z)]) return false;
+        const bool inside = CellOf(Vec3(a.x + d.x * t, 0, a.z + d.z * t), x, z);
+        if (inside && free_[Index(x, z)]) {
+            leaving = -1.f;
+            continue;
+        }
+        if (leaving < 0.f || !inside || t * len > leaving) return false;
     }
     return true;
 }

@@ -16,7 +16,8 @@ namespace {
 
 constexpr double kReplanEvery = 0.25;      // seconds between path updates toward a moving goal
 constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a hider it lost
-constexpr double kForgetSeeker = 2.5;      // seconds a hider keeps fleeing a seeker it lost
+constexpr double kFleeSeeker = 2.5;        // seconds a hider keeps fleeing a seeker it lost
+constexpr double kForgetSeeker = 10.0;     // seconds a hider keeps away from where it saw the seeker
 constexpr float kDangerDistance = 7.f;     // units: a seeker this close sends the hider running
 constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
 constexpr float kWaypointReach = 0.4f;     // units
@@ -152,7 +153,8 @@ void PlayerBot::PlanHider(double now) {
     const Sighting* seeker = nullptr;
     for (const Sighting& s : seen_)
         if (s.who.get() == seeker_.get()) seeker = &s;
-    const bool danger = seeker && FlatDistance(seeker->position, me) < kDangerDistance;
+    const bool danger =
+        seeker && now - seeker->time < kFleeSeeker && FlatDistance(seeker->position, me) < kDangerDistance;
     if (pc_->isRescuing && !danger) {
         // Standing by the cage keeps a rescue begun by touch going; one begun
         // through the scope goes on even if the seeker makes us run.
@@ -187,14 +189,32 @@ void PlayerBot::PlanHider(double now) {
         return;
     }
     activity_ = "explore";
-    if (!hasGoal_) GoTo(grid_->RandomReachable(me, random_), now);
-    if (FlatDistance(me, goal_) < 1.0f || now - goalSince_ > 8.0) {
+    if (!hasGoal_) GoTo(HidingSpot(me, seeker), now);
+    if (FlatDistance(me, goal_) < 0.6f || now - goalSince_ > 8.0) {
         hasGoal_ = false;
-        waitUntil_ = now + 3.0;
+        waitUntil_ = now + 4.0;
         Hold("hide");
         return;
     }
     Steer(now);
+}
+
+Vec3 PlayerBot::HidingSpot(const Vec3& me, const Sighting* seeker) {
+    // The camera looks north over the actor and sees little behind it, so
+    // the best places to wait have a wall at the back (south): whoever comes
+    // is seen coming. Away from where the seeker was last seen, if anywhere.
+    Vec3 pick = grid_->RandomReachable(me, random_);
+    float bestScore = -1e30f;
+    for (int i = 0; i < 16; ++i) {
+        const Vec3 c = grid_->RandomReachable(me, random_);
+        float score = 0.f;
+        if (!grid_->Walkable(c + Vec3(0, 0, -0.8f))) score += 4.f;
+        if (!grid_->Walkable(c + Vec3(0.8f, 0, 0)) || !grid_->Walkable(c + Vec3(-0.8f, 0, 0))) score += 1.f;
+        if (seeker) score += 0.3f * FlatDistance(c, seeker->position);
+        score -= 0.1f * FlatDistance(c, me);
+        if (score > bestScore) { bestScore = score; pick = c; }
+    }
+    return pick;
 }
 
 void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {

@@ -48,6 +48,7 @@ private:
     void PlanSeeker(double now);
     void PlanHider(double now);
     void Flee(const Vec3& me, const Sighting& seeker, double now);
+    Vec3 HidingSpot(const Vec3& me, const Sighting* seeker);
     void GoTo(const Vec3& goal, double now);
     void Steer(double now);
     void Hold(const char* what);

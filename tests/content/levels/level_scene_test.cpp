@@ -50,7 +50,7 @@ TEST_F(LevelScene, APlayingLevelHoldsTheMatchAndItsActors) {
     Load("Level1", profile::kSeeker);
     for (const char* name : {profile::kGameCanvas, profile::kGameCountdown, profile::kMoneyManage, profile::kPlayer,
                              profile::kMainCamera, profile::kEscapePointManage, profile::kAudioManage,
-                             profile::kPauseButton, profile::kMoveTip, "PoolManage", "IdentityManage"})
+                             profile::kPauseButton, "PoolManage", "IdentityManage"})
         EXPECT_NE(engine.Find(name), nullptr) << name;
     EXPECT_NE(engine.Find(profile::kPlayer)->GetComponent<PlayerControler>(), nullptr);
     EXPECT_EQ(engine.FindObjectsOfType<HiderAI>().size(), 6u);

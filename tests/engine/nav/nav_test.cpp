@@ -273,13 +273,20 @@ TEST_F(NavFixture, CarvingDoorBlocksAndReleasesAgents) {
     RunUntil([] { return false; }, 4.f);
     EXPECT_LT(a->transform().position().x, -0.3f);  // waits on its side, clear of the door
     EXPECT_GT(a->transform().position().x, -1.2f);
+    EXPECT_LT(a->remainingDistance(), 0.5f);
 
     // Open it: through within a couple of frames of planning.
     door->GetComponent<BoxCollider>()->isTrigger = true;
     door->GetComponent<NavMeshObstacle>()->carving = false;
-    const float waitingAt = a->transform().position().x;
-    for (int i = 0; i < 10; ++i) engine.Frame(1.f / 60.f);
-    EXPECT_GT(a->transform().position().x, waitingAt + 0.05f);
+    engine.Frame(1.f / 60.f);
+    engine.Frame(1.f / 60.f);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_FALSE(a->pathPending());
+    // The way through the door, already planned (while shut, the path ended
+    // where the agent stood).
+    EXPECT_GT(a->remainingDistance(), 6.f);
+    EXPECT_LT(a->remainingDistance(), 8.f);
+    EXPECT_GT(Length(a->velocity()), 0.05f);
     RunUntil([&] { return a->transform().position().x > 5.9f; }, 6.f);
     EXPECT_GT(a->transform().position().x, 5.9f);
 

@@ -159,6 +159,11 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
     }
     // A ray fan from outside the level looks in.
     compare(Vec3(-40, 0.45f, 3), kDefaultRaycastLayers, 0);
+    // From inside an actor (its own capsule is not seen), and at the height
+    // of the capsules' rounded tops.
+    const Vec3 eye = actors[0]->transform().position();
+    compare(eye, kDefaultRaycastLayers, 0);
+    for (int k = 0; k < 4; ++k) compare(Vec3(pos(rng), 0.7f, pos(rng)), kDefaultRaycastLayers, 0);
 }
 
 TEST(OverlapSphere, FindsSolidsAndOptionallyTriggers) {

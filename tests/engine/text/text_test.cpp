@@ -157,13 +157,22 @@ TEST_F(TextTest, ArabicWithNumberReadsRightToLeftWithDigitsInOrder) {
     EXPECT_LT(at[1], at[2]);
 }
 
-TEST_F(TextTest, EveryLanguageRendersInk) {
+TEST_F(TextTest, EveryLanguageRendersInkAndBoldIsHeavier) {
     const char* texts[] = {"金币 120", "Coins 120", "عملات 120", "सिक्के 120"};
     for (const char* t : texts) {
         TextStyle s;
         auto b = text_->Render(t, s);
         EXPECT_GT(InkFraction(*b), 0.05) << t;
         EXPECT_FALSE(b->missingGlyphs) << t;
+        // Captions are bold in every language, emboldened where the family
+        // has no bold face (Droid Sans Fallback).
+    }
+    for (const char* word : {"金币", "Coins", "عملات", "सिक्के"}) {
+        TextStyle bold, regular;
+        regular.bold = false;
+        auto b = text_->Render(word, bold);
+        auto r = text_->Render(word, regular);
+        EXPECT_GT(InkFraction(*b) * b->width, InkFraction(*r) * r->width * 1.1) << word;
     }
 }
 

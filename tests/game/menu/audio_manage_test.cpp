@@ -25,12 +25,7 @@ protected:
         engine.Frame(1.f / 60.f);  // its first frame applies the switches and starts music
         return o->GetComponent<AudioManage>();
     }
-    AudioSource* Cue(AudioManage* a, int i) {
-        Ref<AudioSource>* cues[12] = {&a->pickUpCoinSource, &a->transferSource, &a->clickSource, &a->catchSource,
-                                      &a->getPropSource,    &a->switchSource,   &a->rescueSource, &a->buySource,
-                                      &a->earnMoneySource,  &a->startSource,    &a->winSource,    &a->loseSouce};
-        return cues[i]->get();
-    }
+    AudioSource* Cue(AudioManage* a, int i) { return a->CueSources()[i]->get(); }
     float TrackVolume(AudioManage* a) {
         for (size_t i = 0; i < a->BGM.size(); ++i)
             if (a->BGM[i] == a->BGMSource->clip) return i < 7 ? AudioManage::kBGMVolume[i] : -1.f;
