@@ -6,6 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string>
+#include <vector>
+
 #include "app/simulate.h"
 #include "content/content.h"
 #include "engine/core/engine.h"
@@ -21,10 +24,6 @@ void WholeMatch(benchmark::State& state) {
     engine.EmplaceModule<vt::Prefs>(":memory:");
     vt::app::AddHeadlessModules(engine);
     vt::content::RegisterContent(engine);
-    if (!engine.HasScene(vt::profile::LevelSceneName(level))) {
-        state.SkipWithError("level not in this build");
-        return;
-    }
     uint64_t seed = 1000;
     double sim = 0, play = 0, load = 0;
     uint64_t frames = 0;
@@ -51,13 +50,29 @@ void WholeMatch(benchmark::State& state) {
     state.counters["catches"] = static_cast<double>(catches) / matches;
 }
 
-void Levels(benchmark::internal::Benchmark* b) {
-    for (int level = 1; level <= vt::profile::kPlayingLevelCount; ++level)
-        for (int seeker = 1; seeker >= 0; --seeker) b->Args({level, seeker});
-}
-
-BENCHMARK(WholeMatch)->Apply(Levels)->ArgNames({"level", "seeker"})->Unit(benchmark::kMillisecond)->Iterations(3);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+// One benchmark per level in this build and role, so a build with fewer
+// levels lists only what it has.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::vector<int> levels;
+    {
+        vt::Engine probe;
+        probe.EmplaceModule<vt::Prefs>(":memory:");
+        vt::content::RegisterContent(probe);
+        levels = vt::app::AvailableLevels(probe);
+    }
+    for (int level : levels)
+        for (int seeker = 1; seeker >= 0; --seeker) {
+            const std::string name =
+                "WholeMatch/level:" + std::to_string(level) + (seeker ? "/seeker" : "/hider");
+            benchmark::RegisterBenchmark(name.c_str(), WholeMatch)
+                ->Args({level, seeker})
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

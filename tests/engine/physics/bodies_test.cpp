@@ -30,7 +30,9 @@ TEST(Constraints, BitsFreezeTheirAxes) {
         const Vec3 p = body->transform().position();
         EXPECT_EQ(p.y < 3.f, c.falls) << c.constraints;
         EXPECT_EQ(p.x > 0.f && p.z > 0.f, c.slides) << c.constraints;
-        if (!c.slides) EXPECT_EQ(rb->velocity().x, 0.f) << c.constraints;
+        if (!c.slides) {
+            EXPECT_EQ(rb->velocity().x, 0.f) << c.constraints;
+        }
         // The transform can always be set by hand, whatever is frozen.
         body->transform().SetPosition(Vec3(5, 5, 5));
         EXPECT_EQ(body->transform().position(), Vec3(5, 5, 5));

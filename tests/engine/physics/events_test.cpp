@@ -109,6 +109,38 @@ TEST(TriggerEvents, ScopeOnAChildReportsToTheActorToo) {
     EXPECT_EQ(f.log, (Log{"Scope:Exit:Hider", "Seeker:Exit:Hider", "Hider:Exit:Scope"}));
 }
 
+// The player's capsule and its scope both reach a coin in the same step;
+// the first Enter takes (destroys) it, and the second must not take it again.
+TEST(TriggerEvents, ACoinTakenInAStepIsNotReportedAgain) {
+    struct Taker : Component {
+        int taken = 0;
+        void OnTriggerEnter(Collider& c) override {
+            if (c.gameObject().name() != "Coin") return;
+            ++taken;
+            engine().Destroy(&c.gameObject());
+        }
+    };
+    PhysicsFixture f;
+    GameObject* player = f.Actor("Player", Vec3(0, 0.45f, 0), true);
+    auto* taker = player->AddComponent<Taker>();
+    GameObject* scope = f.engine.CreateObject("Scope");
+    scope->transform().SetParent(&player->transform(), false);
+    auto* ball = scope->AddComponent<SphereCollider>();
+    ball->isTrigger = true;
+    ball->radius = 2.f;
+    GameObject* coin = f.engine.CreateObject("Coin");
+    coin->transform().SetPosition(Vec3(0.3f, 0.5f, 0));
+    auto* cc = coin->AddComponent<SphereCollider>();
+    cc->isTrigger = true;
+    cc->radius = 0.3f;
+    f.Listen(player);
+    f.Step();
+    EXPECT_EQ(taker->taken, 1);
+    EXPECT_EQ(f.engine.Find("Coin"), nullptr);
+    // Both pairs end with the coin: the actor hears an Exit for each of its colliders.
+    EXPECT_EQ(f.log, (Log{"Player:Enter:Coin", "Player:Exit:Coin", "Player:Exit:Coin"}));
+}
+
 TEST(TriggerEvents, StaticZonesDoNotSeeWalls) {
     PhysicsFixture f;
     f.Floor();
