@@ -17,9 +17,7 @@
 
 namespace {
 
-void WholeMatch(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
-    const bool seeker = state.range(1) != 0;
+void WholeMatch(benchmark::State& state, int level, bool seeker) {
     vt::Engine engine;
     engine.EmplaceModule<vt::Prefs>(":memory:");
     vt::app::AddHeadlessModules(engine);
@@ -67,8 +65,8 @@ int main(int argc, char** argv) {
         for (int seeker = 1; seeker >= 0; --seeker) {
             const std::string name =
                 "WholeMatch/level:" + std::to_string(level) + (seeker ? "/seeker" : "/hider");
-            benchmark::RegisterBenchmark(name.c_str(), WholeMatch)
-                ->Args({level, seeker})
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [level, seeker](benchmark::State& st) { WholeMatch(st, level, seeker != 0); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3);
         }

@@ -85,6 +85,27 @@ void BM_SevenAgentsWalking(benchmark::State& state) {
 }
 BENCHMARK(BM_SevenAgentsWalking)->Unit(benchmark::kMicrosecond);
 
+// A door closing or opening: carve (or uncarve) one doorway and rebuild
+// the tiles it touches, within one navigation update.
+void BM_DoorToggle(benchmark::State& state) {
+    Engine e;
+    e.EmplaceModule<PhysicsWorld>(e);
+    NavWorld& nav = e.EmplaceModule<NavWorld>(e);
+    BuildLevel(e);
+    GameObject* door = e.CreateObject("Door");
+    door->transform().SetPosition(Vec3(-5, 1, -5));
+    auto* ob = door->AddComponent<NavMeshObstacle>();
+    ob->size = Vec3(0.2f, 2, 3);
+    ob->carving = false;
+    BuildNavMesh(e, "Bench");
+    const float dt = 1.f / 60.f;
+    for (auto _ : state) {
+        ob->carving = !ob->carving;
+        nav.Update(dt, dt);
+    }
+}
+BENCHMARK(BM_DoorToggle)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

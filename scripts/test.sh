@@ -5,7 +5,8 @@ set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 
-JOBS=$(nproc 2>/dev/null || echo 2)
+# JOBS=N limits the parallel build and test jobs (default: every core).
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # Screenshot tests need a display; start a virtual one when there is none.
 XVFB_PID=""

@@ -68,6 +68,8 @@ GameObject* BuildProp(Engine& e) {
     Solid(e, "RibbonZ", gift, UnitBox(), ribbon, Vec3(0), Vec3(0.08f, 0.42f, 0.42f));
     for (int side = -1; side <= 1; side += 2)
         Solid(e, "Bow", gift, UnitSphere(), ribbon, Vec3(0.07f * side, 0.25f, 0), Vec3(0.14f, 0.1f, 0.08f), Vec3(0, 0, 30.f * side));
+    // The Prop behaviour (which effect a touch grants) joins this object
+    // with the props and buffs.
     // A soft halo so it reads as glowing from the camera's height.
     Solid(e, "Glow", prop, UnitSphere(), Color(0.75f, 0.45f, 1.f, 0.25f), Vec3(0, 0.05f, 0), Vec3(0.8f), Vec3(0),
           kShaderUnlitTransparent);

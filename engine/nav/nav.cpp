@@ -276,8 +276,25 @@ struct NavWorld::Impl {
         crowd->requestMoveTarget(st.idx, st.destRef, &st.destination->x);
     }
 
+    // Runs the tile cache until every pending request is built in.
+    void Flush() {
+        bool upToDate = false;
+        for (int i = 0; i < 256 && !upToDate; ++i) cache->update(0.f, mesh, &upToDate);
+    }
+
+    // A request, retried once after a flush when the request queue is full.
+    template <class F>
+    bool Ask(F&& request) {
+        dtStatus st = request();
+        if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+            Flush();
+            st = request();
+        }
+        return dtStatusSucceed(st);
+    }
+
     void RemoveCarve(Obstacle& ob) {
-        for (dtObstacleRef r : ob.refs) cache->removeObstacle(r);
+        for (dtObstacleRef r : ob.refs) Ask([&] { return cache->removeObstacle(r); });
         ob.refs.clear();
         ob.present = false;
     }
@@ -295,7 +312,7 @@ struct NavWorld::Impl {
         if (std::abs(turns - nearest) < 0.01f) {
             if (static_cast<int>(std::abs(nearest)) % 2 == 1) std::swap(half.x, half.z);
             const Vec3 lo = c - half, hi = c + half;
-            if (dtStatusSucceed(cache->addBoxObstacle(&lo.x, &hi.x, &ref))) ob.refs.push_back(ref);
+            if (Ask([&] { return cache->addBoxObstacle(&lo.x, &hi.x, &ref); })) ob.refs.push_back(ref);
             return;
         }
         const bool longX = half.x >= half.z;
@@ -307,13 +324,7 @@ struct NavWorld::Impl {
         for (int i = 0; i < n; ++i) {
             const float t = n == 1 ? 0.f : -span + 2.f * span * static_cast<float>(i) / static_cast<float>(n - 1);
             const Vec3 base = c + axis * t - Vec3(0, half.y, 0);
-            if (dtStatusSucceed(cache->addObstacle(&base.x, S, 2.f * half.y, &ref))) ob.refs.push_back(ref);
-            // A full request queue: let the cache take what it has first.
-            else {
-                bool upToDate = false;
-                cache->update(0.f, mesh, &upToDate);
-                if (dtStatusSucceed(cache->addObstacle(&base.x, S, 2.f * half.y, &ref))) ob.refs.push_back(ref);
-            }
+            if (Ask([&] { return cache->addObstacle(&base.x, S, 2.f * half.y, &ref); })) ob.refs.push_back(ref);
         }
     }
 
@@ -347,8 +358,7 @@ struct NavWorld::Impl {
         }
         if (!changed) return;
         // Rebuild every touched tile now, so agents re-plan this very frame.
-        bool upToDate = false;
-        for (int i = 0; i < 256 && !upToDate; ++i) cache->update(0.f, mesh, &upToDate);
+        Flush();
         for (auto* a : agents) Request(*a);
     }
 };
@@ -807,8 +817,7 @@ void NavMeshObstacle::OnDisable() {
     auto& ob = v[static_cast<size_t>(slot_)];
     if (ob.present && w->impl_->cache) {
         w->impl_->RemoveCarve(ob);
-        bool upToDate = false;
-        for (int i = 0; i < 256 && !upToDate; ++i) w->impl_->cache->update(0.f, w->impl_->mesh, &upToDate);
+        w->impl_->Flush();
         for (auto* a : w->impl_->agents) w->impl_->Request(*a);
     }
     // Keep slots dense: the last one takes this place.

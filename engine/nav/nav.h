@@ -39,7 +39,7 @@
 //
 // Access: `NavWorld::Get(engine)` returns the navigation module, creating
 // it on first use; the app should add it at start-up
-// (`engine.EmplaceModule<NavWorld>()`), after the physics module.
+// (`engine.EmplaceModule<NavWorld>(engine)`), after the physics module.
 
 #include <limits>
 #include <memory>

@@ -36,8 +36,8 @@
 // collider that is disabled, deactivated or destroyed ends its overlaps and
 // contacts at once: Exit events go out synchronously to the other side (and
 // to its own side while that object is still active). Turning a trigger
-// solid (or back) ends the old kind of pair with an Exit and begins the new
-// kind on the next step.
+// solid (or back) shows at the next step: the old kind of pair ends with an
+// Exit and the new kind begins in that same step.
 //
 // Constraint bits (Rigidbody::constraints): freeze position x 2, y 4, z 8,
 // rotation x 16, y 32, z 64. The world never rotates bodies, so the rotation
@@ -54,7 +54,7 @@
 //
 // Access: `PhysicsWorld::Get(engine)` returns the engine's physics module,
 // creating it on first use. The app should add it at start-up
-// (`engine.EmplaceModule<PhysicsWorld>()`) so that its place among the
+// (`engine.EmplaceModule<PhysicsWorld>(engine)`) so that its place among the
 // modules is fixed before any frame runs. Components find it themselves.
 //
 // Pointers in hits and events are valid for the current frame only; keep a

@@ -108,8 +108,10 @@ Prefs::Prefs(const std::string& path) {
     if (OpenFile(path, why)) return;
     Close();
     // Keep the unreadable file: move it (and its journal) aside, start afresh.
+    // A file we merely cannot open now (locked, no permission, I/O error)
+    // is left where it is.
     std::error_code regularEc;
-    if (std::filesystem::is_regular_file(path, regularEc)) {
+    if (unreadable_ && std::filesystem::is_regular_file(path, regularEc)) {
         const std::string aside = AsideName(path);
         std::error_code ec;
         std::filesystem::rename(path, aside, ec);
@@ -136,7 +138,7 @@ Prefs::Prefs(const std::string& path) {
         OpenMemory();
         return;
     }
-    Warn("prefs: cannot create " + path + " (" + why + "); keeping settings in memory for this run");
+    Warn("prefs: cannot open " + path + " (" + why + "); keeping settings in memory for this run");
     OpenMemory();
 }
 
@@ -164,6 +166,7 @@ void Prefs::Close() {
 
 bool Prefs::OpenFile(const std::string& path, std::string& why) {
     cache_.clear();
+    unreadable_ = false;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -173,23 +176,31 @@ bool Prefs::OpenFile(const std::string& path, std::string& why) {
     sqlite3_busy_timeout(db_, 5000);
     // A damaged or foreign file fails one of these checks before anything is written.
     std::string check;
-    if (!QueryText(db_, "PRAGMA quick_check", check, why)) return false;
+    if (!QueryText(db_, "PRAGMA quick_check", check, why)) return Failed();
     if (check != "ok") {
         why = "damaged: " + check;
+        unreadable_ = true;
         return false;
     }
-    if (!InitSchema(why)) return false;
+    if (!InitSchema(why)) return Failed();
     // WAL with FULL sync: each Set's commit reaches the disk before it returns.
     Exec(db_, "PRAGMA journal_mode=WAL");
-    if (!Exec(db_, "PRAGMA synchronous=FULL", &why)) return false;
-    if (!Load(why)) return false;
+    if (!Exec(db_, "PRAGMA synchronous=FULL", &why)) return Failed();
+    if (!Load(why)) return Failed();
     if (sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1, &upsert_,
                            nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db_, "DELETE FROM prefs WHERE key = ?1", -1, &remove_, nullptr) != SQLITE_OK) {
         why = sqlite3_errmsg(db_);
-        return false;
+        return Failed();
     }
     return true;
+}
+
+bool Prefs::Failed() {
+    // Only a file SQLite cannot read as a database counts as unreadable.
+    const int ec = db_ ? (sqlite3_extended_errcode(db_) & 0xff) : SQLITE_OK;
+    if (ec == SQLITE_NOTADB || ec == SQLITE_CORRUPT) unreadable_ = true;
+    return false;
 }
 
 bool Prefs::InitSchema(std::string& why) {
@@ -214,10 +225,12 @@ bool Prefs::InitSchema(std::string& why) {
     }
     if (appId != std::to_string(kApplicationId)) {
         why = "not a preference store (unknown schema)";
+        unreadable_ = true;
         return false;
     }
     if (version != std::to_string(kSchemaVersion)) {
         why = "preference store schema version " + version + " is not known";
+        unreadable_ = true;
         return false;
     }
     if (!QueryText(db_, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
@@ -225,6 +238,7 @@ bool Prefs::InitSchema(std::string& why) {
         return false;
     if (columns != "key,kind,value") {
         why = "preference table has unknown columns";
+        unreadable_ = true;
         return false;
     }
     return true;

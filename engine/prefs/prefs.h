@@ -11,8 +11,10 @@
 //   do not know is moved aside under a new name that keeps it
 //   (prefs.sqlite3.unreadable-<date>-<time>[-N]), a fresh store is made in
 //   its place, and one line on stderr says so. If no store can be made at
-//   all (an unwritable folder), the store lives in memory for this run,
-//   also with one line on stderr. The game always runs on.
+//   all (an unwritable folder), or the file cannot be opened for another
+//   reason (locked by another process, an I/O error; the file is then left
+//   alone), the store lives in memory for this run, also with one line on
+//   stderr. The game always runs on.
 //
 // Values are cached in memory, so reads cost a map lookup. Main thread only.
 
@@ -69,6 +71,9 @@ private:
     bool OpenFile(const std::string& path, std::string& why);
     void OpenMemory();
     bool InitSchema(std::string& why);
+    // Notes whether the last SQLite error means the file is not a readable
+    // database; returns false.
+    bool Failed();
     bool Load(std::string& why);
     void Close();
     void Write(const std::string& key, const Value& v);
@@ -81,6 +86,7 @@ private:
     std::string movedAside_;
     std::map<std::string, Value, std::less<>> cache_;
     bool writeFailed_ = false;
+    bool unreadable_ = false;  // the open failed because of the file's contents
 };
 
 // A program's data dir, following the XDG rule: $XDG_DATA_HOME/<app> when

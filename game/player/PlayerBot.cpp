@@ -14,7 +14,6 @@ namespace vt {
 
 namespace {
 
-constexpr double kReplanEvery = 0.25;      // seconds between path updates toward a moving goal
 constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a hider it lost
 constexpr double kFleeSeeker = 2.5;        // seconds a hider keeps fleeing a seeker it lost
 constexpr double kForgetSeeker = 10.0;     // seconds a hider keeps away from where it saw the seeker
@@ -252,11 +251,10 @@ void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {
 
 void PlayerBot::GoTo(const Vec3& goal, double now) {
     const bool moved = !hasGoal_ || FlatDistance(goal, goal_) > 0.75f;
-    if (!moved && pathIndex_ < path_.size() && now < nextPlan_) return;
+    if (!moved && pathIndex_ < path_.size()) return;
     if (moved) goalSince_ = now;
     goal_ = goal;
     hasGoal_ = true;
-    nextPlan_ = now + kReplanEvery;
     pathIndex_ = 0;
     if (!grid_->FindPath(transform().position(), goal, path_)) path_.assign(1, goal);
 }
@@ -270,7 +268,7 @@ void PlayerBot::Steer(double now) {
     }
     // Pushed into a corner: look for another way (or another goal) soon.
     if (now >= stuckCheck_) {
-        if (FlatDistance(me, stuckProbe_) < 0.25f) {
+        if (stuckCheck_ > 0.0 && FlatDistance(me, stuckProbe_) < 0.25f) {
             hasGoal_ = false;
             path_.clear();
             pathIndex_ = 0;

@@ -392,22 +392,16 @@ void PlayerControler::PlayerVisionUp() {
     Invoke(&PlayerControler::CancelPlayerVisionUp, buffDuration);
 }
 
-void PlayerControler::PlayerPenetrate() {
-    if (!BeginBuff()) return;
-    isPenetrate = true;
-    Invoke(&PlayerControler::CancelPlayerPenetrate, buffDuration);
-}
+void PlayerControler::PlayerPenetrate() { StartFlagBuff(isPenetrate, &PlayerControler::CancelPlayerPenetrate); }
 
-void PlayerControler::PlayerInvincible() {
-    if (!BeginBuff()) return;
-    isInvincible = true;
-    Invoke(&PlayerControler::CancelPlayerInvincible, buffDuration);
-}
+void PlayerControler::PlayerInvincible() { StartFlagBuff(isInvincible, &PlayerControler::CancelPlayerInvincible); }
 
-void PlayerControler::PlayerCounter() {
+void PlayerControler::PlayerCounter() { StartFlagBuff(isCounter, &PlayerControler::CancelPlayerCounter); }
+
+void PlayerControler::StartFlagBuff(bool& flag, void (PlayerControler::*cancel)()) {
     if (!BeginBuff()) return;
-    isCounter = true;
-    Invoke(&PlayerControler::CancelPlayerCounter, buffDuration);
+    flag = true;
+    Invoke(cancel, buffDuration);
 }
 
 void PlayerControler::CancelPlayerSpeedUp() {
@@ -421,20 +415,11 @@ void PlayerControler::CancelPlayerVisionUp() {
     isBuffExist = false;
 }
 
-void PlayerControler::CancelPlayerPenetrate() {
-    isPenetrate = false;
-    isBuffExist = false;
-}
+void PlayerControler::CancelPlayerPenetrate() { isPenetrate = isBuffExist = false; }
 
-void PlayerControler::CancelPlayerInvincible() {
-    isInvincible = false;
-    isBuffExist = false;
-}
+void PlayerControler::CancelPlayerInvincible() { isInvincible = isBuffExist = false; }
 
-void PlayerControler::CancelPlayerCounter() {
-    isCounter = false;
-    isBuffExist = false;
-}
+void PlayerControler::CancelPlayerCounter() { isCounter = isBuffExist = false; }
 
 // Steering.
 

@@ -137,6 +137,7 @@ private:
     void ApplySpeed();
     void SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale);
     bool BeginBuff();
+    void StartFlagBuff(bool& flag, void (PlayerControler::*cancel)());
     void Vibrate();
     void PickUpCoin(GameObject& coin);
     void TryStartRescue(GameObject& other);

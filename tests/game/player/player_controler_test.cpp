@@ -167,6 +167,57 @@ TEST_F(PlayerSetUp, StartingBuffsOfTheOtherRoleStayStored) {
     EXPECT_FALSE(pc->isBeCaught);
 }
 
+using PlayerBuffs = PlayerFixture;
+
+TEST_F(PlayerBuffs, SpeedBuffAndMucusCombineAndOneBuffAtATime) {
+    Load("Hider");
+    Run(0.1f);
+    auto runSpeed = [&] { return PlayerAnimator()->GetFloat("runSpeed"); };
+    GameObject* mucus = e.CreateObject("Mucus");
+    mucus->SetTag(profile::kTagMucus);
+    mucus->transform().SetPosition(PlayerPos());
+    auto* zone = mucus->AddComponent<BoxCollider>();
+    zone->isTrigger = true;
+    zone->size = Vec3(2, 1, 2);
+    Run(0.1f);
+    EXPECT_TRUE(pc->isInMucus);
+    EXPECT_FLOAT_EQ(pc->speed, 3.f);
+    EXPECT_FLOAT_EQ(runSpeed(), 0.75f);
+    EXPECT_TRUE(player->GetComponent<Footstep>()->isFootstepActive);
+    pc->PlayerSpeedUp();
+    EXPECT_FLOAT_EQ(pc->speed, 5.f);
+    EXPECT_FLOAT_EQ(runSpeed(), 1.25f);
+    pc->PlayerInvincible();  // a second buff while one runs is lost
+    EXPECT_FALSE(pc->isInvincible);
+    mucus->SetActive(false);  // out of the mucus
+    Run(0.1f);
+    EXPECT_FALSE(pc->isInMucus);
+    EXPECT_FLOAT_EQ(pc->speed, 6.f);
+    EXPECT_FLOAT_EQ(runSpeed(), 1.5f);
+    mucus->SetActive(true);
+    Run(5.f);  // the buff ends inside the mucus
+    EXPECT_FALSE(pc->isSpeedUp);
+    EXPECT_FLOAT_EQ(pc->speed, 3.f);
+    EXPECT_FLOAT_EQ(runSpeed(), 0.75f);
+    pc->PlayerInvincible();  // free again for the next one
+    EXPECT_TRUE(pc->isInvincible);
+}
+
+TEST_F(PlayerBuffs, VisionBuffWidensConeAndScopeForFiveSeconds) {
+    Load("Seeker");
+    Run(5.2f);
+    auto* cone = pc->coneOfSightPoint->GetComponent<ConeOfSight>();
+    pc->PlayerVisionUp();
+    EXPECT_FLOAT_EQ(cone->MaxDistance, 4.f);
+    EXPECT_FLOAT_EQ(pc->coneOfSight->transform().localScale().x, 16.f);
+    EXPECT_FLOAT_EQ(pc->scope->transform().localScale().z, 16.f);
+    Run(5.1f);
+    EXPECT_FLOAT_EQ(cone->MaxDistance, 2.5f);
+    EXPECT_FLOAT_EQ(pc->coneOfSight->transform().localScale().x, 12.f);
+    EXPECT_FLOAT_EQ(pc->scope->transform().localScale().z, 12.f);
+    EXPECT_FALSE(pc->isBuffExist);
+}
+
 using PlayerHider = PlayerFixture;
 
 TEST_F(PlayerHider, RescueByScopeTakesTheStoredRescueTime) {
