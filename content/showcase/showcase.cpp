@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/prefabs/parts.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -49,67 +50,31 @@ void FillSightDepth(const Transform& cone, std::vector<float>& out) {
     }
 }
 
-MaterialHandle Lit(const Color& c) { return std::make_shared<Material>(c, kShaderStandard); }
-
-GameObject* Solid(Engine& e, const std::string& name, MeshHandle mesh, const Color& c, const Vec3& pos,
-                  const Vec3& scale = Vec3(1)) {
-    GameObject* o = e.CreateObject(name);
-    o->transform().SetPosition(pos);
-    o->transform().SetLocalScale(scale);
-    o->AddComponent<MeshRenderer>(std::move(mesh), Lit(c));
-    return o;
-}
-
 GameObject* Actor(Engine& e, const std::string& name, const Color& body, const Vec3& pos, const std::string& label,
                   int language, const Color& labelColor) {
     static MeshHandle capsule = Mesh::Capsule(0.3f, 0.9f);
-    static MeshHandle eye = Mesh::Sphere(0.07f, 12, 8);
-    GameObject* a = Solid(e, name, capsule, body, pos);
-    a->GetComponent<MeshRenderer>()->blobShadow = true;
-    a->GetComponent<MeshRenderer>()->blobShadowRadius = 0.42f;
+    GameObject* a = Solid(e, name, nullptr, capsule, body, pos);
+    auto* r = a->GetComponent<MeshRenderer>();
+    r->blobShadow = true;
+    r->blobShadowRadius = 0.42f;
     // Two eyes on the +Z side show which way the actor faces.
-    for (float s : {-1.f, 1.f}) {
-        GameObject* eyeObj = Solid(e, name + "Eye", eye, Color(1, 1, 1, 1), Vec3(0));
-        eyeObj->transform().SetParent(&a->transform(), false);
-        eyeObj->transform().SetLocalPosition(Vec3(0.11f * s, 0.2f, 0.25f));
-    }
-    GameObject* l = e.CreateObject(name + "Name");
-    l->transform().SetPosition(pos + Vec3(0, 0.9f, 0));
-    auto* tm = l->AddComponent<TextMesh>();
+    for (float s : {-1.f, 1.f}) Solid(e, name + "Eye", a, UnitSphere(), Color::White(), Vec3(0.11f * s, 0.2f, 0.25f), Vec3(0.14f));
+    GameObject* l = NameLabel(e, name + "Name", nullptr, pos + Vec3(0, 0.9f, 0));
+    auto* tm = l->GetComponent<TextMesh>();
     tm->SetText(label);
     tm->language = language;
     tm->characterSize = 0.34f;
     // The tint goes through the label's own renderer material, as the game does it.
-    auto* r = l->AddComponent<MeshRenderer>(nullptr, std::make_shared<Material>(Color(1, 1, 1, 1), kShaderUnlitTransparent));
-    r->material()->SetColor(labelColor);
+    l->GetComponent<MeshRenderer>()->material()->SetColor(labelColor);
     return a;
 }
 
-GameObject* UiBox(Engine& e, const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-                  Vec2 size, Vec2 pos) {
+// A UI object with its own anchors (the shared UiBox takes one anchor point).
+GameObject* UiArea(Engine& e, const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
+                   Vec2 size, Vec2 pos) {
     GameObject* o = CreateUiObject(e, name, parent);
     RectOf(*o).Set(anchorMin, anchorMax, pivot, size, pos);
     return o;
-}
-
-Image* Panel(GameObject* o, const Color& c, float radius, bool shadow = false) {
-    auto* img = o->AddComponent<Image>();
-    img->color = c;
-    img->cornerRadius = radius;
-    img->shadow = shadow;
-    return img;
-}
-
-Text* Label(Engine& e, GameObject* parent, const std::string& s, int size, const Color& c, int language = -1) {
-    GameObject* o = CreateUiObject(e, "Text", parent);
-    RectOf(*o).Stretch();
-    auto* t = o->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = c;
-    t->language = language;
-    t->raycastTarget = false;
-    return t;
 }
 
 void BuildUi(Engine& e) {
@@ -117,56 +82,56 @@ void BuildUi(Engine& e) {
     GameObject* root = &canvas->gameObject();
     const Vec2 c(0.5f, 0.5f);
 
-    GameObject* panel = UiBox(e, "Panel", root, Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(560, 820), Vec2(-48, 0));
-    Image* p = Panel(panel, Color(1, 1, 1, 0.94f), 36, true);
+    GameObject* panel = UiArea(e, "Panel", root, Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(560, 820), Vec2(-48, 0));
+    Image* p = UiPanel(panel, Color(1, 1, 1, 0.94f), 36, true);
     p->gradient = true;
     p->gradientColor = Color(0.86f, 0.91f, 1.f, 0.94f);
 
-    GameObject* title = UiBox(e, "Title", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -30));
-    Label(e, title, "Vantoro!", 64, Color(0.18f, 0.2f, 0.35f, 1), 1);
+    GameObject* title = UiArea(e, "Title", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -30));
+    UiLabel(e, title, "Vantoro!", 64, Color(0.18f, 0.2f, 0.35f, 1), 1);
 
     // Coins in Arabic: the words read right to left, "120+" keeps its order.
-    GameObject* coins = UiBox(e, "Coins", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -140));
-    Panel(coins, Color(0.98f, 0.93f, 0.75f, 1), 24);
-    GameObject* coinIcon = UiBox(e, "CoinIcon", coins, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(64, 64), Vec2(52, 0));
+    GameObject* coins = UiArea(e, "Coins", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -140));
+    UiPanel(coins, Color(0.98f, 0.93f, 0.75f, 1), 24);
+    GameObject* coinIcon = UiArea(e, "CoinIcon", coins, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(64, 64), Vec2(52, 0));
     coinIcon->AddComponent<Image>()->icon = "coin";
-    GameObject* coinText = UiBox(e, "CoinText", coins, Vec2(0, 0), Vec2(1, 1), c, Vec2(-100, 0), Vec2(40, 0));
-    Text* coinLabel = Label(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 44, Color(0.45f, 0.28f, 0.02f, 1), 2);
+    GameObject* coinText = UiArea(e, "CoinText", coins, Vec2(0, 0), Vec2(1, 1), c, Vec2(-100, 0), Vec2(40, 0));
+    Text* coinLabel = UiLabel(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 44, Color(0.45f, 0.28f, 0.02f, 1), 2);
     coinLabel->wrap = false;
 
     // A slider with a fill and a knob.
-    GameObject* sliderObj = UiBox(e, "Slider", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 36), Vec2(0, -270));
-    Panel(sliderObj, Color(0.8f, 0.83f, 0.9f, 1), 18);
-    GameObject* fill = UiBox(e, "Fill", sliderObj, Vec2(0, 0), Vec2(1, 1), c, Vec2(0, 0), Vec2(0));
-    Panel(fill, Color(0.3f, 0.75f, 0.35f, 1), 18)->raycastTarget = false;
-    GameObject* handle = UiBox(e, "Handle", sliderObj, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(56, 56), Vec2(0));
-    Panel(handle, Color(1, 1, 1, 1), 28, true);
+    GameObject* sliderObj = UiArea(e, "Slider", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 36), Vec2(0, -270));
+    UiPanel(sliderObj, Color(0.8f, 0.83f, 0.9f, 1), 18);
+    GameObject* fill = UiArea(e, "Fill", sliderObj, Vec2(0, 0), Vec2(1, 1), c, Vec2(0, 0), Vec2(0));
+    UiPanel(fill, Color(0.3f, 0.75f, 0.35f, 1), 18)->raycastTarget = false;
+    GameObject* handle = UiArea(e, "Handle", sliderObj, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(56, 56), Vec2(0));
+    UiPanel(handle, Color(1, 1, 1, 1), 28, true);
     auto* slider = sliderObj->AddComponent<Slider>();
     slider->fillRect = Ref<RectTransform>(&RectOf(*fill));
     slider->handleRect = Ref<RectTransform>(&RectOf(*handle));
     slider->SetValue(0.65f);
 
     // A primary button and a disabled advert button.
-    GameObject* ok = UiBox(e, "OkButton", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 110), Vec2(0, -350));
-    Image* okImg = Panel(ok, Color(0.3f, 0.78f, 0.36f, 1), 30, true);
+    GameObject* ok = UiArea(e, "OkButton", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 110), Vec2(0, -350));
+    Image* okImg = UiPanel(ok, Color(0.3f, 0.78f, 0.36f, 1), 30, true);
     okImg->gradient = true;
     okImg->gradientColor = Color(0.2f, 0.62f, 0.28f, 1);
-    Label(e, ok, "OK", 56, Color(1, 1, 1, 1), 1)->outline = true;
+    UiLabel(e, ok, "OK", 56, Color(1, 1, 1, 1), 1)->outline = true;
     ok->AddComponent<Button>();
 
-    GameObject* ad = UiBox(e, "AdButton", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 110), Vec2(0, -490));
-    Panel(ad, Color(0.98f, 0.65f, 0.15f, 1), 30, true);
-    GameObject* film = UiBox(e, "Film", ad, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(72, 72), Vec2(70, 0));
+    GameObject* ad = UiArea(e, "AdButton", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 110), Vec2(0, -490));
+    UiPanel(ad, Color(0.98f, 0.65f, 0.15f, 1), 30, true);
+    GameObject* film = UiArea(e, "Film", ad, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(72, 72), Vec2(70, 0));
     film->AddComponent<Image>()->icon = "film";
-    GameObject* adText = UiBox(e, "AdText", ad, Vec2(0, 0), Vec2(1, 1), c, Vec2(-120, 0), Vec2(50, 0));
-    Label(e, adText, "免费", 52, Color(1, 1, 1, 1), 0);
+    GameObject* adText = UiArea(e, "AdText", ad, Vec2(0, 0), Vec2(1, 1), c, Vec2(-120, 0), Vec2(50, 0));
+    UiLabel(e, adText, "免费", 52, Color(1, 1, 1, 1), 0);
     ad->AddComponent<Button>()->interactable = false;
 
     // A text entry with a caret.
-    GameObject* field = UiBox(e, "NameField", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 84), Vec2(0, -630));
-    Panel(field, Color(0.95f, 0.96f, 1.f, 1), 16);
-    GameObject* fieldText = UiBox(e, "FieldText", field, Vec2(0, 0), Vec2(1, 1), c, Vec2(-40, 0), Vec2(0));
-    Text* ft = Label(e, fieldText, "", 40, Color(0.15f, 0.15f, 0.2f, 1), 3);
+    GameObject* field = UiArea(e, "NameField", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 84), Vec2(0, -630));
+    UiPanel(field, Color(0.95f, 0.96f, 1.f, 1), 16);
+    GameObject* fieldText = UiArea(e, "FieldText", field, Vec2(0, 0), Vec2(1, 1), c, Vec2(-40, 0), Vec2(0));
+    Text* ft = UiLabel(e, fieldText, "", 40, Color(0.15f, 0.15f, 0.2f, 1), 3);
     ft->alignment = TextAnchor::MiddleLeft;
     auto* input = field->AddComponent<InputField>();
     input->textComponent = Ref<Text>(ft);
@@ -192,13 +157,13 @@ void RegisterShowcase(Engine& engine) {
         sun->transform().SetEulerAngles(Vec3(50, -30, 0));
         sun->AddComponent<Light>()->intensity = 1.f;
 
-        Solid(e, "Floor", Mesh::Plane(Vec2(30, 30)), kFloorColor, Vec3(0));
-        static MeshHandle box = Mesh::Box();
-        Solid(e, "Crate", box, Color(1.f, 0.6f, 0.2f, 1), Vec3(1.4f, 0.4f, 0.9f), Vec3(0.8f));
-        Solid(e, "Crate2", box, Color(1.f, 0.85f, 0.25f, 1), Vec3(-4.4f, 0.35f, 3.0f), Vec3(0.7f));
-        Solid(e, "Crate3", box, Color(0.35f, 0.8f, 0.9f, 1), Vec3(0.0f, 0.3f, 3.9f), Vec3(1.2f, 0.6f, 0.6f));
-        Solid(e, "Wall", box, Color(0.92f, 0.92f, 0.96f, 1), kWallCentre, kWallSize);
-        GameObject* hidden = Solid(e, "HiddenHider", box, kHiddenBoxColor, kHiddenBoxPosition, Vec3(0.8f));
+        Solid(e, "Floor", nullptr, Mesh::Plane(Vec2(30, 30)), kFloorColor, Vec3(0));
+        const MeshHandle& box = UnitBox();
+        Solid(e, "Crate", nullptr, box, Color(1.f, 0.6f, 0.2f, 1), Vec3(1.4f, 0.4f, 0.9f), Vec3(0.8f));
+        Solid(e, "Crate2", nullptr, box, Color(1.f, 0.85f, 0.25f, 1), Vec3(-4.4f, 0.35f, 3.0f), Vec3(0.7f));
+        Solid(e, "Crate3", nullptr, box, Color(0.35f, 0.8f, 0.9f, 1), Vec3(0.0f, 0.3f, 3.9f), Vec3(1.2f, 0.6f, 0.6f));
+        Solid(e, "Wall", nullptr, box, Color(0.92f, 0.92f, 0.96f, 1), kWallCentre, kWallSize);
+        GameObject* hidden = Solid(e, "HiddenHider", nullptr, box, kHiddenBoxColor, kHiddenBoxPosition, Vec3(0.8f));
         hidden->SetLayer(kHiddenLayer);
 
         GameObject* seeker = Actor(e, "SeekerAaron", Color(0.95f, 0.22f, 0.2f, 1), kSeekerPosition, "Aaron", 1, Color::Red());
