@@ -4,6 +4,8 @@
 
 #include "app/app.h"
 #include "engine/core/engine.h"
+#include "game/match/GameScene.h"
+#include "game/match/profile.h"
 
 namespace vt::app {
 
@@ -23,8 +25,15 @@ int RunHeadlessScene(Engine& engine, const Options& o) {
     const double frameTime = engine.time().headlessFrameTime;
     const long long frames = static_cast<long long>(std::llround(seconds / frameTime));
     for (long long i = 0; i < frames && !engine.quitRequested(); ++i) engine.Frame(engine.time().headlessFrameTime);
-    std::printf("{\"scene\":\"%s\",\"sim_seconds\":%.3f,\"frames\":%llu}\n", engine.activeSceneName().c_str(),
-                engine.time().unscaledTime(), static_cast<unsigned long long>(engine.time().frameCount()));
+    // A level reports how its match ended, once it has.
+    std::string result;
+    if (GameObject* canvas = engine.Find(profile::kGameCanvas))
+        if (auto* game = canvas->GetComponent<GameScene>(); game && !game->outcome().empty())
+            result = ",\"outcome\":\"" + game->outcome() + "\",\"catchNum\":" + std::to_string(game->catchNum) +
+                     ",\"catchGoal\":" + std::to_string(game->catchGoal);
+    std::printf("{\"scene\":\"%s\",\"sim_seconds\":%.3f,\"frames\":%llu%s}\n", engine.activeSceneName().c_str(),
+                engine.time().unscaledTime(), static_cast<unsigned long long>(engine.time().frameCount()),
+                result.c_str());
     return 0;
 }
 

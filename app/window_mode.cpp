@@ -13,6 +13,14 @@ namespace vt::app {
 
 namespace {
 
+WindowOptions WindowFor(const DisplayOptions& d) {
+    WindowOptions wo;
+    wo.width = d.width;
+    wo.height = d.height;
+    wo.fullscreen = d.fullscreen;
+    return wo;
+}
+
 void EnsureTextModule(Engine& engine) {
     if (!engine.GetModule<TextRenderer>()) engine.EmplaceModule<TextRenderer>();
 }
@@ -20,10 +28,7 @@ void EnsureTextModule(Engine& engine) {
 }  // namespace
 
 int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene) {
-    WindowOptions wo;
-    wo.width = display.width;
-    wo.height = display.height;
-    wo.fullscreen = display.fullscreen;
+    const WindowOptions wo = WindowFor(display);
     std::string error;
     std::unique_ptr<Window> window = Window::Open(wo, &error);
     if (!window) {
@@ -65,9 +70,8 @@ int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::stri
         std::fprintf(stderr, "vantoro: --at wants a game time from 0 to 3600 seconds\n");
         return 1;
     }
-    WindowOptions wo;
-    wo.width = display.width;
-    wo.height = display.height;
+    WindowOptions wo = WindowFor(display);
+    wo.fullscreen = false;
     wo.hidden = true;
     wo.vsync = false;
     wo.resizable = false;

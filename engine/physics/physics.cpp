@@ -588,9 +588,12 @@ void PhysicsWorld::Dispatch(const PhysicsEvent& ev) {
         Rigidbody* body = self.attachedRigidbody();
         Rigidbody* otherBody = other.attachedRigidbody();
         GameObject& own = self.gameObject();
+        Collider* const outer = eventSelf_;
+        eventSelf_ = &self;
         if (receives(own)) Send(own, ev.type, other, otherBody, ev.point, normal);
         if (body && &body->gameObject() != &own && receives(body->gameObject()))
             Send(body->gameObject(), ev.type, other, otherBody, ev.point, normal);
+        eventSelf_ = outer;
     };
     side(*a, *b, ev.normal);
     // The first side's handlers may have destroyed nothing (destroys are

@@ -269,6 +269,10 @@ public:
 
     // The events dispatched during the last step (for tests and tools).
     const std::vector<PhysicsEvent>& lastEvents() const { return events_; }
+    // While a trigger or collision hook runs: the receiving side's own
+    // collider (nullptr otherwise). An actor hears both its body and its
+    // child scope; this tells it which of them touched.
+    Collider* eventSelf() const { return eventSelf_; }
 
     void FixedStep(float dt) override;
     void SceneUnloading(int sceneId) override;
@@ -286,6 +290,7 @@ private:
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
     std::vector<PhysicsEvent> events_;
+    Collider* eventSelf_ = nullptr;
 };
 
 }  // namespace vt

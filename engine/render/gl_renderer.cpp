@@ -86,12 +86,17 @@ void main() {
     float r = length(v_local.xz) / u_fanRadius;
     float phi = degrees(atan(v_local.z, v_local.x));
     float f = (0.5 * u_fanAngle - phi) / u_fanAngle;
-    int i = clamp(int(floor(f * 256.0)), 0, 255);
-    float d = u_depth[i];
+    // Between two samples that both saw an obstacle, blend them so a wall's
+    // edge is a line rather than steps; else take the nearer sample.
+    float fi = clamp(f * 256.0 - 0.5, 0.0, 255.0);
+    int i0 = int(floor(fi));
+    int i1 = min(i0 + 1, 255);
+    float d0 = u_depth[i0], d1 = u_depth[i1];
+    float d = (d0 >= 0.0 && d1 >= 0.0) ? mix(d0, d1, fi - float(i0)) : (fi - float(i0) < 0.5 ? d0 : d1);
     float limit = d < 0.0 ? 1.0 : d / 0.9;
     if (r > limit || r > 1.0) discard;
-    // Brighter towards the cut so the edge reads against the floor.
-    float a = u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, r / max(limit, 1e-3)));
+    // Brighter towards where the sight ends, so the cut reads on the floor.
+    float a = u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, r / min(limit, 1.0)));
     o_color = vec4(u_color.rgb, a);
 }
 )";

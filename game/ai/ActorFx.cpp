@@ -88,4 +88,10 @@ std::string StoredRole(Engine& engine) { return Prefs::Of(engine).GetString(prof
 
 void Log(const char* message) { std::fprintf(stderr, "%s\n", message); }
 
+bool BodyTouched(const Component& actor) {
+    auto* world = actor.engine().GetModule<PhysicsWorld>();
+    Collider* self = world ? world->eventSelf() : nullptr;
+    return !self || &self->gameObject() == &actor.gameObject();
+}
+
 }  // namespace vt::ai

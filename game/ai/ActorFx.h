@@ -52,4 +52,9 @@ std::string StoredRole(Engine& engine);
 // The game's one diagnostic line.
 void Log(const char* message);
 
+// True when the trigger event being delivered touched the actor's own body
+// rather than a child trigger such as its scope: coins and mucus are met
+// with the body, so a 2.5-unit scope does not vacuum up coins.
+bool BodyTouched(const Component& actor);
+
 }  // namespace vt::ai

@@ -143,6 +143,7 @@ void HiderAI::Update() {
 }
 
 void HiderAI::OnTriggerEnter(Collider& other) {
+    if (!ai::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
@@ -155,11 +156,11 @@ void HiderAI::OnTriggerEnter(Collider& other) {
 }
 
 void HiderAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus)) MucusEnter(other.gameObject());
+    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
 }
 
 void HiderAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || isBeCaught) return;
+    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCaught) return;
     isInMucus = false;
     ApplySpeed();
 }

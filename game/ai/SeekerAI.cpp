@@ -73,6 +73,7 @@ void SeekerAI::Update() {
 }
 
 void SeekerAI::OnTriggerEnter(Collider& other) {
+    if (!ai::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
@@ -85,11 +86,11 @@ void SeekerAI::OnTriggerEnter(Collider& other) {
 }
 
 void SeekerAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus)) MucusEnter(other.gameObject());
+    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
 }
 
 void SeekerAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || isBeCounter) return;
+    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCounter) return;
     isInMucus = false;
     ApplySpeed();
 }

@@ -232,9 +232,6 @@ void GameScene::ShowGameResult() {
         for (Transform* p = &t->transform(); p && &p->gameObject() != &gameObject(); p = p->parent())
             p->gameObject().SetActive(true);
     }
-    std::printf("result: scene=%s outcome=%s catchNum=%d catchGoal=%d coins=%d\n", engine().activeSceneName().c_str(),
-                outcome_.c_str(), catchNum, catchGoal, paid);
-    std::fflush(stdout);
 }
 
 std::string GameScene::RescueTimeTipText(int language) {

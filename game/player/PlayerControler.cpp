@@ -168,6 +168,7 @@ void PlayerControler::Update() {
 
 void PlayerControler::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
+    if (!ai::BodyTouched(*this)) return;
     if (o.CompareTag(profile::kTagCoin)) {
         PickUpCoin(o);
     } else if (o.CompareTag(profile::kTagMucus)) {
@@ -178,14 +179,14 @@ void PlayerControler::OnTriggerEnter(Collider& other) {
 void PlayerControler::OnTriggerStay(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
-        MucusEnter();
+        if (ai::BodyTouched(*this)) MucusEnter();
         return;
     }
     TryStartRescue(o);
 }
 
 void PlayerControler::OnTriggerExit(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus) {
+    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus && ai::BodyTouched(*this)) {
         isInMucus = false;
         ApplySpeed();
     }

@@ -12,8 +12,8 @@
 
 #include "app/window_mode.h"
 #include "content/showcase/showcase.h"
-#include "engine/render/window.h"
 #include "engine/text/text.h"
+#include "tests/engine/render/gl_test_fixture.h"
 
 namespace vt {
 namespace {
@@ -24,7 +24,7 @@ struct Px {
     int r, g, b;
 };
 
-struct Image {
+struct Picture {
     std::vector<uint8_t> rgba;  // rows top to bottom
     int width = 0, height = 0;
     // Bottom-left origin, averaged over a 5x5 square.
@@ -56,16 +56,10 @@ class ShowcaseShot : public ::testing::Test {
 protected:
     static constexpr int kW = 1280, kH = 720;
     void SetUp() override {
-        WindowOptions o;
-        o.hidden = true;
-        o.width = 64;
-        o.height = 64;
-        o.vsync = false;
-        std::string error;
-        window = Window::Open(o, &error);
+        std::string skip, error;
+        window = testing::OpenTestWindow(64, 64, &skip, &error);
         if (!window) {
-            if (error.rfind("cannot initialise SDL video", 0) == 0 || error.rfind("cannot open a window", 0) == 0)
-                GTEST_SKIP() << "no display: " << error;
+            if (!skip.empty()) GTEST_SKIP() << "no display: " << skip;
             FAIL() << error;
         }
         engine.EmplaceModule<TextRenderer>();
@@ -83,9 +77,9 @@ protected:
         if (renderer) engine.RemoveModule(renderer.get());
         renderer.reset();
     }
-    Image Shot() {
+    Picture Shot() {
         engine.Frame(1.f / 60);
-        Image img;
+        Picture img;
         EXPECT_TRUE(renderer->ReadPixels(img.rgba, img.width, img.height));
         return img;
     }
@@ -98,7 +92,7 @@ protected:
 };
 
 TEST_F(ShowcaseShot, FrameIsFullOfTheScene) {
-    Image img = Shot();
+    Picture img = Shot();
     ASSERT_EQ(img.width, kW);
     ASSERT_EQ(img.height, kH);
     std::set<int> colours;
@@ -119,7 +113,7 @@ TEST_F(ShowcaseShot, FrameIsFullOfTheScene) {
 }
 
 TEST_F(ShowcaseShot, SightConeStopsAtTheWall) {
-    Image img = Shot();
+    Picture img = Shot();
     const Px floor = img.At(Floor(-1.2f, 3.2f));
     // Beyond the wall, inside the cone's angle and range: bare floor.
     const Px behindWall = img.At(Floor(-3.1f, 1.7f));
@@ -138,19 +132,15 @@ TEST_F(ShowcaseShot, ObjectOnAnExcludedLayerIsNotDrawn) {
     EXPECT_GE(renderer->stats().objectsCulledByLayer, 1);
     // The same frame with every layer drawn shows it, so the check can see it.
     cam->cullingMask = -1;
-    const Image all = Shot();
+    const Picture all = Shot();
     EXPECT_GT(all.Magenta(), 500);
 }
 
 TEST(ShowcaseScreenshot, ScreenshotModeWritesThePngAtTheGameTime) {
     {
-        WindowOptions o;
-        o.hidden = true;
-        o.width = o.height = 64;
-        std::string error;
-        if (!Window::Open(o, &error)) {
-            if (error.rfind("cannot initialise SDL video", 0) == 0 || error.rfind("cannot open a window", 0) == 0)
-                GTEST_SKIP() << "no display: " << error;
+        std::string skip, error;
+        if (!testing::OpenTestWindow(64, 64, &skip, &error)) {
+            if (!skip.empty()) GTEST_SKIP() << "no display: " << skip;
             FAIL() << error;
         }
     }
@@ -160,7 +150,7 @@ TEST(ShowcaseScreenshot, ScreenshotModeWritesThePngAtTheGameTime) {
     app::DisplayOptions d;
     ASSERT_EQ(app::RunScreenshot(engine, d, "Showcase", 2.f, path), 0);
     EXPECT_NEAR(engine.time().time(), 2.0, 0.02);
-    Image img;
+    Picture img;
     std::string error;
     ASSERT_TRUE(ReadPng(path, img.rgba, img.width, img.height, &error)) << error;
     EXPECT_EQ(img.width, 1280);

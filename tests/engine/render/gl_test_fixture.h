@@ -55,22 +55,31 @@ struct Frame {
     }
 };
 
+// Opens a hidden window for offscreen rendering. On failure *skip says why
+// when there is no display at all (the test should skip), else *error does
+// (a display without OpenGL 3.3: the test should fail).
+inline std::unique_ptr<Window> OpenTestWindow(int width, int height, std::string* skip, std::string* error) {
+    WindowOptions o;
+    o.hidden = true;
+    o.width = width;
+    o.height = height;
+    o.vsync = false;
+    o.resizable = false;
+    std::unique_ptr<Window> w = Window::Open(o, error);
+    if (!w && (error->rfind("cannot initialise SDL video", 0) == 0 || error->rfind("cannot open a window", 0) == 0))
+        *skip = *error;
+    return w;
+}
+
 class GlFixture : public ::testing::Test {
 protected:
     static constexpr int kWidth = 320, kHeight = 180;
 
     void SetUp() override {
-        WindowOptions o;
-        o.hidden = true;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.vsync = false;
-        o.resizable = false;
-        std::string error;
-        window_ = Window::Open(o, &error);
+        std::string skip, error;
+        window_ = OpenTestWindow(kWidth, kHeight, &skip, &error);
         if (!window_) {
-            if (error.rfind("cannot initialise SDL video", 0) == 0 || error.rfind("cannot open a window", 0) == 0)
-                GTEST_SKIP() << "no display: " << error;
+            if (!skip.empty()) GTEST_SKIP() << "no display: " << skip;
             FAIL() << error;
         }
         engine = std::make_unique<Engine>();
