@@ -39,7 +39,7 @@ public:
     // width * height * 4 bytes.
     std::vector<uint8_t>& pixels() { return pixels_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // Resizes (contents undefined afterwards) and bumps the version.
+    // Resizes (cleared to transparent black) and bumps the version.
     void Resize(int width, int height);
     // Call after editing pixels() so the GPU copy is refreshed.
     void MarkChanged() { ++version_; }
@@ -359,7 +359,7 @@ public:
     int fontSize = 48;           // raster pixels per line (sharpness)
     bool bold = true;
     bool outline = true;         // dark outline so it reads over the scene
-    bool billboard = true;       // face the camera; else faces along -Z of the object
+    bool billboard = true;       // face the camera; else lies in the object's XY plane, read from its -Z side
     // Language hint for the font: 0 Chinese, 1 English, 2 Arabic, 3 Hindi,
     // -1 pick by the characters.
     int language = -1;
@@ -389,12 +389,12 @@ struct RenderStats {
     int shadowsDrawn = 0;
     int uiElementsDrawn = 0;
     int drawCalls = 0;
-    int textRasterized = 0;      // texts rasterised this frame (cache misses)
+    int textRasterized = 0;      // world labels rasterised this frame (GL only; the rest reuse their bitmap)
     uint64_t frames = 0;         // frames drawn since start
 };
 
-// Where a draw list entry came from; tests read lists to see what a camera
-// would draw.
+// One entry of a camera's draw list; tests read the lists to see what a
+// camera would draw.
 struct DrawItem {
     const MeshRenderer* renderer = nullptr;
     Mat4 model{1};
