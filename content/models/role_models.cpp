@@ -422,7 +422,9 @@ GameObject* BuildModel(Engine& e, int index) {
     rig->bodyBaseY = f.legLen;
 
     root->AddComponent<GetModel>()->model = f.mesh->ref();
-    auto* shadow = root->AddComponent<BlobShadow>();
+    // On the mesh node, which the actors re-layer: a hidden hider must not
+    // give itself away by its shadow.
+    auto* shadow = f.mesh->AddComponent<BlobShadow>();
     shadow->radius = 0.36f * SkinLook(index).width;
     return root;
 }
