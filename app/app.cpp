@@ -7,6 +7,10 @@
 #include "app/window_mode.h"
 #include "content/content.h"
 #include "content/level_data.h"
+#include "engine/audio/audio.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav.h"
+#include "engine/physics/physics.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
@@ -52,6 +56,16 @@ void PrepareEngine(Engine& engine, const Options& o, const std::string& dataDir)
     content::RegisterContent(engine);
 }
 
+void AddDeviceModules(Engine& engine, bool headless) {
+    PhysicsWorld::Get(engine);
+    NavWorld::Get(engine);
+    if (!Audio::Of(engine)) CreateAudio(engine, headless);
+    if (!Vibration::Of(engine)) engine.EmplaceModule<Vibration>(!headless);
+    // Headless runs get input too, so bots and tests can inject touches;
+    // a window resizes it to its own size.
+    if (!Input::Of(engine)) engine.EmplaceModule<Input>(engine);
+}
+
 int Main(int argc, char** argv) {
     const ParseResult parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode != 0) {
@@ -77,6 +91,7 @@ int Main(int argc, char** argv) {
         display.width = o.windowWidth;
         display.height = o.windowHeight;
         display.fullscreen = o.fullscreen;
+        AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
         switch (o.mode) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);

@@ -27,6 +27,10 @@ int Main(int argc, char** argv);
 // --role), the game's content.
 void PrepareEngine(Engine& engine, const Options& options, const std::string& dataDir);
 
+// Adds physics, navigation, audio, vibration and input: the real devices for
+// a window, their silent twins when headless.
+void AddDeviceModules(Engine& engine, bool headless);
+
 // The run modes (each file of app/ holds one).
 // Loads options.scene and runs it with the fixed clock for options.seconds
 // of game time; prints one summary line. 0, or 2 for an unknown scene.

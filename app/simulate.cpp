@@ -64,12 +64,7 @@ T* FindOn(Engine& e, const char* name) {
 
 }  // namespace
 
-void AddHeadlessModules(Engine& engine) {
-    PhysicsWorld::Get(engine);
-    NavWorld::Get(engine);
-    if (!Audio::Of(engine)) CreateAudio(engine, true);
-    if (!Vibration::Of(engine)) engine.EmplaceModule<Vibration>(false);
-}
+void AddHeadlessModules(Engine& engine) { AddDeviceModules(engine, /*headless=*/true); }
 
 std::vector<int> AvailableLevels(const Engine& engine) {
     std::vector<int> levels;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -147,8 +148,29 @@ private:
 
 }  // namespace
 
+namespace {
+
+// ALSA writes a page of errors to stderr when it is probed on a machine with
+// no sound card. With no card, only a sound server can play: ask SDL for
+// those alone, so a silent machine gets our one line and nothing else.
+void SkipAlsaWithoutCards() {
+    if (std::getenv("SDL_AUDIODRIVER")) return;  // the user chose
+    std::FILE* f = std::fopen("/proc/asound/cards", "r");
+    bool cards = false;
+    if (f) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strstr(line, "]:")) cards = true;
+        std::fclose(f);
+    }
+    if (!cards) SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
+}
+
+}  // namespace
+
 Audio& CreateAudio(Engine& engine, bool headless) {
     if (!headless) {
+        SkipAlsaWithoutCards();
         std::string why;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
