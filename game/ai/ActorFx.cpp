@@ -8,6 +8,7 @@
 #include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "game/match/profile.h"
+#include "game/menu/AudioManage.h"
 #include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
@@ -87,6 +88,12 @@ float StoredRescueTime(Engine& engine) { return Prefs::Of(engine).GetFloat(profi
 std::string StoredRole(Engine& engine) { return Prefs::Of(engine).GetString(profile::kPlayerIdentity); }
 
 void Log(const char* message) { std::fprintf(stderr, "%s\n", message); }
+
+void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio) {
+    if (audio) audio->PlayPickUpCoinAudio();
+    PlayPooledEffect(actor.gameObject(), profile::kGetCoinEffectPath, actor.transform().position() + Vec3(0, 0.7f, 0));
+    actor.engine().Destroy(&coin);
+}
 
 bool BodyTouched(const Component& actor) {
     auto* world = actor.engine().GetModule<PhysicsWorld>();

@@ -8,6 +8,10 @@
 
 #include "engine/core/engine.h"
 
+namespace vt {
+class AudioManage;
+}
+
 namespace vt::ai {
 
 // Instantiates one of the models at random, 0.45 below the actor, as its
@@ -56,5 +60,9 @@ void Log(const char* message);
 // rather than a child trigger such as its scope: coins and mucus are met
 // with the body, so a 2.5-unit scope does not vacuum up coins.
 bool BodyTouched(const Component& actor);
+
+// An AI actor walking over a coin: the sound and sparkle, and the coin goes,
+// but nobody is paid for it.
+void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio);
 
 }  // namespace vt::ai

@@ -148,10 +148,7 @@ void HiderAI::OnTriggerEnter(Collider& other) {
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
     } else if (o.CompareTag(profile::kTagCoin)) {
-        if (audioManage) audioManage->PlayPickUpCoinAudio();
-        ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
-        // AI hiders earn nothing from coins.
-        engine().Destroy(&o);
+        ai::TakeCoinUnpaid(*this, o, audioManage.get());
     }
 }
 

@@ -78,10 +78,7 @@ void SeekerAI::OnTriggerEnter(Collider& other) {
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
     } else if (o.CompareTag(profile::kTagCoin)) {
-        if (audioManage) audioManage->PlayPickUpCoinAudio();
-        ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
-        // Nobody is paid for a coin the seeker walks over.
-        engine().Destroy(&o);
+        ai::TakeCoinUnpaid(*this, o, audioManage.get());
     }
 }
 
