@@ -20,6 +20,35 @@ template <class F>
 void EachModule(const std::vector<EngineModule*>& modules, F&& f) {
     for (size_t i = 0; i < modules.size(); ++i) f(modules[i]);
 }
+
+// Per-frame hooks a component's class overrides. A level has hundreds of
+// components (colliders, renderers, labels) of which a few dozen run per-frame
+// code; calling the others' empty hooks three times a frame was a tenth of
+// the frame. Skipping a hook that is not overridden is invisible: the base
+// one does nothing.
+enum : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookAll = 7 };
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// GCC's bound-member-function extension reads the function a virtual call
+// on this object would reach.
+uint8_t HooksOf(Component* c) {
+    using Fn = void (*)(Component*);
+    static Component plain;  // the base class's own hooks
+    uint8_t h = 0;
+    if (reinterpret_cast<Fn>(c->*(&Component::FixedUpdate)) != reinterpret_cast<Fn>(plain.*(&Component::FixedUpdate)))
+        h |= kHookFixedUpdate;
+    if (reinterpret_cast<Fn>(c->*(&Component::Update)) != reinterpret_cast<Fn>(plain.*(&Component::Update)))
+        h |= kHookUpdate;
+    if (reinterpret_cast<Fn>(c->*(&Component::LateUpdate)) != reinterpret_cast<Fn>(plain.*(&Component::LateUpdate)))
+        h |= kHookLateUpdate;
+    return h;
+}
+#pragma GCC diagnostic pop
+#else
+uint8_t HooksOf(Component*) { return kHookAll; }
+#endif
 }  // namespace
 
 Engine::Engine()
@@ -40,8 +69,10 @@ Engine::~Engine() {
     for (GameObject* r : roots) DestroyNow(r);
     objects_.clear();
     behaviours_.clear();
+    behaviourHooks_.clear();
     scheduler_.reset();
     modules_.clear();
+    moduleCacheSize_ = 0;
     while (!ownedModules_.empty()) ownedModules_.pop_back();
     g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
     g_current = g_live.empty() ? nullptr : g_live.back();
@@ -53,10 +84,12 @@ Engine* Engine::Current() { return g_current; }
 
 void Engine::AddModule(EngineModule* m) {
     if (m && std::find(modules_.begin(), modules_.end(), m) == modules_.end()) modules_.push_back(m);
+    moduleCacheSize_ = 0;
 }
 
 void Engine::RemoveModule(EngineModule* m) {
     modules_.erase(std::remove(modules_.begin(), modules_.end(), m), modules_.end());
+    moduleCacheSize_ = 0;
 }
 
 // ------------------------------------------------------------------ objects
@@ -72,6 +105,7 @@ void Engine::Live(Component* c) {
     c->order_ = nextOrder_++;
     c->slot_ = behaviours_.size();
     behaviours_.push_back(c);
+    behaviourHooks_.push_back(HooksOf(c));
     if (buildDepth_ > 0) {
         pendingLive_.push_back(c->weak_from_this());
         return;
@@ -357,10 +391,11 @@ void Engine::PumpAsyncLoad() {
 // ----------------------------------------------------------------- the loop
 
 template <class F>
-void Engine::ForEachBehaviour(F&& f) {
+void Engine::ForEachBehaviour(uint8_t hook, F&& f) {
     // Components added during the pass wait for the next frame (and their Start).
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
+        if (!(behaviourHooks_[i] & hook)) continue;
         Component* c = behaviours_[i];
         if (c && c->started_ && c->enableCalled_ && !c->destroyed_) f(c);
     }
@@ -403,7 +438,7 @@ void Engine::Frame(float dt) {
     int steps = 0;
     while (step > 0 && time_.fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         time_.inFixed_ = true;
-        ForEachBehaviour([](Component* c) { c->FixedUpdate(); });
+        ForEachBehaviour(kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         EachModule(modules_, [&](EngineModule* m) { m->FixedStep(static_cast<float>(step)); });
         time_.inFixed_ = false;
         time_.fixedAccumulator_ -= step;
@@ -412,11 +447,11 @@ void Engine::Frame(float dt) {
     }
     if (steps == maxFixedStepsPerFrame && time_.fixedAccumulator_ > step) time_.fixedAccumulator_ = 0.0;
 
-    ForEachBehaviour([](Component* c) { c->Update(); });
+    ForEachBehaviour(kHookUpdate, [](Component* c) { c->Update(); });
     EachModule(modules_, [&](EngineModule* m) { m->Update(scaled, dt); });
     scheduler_->RunDueCalls();
     scheduler_->RunFrameRoutines();
-    ForEachBehaviour([](Component* c) { c->LateUpdate(); });
+    ForEachBehaviour(kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
     EachModule(modules_, [&](EngineModule* m) { m->LateUpdate(scaled, dt); });
     EachModule(modules_, [&](EngineModule* m) { m->Render(); });
     scheduler_->RunEndOfFrameRoutines();
@@ -437,10 +472,12 @@ void Engine::Frame(float dt) {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         if (Component* c = behaviours_[i]) {
             c->slot_ = w;
+            behaviourHooks_[w] = behaviourHooks_[i];
             behaviours_[w++] = c;
         }
     }
     behaviours_.resize(w);
+    behaviourHooks_.resize(w);
 
     ++time_.frameCount_;
     g_current = prev ? prev : this;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -95,9 +96,19 @@ public:
     // First module of type M, or nullptr.
     template <class M>
     M* GetModule() const {
+        // Components look their modules up every frame (the UI several times
+        // per element); the answer changes only when the module list does.
+        const std::type_info* key = &typeid(M);
+        for (size_t i = 0; i < moduleCacheSize_; ++i)
+            if (moduleCache_[i].type == key) return static_cast<M*>(moduleCache_[i].module);
+        M* found = nullptr;
         for (auto* m : modules_)
-            if (auto* t = dynamic_cast<M*>(m)) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<M*>(m)) {
+                found = t;
+                break;
+            }
+        if (moduleCacheSize_ < kModuleCacheSlots) moduleCache_[moduleCacheSize_++] = {key, found};
+        return found;
     }
 
     // ---- objects ----
@@ -188,15 +199,25 @@ private:
     void ActivateScene(const std::string& name);
     void PumpAsyncLoad();
     template <class F>
-    void ForEachBehaviour(F&& f);
+    void ForEachBehaviour(uint8_t hook, F&& f);
 
     Time time_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Random> random_;
     std::vector<EngineModule*> modules_;
+    // GetModule's answers by module type (a null answer too) since the module
+    // list last changed.
+    struct ModuleCacheSlot {
+        const std::type_info* type;
+        void* module;
+    };
+    static constexpr size_t kModuleCacheSlots = 32;
+    mutable ModuleCacheSlot moduleCache_[kModuleCacheSlots] = {};
+    mutable size_t moduleCacheSize_ = 0;
     std::vector<std::unique_ptr<EngineModule>> ownedModules_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // creation order; nullptr holes compacted per frame
+    std::vector<uint8_t> behaviourHooks_; // per behaviour: the per-frame hooks its class overrides
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Component>> pendingLive_;
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;

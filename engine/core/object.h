@@ -6,11 +6,13 @@
 // a pointer across frames holds a Ref<T>, which reads empty once the target is
 // destroyed.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -24,6 +26,12 @@ class Component;
 class Collider;        // engine/physics
 struct Collision;      // engine/physics
 class Routine;         // engine/schedule
+
+namespace detail {
+// dynamic_cast<T*>(c), remembered per dynamic type (defined below Component).
+template <class T>
+T* ComponentCast(Component* c);
+}  // namespace detail
 
 // A weak handle to an object or component: empty once the target is destroyed.
 template <class T>
@@ -170,7 +178,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = detail::ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     // First component of type T on this object or its descendants (active
@@ -186,7 +194,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out) {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
         for (Transform* ch : transform_.children_) ch->gameObject().GetComponentsInChildren<T>(out);
     }
     // First component of type T on this object or an ancestor.
@@ -330,6 +338,47 @@ private:
     uint64_t order_ = 0;         // creation order, for deterministic dispatch
     size_t slot_ = 0;            // index in the engine's behaviour list
 };
+
+namespace detail {
+// A failed dynamic_cast costs a string compare per base class it rules out
+// (type names are compared, not only type_info addresses), and the UI layout
+// asks every object for its Canvas and RectTransform several times a frame.
+// The answer depends only on the component's dynamic type, so it is kept per
+// target type in a small thread-local table keyed by that type: the offset
+// from the Component to its T, or "no". A full table falls back to the cast.
+struct CastSlot {
+    const std::type_info* type;  // nullptr: free
+    std::ptrdiff_t offset;       // kNoCast: not a T
+};
+inline constexpr std::ptrdiff_t kNoCast = PTRDIFF_MIN;
+inline constexpr size_t kCastSlots = 128;  // power of two; far more component types than a game has
+
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        thread_local CastSlot slots[kCastSlots];  // trivially constructed: no guard on access
+        const std::type_info* dyn = &typeid(*c);
+        size_t h = (reinterpret_cast<uintptr_t>(dyn) >> 4) & (kCastSlots - 1);
+        for (size_t k = 0; k < kCastSlots; ++k, h = (h + 1) & (kCastSlots - 1)) {
+            CastSlot& s = slots[h];
+            if (s.type == dyn)
+                return s.offset == kNoCast ? nullptr
+                                           : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset);
+            if (!s.type) {
+                T* t = dynamic_cast<T*>(c);
+                s.type = dyn;
+                s.offset = t ? reinterpret_cast<char*>(const_cast<std::remove_cv_t<T>*>(t)) - reinterpret_cast<char*>(c)
+                             : kNoCast;
+                return t;
+            }
+        }
+        return dynamic_cast<T*>(c);
+    }
+}
+}  // namespace detail
 
 template <class T>
 Ref<T>::Ref(T* p) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <tuple>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 
+#include "engine/physics/internal/fan.h"
 #include "engine/physics/internal/shapes.h"
 
 namespace vt {
@@ -117,30 +117,6 @@ struct PhysicsWorld::Impl {
         Rigidbody* body = nullptr;
         Transform* parent = nullptr;  // the transform's parent when body was found
         btBroadphaseProxy* proxy = nullptr;
-        int64_t lastMoveStep = -1000;
-        bool mobile = false;      // a body-less box that keeps moving: kept out of the ray grid
-        bool StaticBox() const { return !body && dims.kind == Collider::Kind::Box; }
-    };
-
-    // Grid of the body-less boxes over the XZ plane, for ray fans.
-    struct Grid {
-        float x0 = 0, z0 = 0, cell = 1;
-        int nx = 0, nz = 0;
-        std::vector<int> cellStart;  // nx*nz + 1 offsets into items
-        std::vector<int> items;      // indices into boxes
-        std::vector<int> boxes;      // entry slots
-        std::vector<WShape> shapes;  // copies of the boxes' shapes
-        // The same boxes reduced to the XZ plane for horizontal rays.
-        struct Flat {
-            float cx, cz, ux, uz, wx, wz, hx, hz, ylo, yhi;
-            bool upright;  // turned about y only, so the plane test is exact
-        };
-        std::vector<Flat> flats;
-        std::vector<uint32_t> stamp; // last ray that tested the box
-        std::vector<uint8_t> hittable;
-        std::vector<int> others;     // entry slots not in the grid
-        std::vector<int> big;        // boxes too large for cells (indices into boxes)
-        uint32_t rayId = 0;
     };
 
     std::vector<Entry> entries;
@@ -152,19 +128,7 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> pairs, newPairs;
     std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
     std::vector<int> scratch, own;
-    // A fan's view of a shape outside the grid: upright capsules and balls cut
-    // by the fan's plane are exact circles; anything else keeps a bounding
-    // circle for rejection and goes to the full test.
-    struct FanShape {
-        float cx, cz, r;
-        bool circle;
-        const WShape* shape;
-        int layer;
-    };
-    std::vector<FanShape> fanShapes;
-    std::vector<int> fanBig;
-    Grid grid;
-    bool gridDirty = true;
+    phys::FanCaster fan;  // the fans' buffers, kept between fans
     int64_t step = 0;
     int unloadingScene = -1;
 
@@ -191,22 +155,13 @@ struct PhysicsWorld::Impl {
             // A re-parent can change the body.
             e.parent = e.col->transform().parent();
             Rigidbody* nb = FindBody(e.col);
-            if (nb != e.body) e.body = nb, gridDirty = true;
+            if (nb != e.body) e.body = nb;
         }
         e.shape = ComputeShape(*e.col, d);
         if (resized || !e.bshape) e.bshape = phys::ConvexSolver::MakeShape(e.shape);
         e.dims = d;
         e.version = v;
         if (e.proxy) broadphase->setAabb(e.proxy, Bt(e.shape.lo), Bt(e.shape.hi), nullptr);
-        if (e.StaticBox()) {
-            const bool wasMobile = e.mobile;
-            if (moved) {
-                // Moved twice within half a second: it animates, keep it out of the grid.
-                if (step - e.lastMoveStep < 25) e.mobile = true;
-                e.lastMoveStep = step;
-            }
-            if (!wasMobile) gridDirty = true;
-        }
     }
 
     void SyncAll() {
@@ -227,184 +182,6 @@ struct PhysicsWorld::Impl {
         broadphase->aabbTest(Bt(lo), Bt(hi), cb);
     }
 
-    void RebuildGrid() {
-        gridDirty = false;
-        Grid& g = grid;
-        g.boxes.clear();
-        g.others.clear();
-        for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-            const Entry& e = entries[static_cast<size_t>(i)];
-            if (!e.col) continue;
-            if (e.StaticBox() && !e.mobile)
-                g.boxes.push_back(i);
-            else
-                g.others.push_back(i);
-        }
-        g.shapes.clear();
-        g.flats.clear();
-        for (int s : g.boxes) {
-            const WShape& w = entries[static_cast<size_t>(s)].shape;
-            g.shapes.push_back(w);
-            Grid::Flat f;
-            f.cx = w.c.x, f.cz = w.c.z;
-            f.ux = w.R[0].x, f.uz = w.R[0].z, f.wx = w.R[2].x, f.wz = w.R[2].z;
-            f.hx = w.he.x, f.hz = w.he.z;
-            f.ylo = w.c.y - w.he.y, f.yhi = w.c.y + w.he.y;
-            f.upright = std::abs(w.R[1].y) > 0.99999f;
-            g.flats.push_back(f);
-        }
-        g.stamp.assign(g.boxes.size(), 0);
-        g.hittable.assign(g.boxes.size(), 0);
-        g.rayId = 0;
-        g.nx = g.nz = 0;
-        g.cellStart.assign(1, 0);
-        g.items.clear();
-        if (g.boxes.empty()) return;
-        float x0 = 1e30f, z0 = 1e30f, x1 = -1e30f, z1 = -1e30f;
-        for (auto& s : g.shapes) {
-            x0 = std::min(x0, s.lo.x), z0 = std::min(z0, s.lo.z);
-            x1 = std::max(x1, s.hi.x), z1 = std::max(z1, s.hi.z);
-        }
-        const float w = std::max(x1 - x0, 1e-3f), h = std::max(z1 - z0, 1e-3f);
-        // Cells about half a box across (measured best on level-like worlds),
-        // within sane limits.
-        float cell = std::sqrt(w * h / static_cast<float>(g.boxes.size())) * 0.5f;
-        cell = std::clamp(cell, 0.5f, 8.f);
-        cell = std::max({cell, w / 256.f, h / 256.f});
-        g.cell = cell;
-        g.x0 = x0;
-        g.z0 = z0;
-        g.nx = std::max(1, static_cast<int>(std::ceil(w / cell)));
-        g.nz = std::max(1, static_cast<int>(std::ceil(h / cell)));
-        const size_t ncell = static_cast<size_t>(g.nx) * static_cast<size_t>(g.nz);
-        std::vector<int> count(ncell + 1, 0);
-        auto range = [&](const WShape& s, int& ix0, int& ix1, int& iz0, int& iz1) {
-            ix0 = std::clamp(static_cast<int>((s.lo.x - g.x0) / cell), 0, g.nx - 1);
-            ix1 = std::clamp(static_cast<int>((s.hi.x - g.x0) / cell), 0, g.nx - 1);
-            iz0 = std::clamp(static_cast<int>((s.lo.z - g.z0) / cell), 0, g.nz - 1);
-            iz1 = std::clamp(static_cast<int>((s.hi.z - g.z0) / cell), 0, g.nz - 1);
-        };
-        g.big.clear();
-        std::vector<uint8_t> inCells(g.shapes.size(), 1);
-        const size_t bigCells = std::max<size_t>(16, ncell / 8);
-        for (size_t b = 0; b < g.shapes.size(); ++b) {
-            int ix0, ix1, iz0, iz1;
-            range(g.shapes[b], ix0, ix1, iz0, iz1);
-            if (static_cast<size_t>(ix1 - ix0 + 1) * static_cast<size_t>(iz1 - iz0 + 1) > bigCells) {
-                g.big.push_back(static_cast<int>(b));
-                inCells[b] = 0;
-                continue;
-            }
-            for (int z = iz0; z <= iz1; ++z)
-                for (int x = ix0; x <= ix1; ++x) ++count[static_cast<size_t>(z * g.nx + x)];
-        }
-        g.cellStart.assign(ncell + 1, 0);
-        for (size_t i = 0; i < ncell; ++i) g.cellStart[i + 1] = g.cellStart[i] + count[i];
-        g.items.assign(static_cast<size_t>(g.cellStart[ncell]), 0);
-        std::vector<int> fill(g.cellStart.begin(), g.cellStart.end() - 1);
-        for (int b = 0; b < static_cast<int>(g.shapes.size()); ++b) {
-            if (!inCells[static_cast<size_t>(b)]) continue;
-            int ix0, ix1, iz0, iz1;
-            range(g.shapes[static_cast<size_t>(b)], ix0, ix1, iz0, iz1);
-            for (int z = iz0; z <= iz1; ++z)
-                for (int x = ix0; x <= ix1; ++x) g.items[static_cast<size_t>(fill[static_cast<size_t>(z * g.nx + x)]++)] = b;
-        }
-    }
-
-    // A horizontal ray against an upright box, in the plane: the same
-    // answer as the 3-D slab test with one axis fewer.
-    static bool RayFlat(const Grid::Flat& f, const Vec3& o, const Vec3& d, float tmax, float& t) {
-        if (o.y < f.ylo || o.y > f.yhi) return false;
-        const float rx = o.x - f.cx, rz = o.z - f.cz;
-        const float p[2] = {rx * f.ux + rz * f.uz, rx * f.wx + rz * f.wz};
-        const float v[2] = {d.x * f.ux + d.z * f.uz, d.x * f.wx + d.z * f.wz};
-        const float h[2] = {f.hx, f.hz};
-        if (std::abs(p[0]) < h[0] && std::abs(p[1]) < h[1] && o.y > f.ylo && o.y < f.yhi) return false;  // inside
-        float tmin = 0.f, tfar = tmax;
-        bool entered = false;
-        for (int i = 0; i < 2; ++i) {
-            if (std::abs(v[i]) < 1e-12f) {
-                if (p[i] < -h[i] || p[i] > h[i]) return false;
-                continue;
-            }
-            const float inv = 1.f / v[i];
-            float t1 = (-h[i] - p[i]) * inv, t2 = (h[i] - p[i]) * inv;
-            if (t1 > t2) std::swap(t1, t2);
-            if (t1 > tmin) tmin = t1, entered = true;
-            if (t2 < tfar) tfar = t2;
-            if (tmin > tfar) return false;
-        }
-        if (!entered) return false;
-        t = tmin;
-        return true;
-    }
-
-    static bool RayFlatOrFull(const Grid& g, int b, const Vec3& o, const Vec3& d, float tmax, float& t) {
-        const Grid::Flat& f = g.flats[static_cast<size_t>(b)];
-        if (f.upright) return RayFlat(f, o, d, tmax, t);
-        Vec3 n;
-        return phys::RayShape(g.shapes[static_cast<size_t>(b)], o, d, tmax, t, n);
-    }
-
-    // One horizontal ray through the grid. Returns the distance (or a
-    // negative number) and the layer of what it hit.
-    float CastGrid(const Vec3& o, const Vec3& d, float best, int& hitLayer) {
-        Grid& g = grid;
-        if (g.nx == 0) return best;
-        if (++g.rayId == 0) {
-            std::fill(g.stamp.begin(), g.stamp.end(), 0u);
-            g.rayId = 1;
-        }
-        const float gx1 = g.x0 + g.cell * static_cast<float>(g.nx), gz1 = g.z0 + g.cell * static_cast<float>(g.nz);
-        // Clip the ray to the grid's rectangle.
-        float tin = 0.f, tout = best;
-        const float ox[2] = {o.x, o.z}, dx[2] = {d.x, d.z}, lo[2] = {g.x0, g.z0}, hi[2] = {gx1, gz1};
-        for (int i = 0; i < 2; ++i) {
-            if (std::abs(dx[i]) < 1e-12f) {
-                if (ox[i] < lo[i] || ox[i] > hi[i]) return best;
-                continue;
-            }
-            float t1 = (lo[i] - ox[i]) / dx[i], t2 = (hi[i] - ox[i]) / dx[i];
-            if (t1 > t2) std::swap(t1, t2);
-            tin = std::max(tin, t1);
-            tout = std::min(tout, t2);
-        }
-        if (tin > tout) return best;
-        const Vec3 p = o + d * tin;
-        int ix = std::clamp(static_cast<int>((p.x - g.x0) / g.cell), 0, g.nx - 1);
-        int iz = std::clamp(static_cast<int>((p.z - g.z0) / g.cell), 0, g.nz - 1);
-        const int sx = d.x > 0 ? 1 : -1, sz = d.z > 0 ? 1 : -1;
-        const float inf = std::numeric_limits<float>::infinity();
-        const float ddx = std::abs(d.x) > 1e-12f ? g.cell / std::abs(d.x) : inf;
-        const float ddz = std::abs(d.z) > 1e-12f ? g.cell / std::abs(d.z) : inf;
-        float tx = std::abs(d.x) > 1e-12f ? (g.x0 + g.cell * static_cast<float>(ix + (sx > 0)) - o.x) / d.x : inf;
-        float tz = std::abs(d.z) > 1e-12f ? (g.z0 + g.cell * static_cast<float>(iz + (sz > 0)) - o.z) / d.z : inf;
-        for (;;) {
-            const int c = iz * g.nx + ix;
-            for (int k = g.cellStart[static_cast<size_t>(c)]; k < g.cellStart[static_cast<size_t>(c) + 1]; ++k) {
-                const int b = g.items[static_cast<size_t>(k)];
-                if (!g.hittable[static_cast<size_t>(b)] || g.stamp[static_cast<size_t>(b)] == g.rayId) continue;
-                g.stamp[static_cast<size_t>(b)] = g.rayId;
-                float t;
-                if (RayFlatOrFull(g, b, o, d, best, t) && t < best) {
-                    best = t;
-                    hitLayer = entries[static_cast<size_t>(g.boxes[static_cast<size_t>(b)])].col->gameObject().layer();
-                }
-            }
-            const float exit = std::min(tx, tz);
-            if (best <= exit || exit > tout) break;
-            if (tx < tz) {
-                ix += sx;
-                tx += ddx;
-                if (ix < 0 || ix >= g.nx) break;
-            } else {
-                iz += sz;
-                tz += ddz;
-                if (iz < 0 || iz >= g.nz) break;
-            }
-        }
-        return best;
-    }
 };
 
 // -------------------------------------------------------------- components
@@ -493,7 +270,6 @@ void PhysicsWorld::Register(Collider* c) {
                                         reinterpret_cast<void*>(static_cast<intptr_t>(slot)), 1, -1, nullptr);
     c->slot_ = slot;
     c->world_ = this;
-    m.gridDirty = true;
 }
 
 void PhysicsWorld::Unregister(Collider* c, bool notify) {
@@ -516,7 +292,6 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
     if (e.proxy) m.broadphase->destroyProxy(e.proxy, nullptr);
     e = Impl::Entry{};
     m.freeSlots.push_back(slot);
-    m.gridDirty = true;
     c->slot_ = -1;
     c->world_ = nullptr;
     if (notify)
@@ -538,8 +313,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool joined) {
         Rigidbody* nb = m.FindBody(e.col);
         if (nb != e.body) {
             e.body = nb;
-            m.gridDirty = true;
-        }
+                }
     }
 }
 
@@ -825,84 +599,35 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
 void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     Impl& m = *impl_;
     m.SyncAll();
-    if (m.gridDirty) m.RebuildGrid();
-    auto& g = m.grid;
-    for (size_t b = 0; b < g.boxes.size(); ++b) {
-        const Collider* c = m.entries[static_cast<size_t>(g.boxes[b])].col;
-        const WShape& w = g.shapes[b];
-        // Rays of a fan all run at the origin's height.
-        g.hittable[b] = !c->isTrigger && (fan.layerMask & LayerBit(c->gameObject().layer())) &&
-                        fan.origin.y >= w.lo.y && fan.origin.y <= w.hi.y;
-    }
-    m.fanShapes.clear();
+    const int n = std::min(fan.count, static_cast<int>(out.size()));
+    const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
+    phys::FanCaster& f = m.fan;
+    f.Begin(fan.origin, fan.startAngle, fan.stepAngle, n, reach);
     const Vec3& o = fan.origin;
-    for (int s : g.others) {
-        auto& e = m.entries[static_cast<size_t>(s)];
+    // Levels hold a few dozen solids: each is cut by the fan's plane once per
+    // fan and tested only on the rays that can meet it.
+    for (const Impl::Entry& e : m.entries) {
         if (!e.col || e.col->isTrigger) continue;
         const int layer = e.col->gameObject().layer();
         if (!(fan.layerMask & LayerBit(layer))) continue;
         const WShape& w = e.shape;
-        if (o.y < w.lo.y || o.y > w.hi.y) continue;
-        Impl::FanShape f{};
-        f.shape = &w;
-        f.layer = layer;
-        if (w.type == WShape::Swept && std::abs(w.a.x - w.b.x) < 1e-6f && std::abs(w.a.z - w.b.z) < 1e-6f) {
+        if (o.y < w.lo.y || o.y > w.hi.y) continue;  // every ray runs at the origin's height
+        if (w.type == WShape::Box) {
+            if (std::abs(w.R[1].y) > 0.99999f)
+                f.AddUprightBox(w, layer);  // turned about y only: the plane test is exact
+            else
+                f.AddShape(w, layer);
+        } else if (std::abs(w.a.x - w.b.x) < 1e-6f && std::abs(w.a.z - w.b.z) < 1e-6f) {
+            // An upright capsule or a ball cut by the fan's plane is a disc.
             const float ylo = std::min(w.a.y, w.b.y), yhi = std::max(w.a.y, w.b.y);
             const float dy = o.y < ylo ? ylo - o.y : o.y > yhi ? o.y - yhi : 0.f;
             if (dy >= w.r) continue;
-            f.circle = true;
-            f.cx = w.a.x, f.cz = w.a.z;
-            f.r = std::sqrt(w.r * w.r - dy * dy);
-            const float ox = o.x - f.cx, oz = o.z - f.cz;
-            if (ox * ox + oz * oz < f.r * f.r) continue;  // the fan starts inside it
+            f.AddCircle(w.a.x, w.a.z, std::sqrt(w.r * w.r - dy * dy), layer);
         } else {
-            const float hx = (w.hi.x - w.lo.x) * 0.5f, hz = (w.hi.z - w.lo.z) * 0.5f;
-            f.cx = (w.lo.x + w.hi.x) * 0.5f, f.cz = (w.lo.z + w.hi.z) * 0.5f;
-            f.r = std::sqrt(hx * hx + hz * hz);
+            f.AddShape(w, layer);
         }
-        m.fanShapes.push_back(f);
     }
-    // Big boxes (a floor) sit in most cells: test them once per ray instead.
-    m.fanBig.clear();
-    for (int b : g.big)
-        if (g.hittable[static_cast<size_t>(b)]) m.fanBig.push_back(b);
-    const int n = std::min(fan.count, static_cast<int>(out.size()));
-    const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
-    // Directions by rotating the previous one (in double, so 256 steps stay
-    // within a float's rounding of cos/sin of each angle).
-    double c = std::cos(static_cast<double>(fan.startAngle)), sn = std::sin(static_cast<double>(fan.startAngle));
-    const double cs = std::cos(static_cast<double>(fan.stepAngle)), ss = std::sin(static_cast<double>(fan.stepAngle));
-    for (int i = 0; i < n; ++i, std::tie(c, sn) = std::make_pair(c * cs - sn * ss, sn * cs + c * ss)) {
-        const Vec3 d(static_cast<float>(c), 0.f, static_cast<float>(sn));
-        float best = reach;
-        int layer = -1;
-        for (const Impl::FanShape& f : m.fanShapes) {
-            const float vx = f.cx - o.x, vz = f.cz - o.z;
-            const float along = vx * d.x + vz * d.z;
-            if (along + f.r < 0.f || along - f.r > best) continue;
-            if (f.circle) {
-                const float disc = along * along - (vx * vx + vz * vz - f.r * f.r);
-                if (disc < 0.f) continue;
-                const float t = along - std::sqrt(disc);
-                if (t >= 0.f && t < best) best = t, layer = f.layer;
-                continue;
-            }
-            if (std::abs(vx * d.z - vz * d.x) > f.r) continue;
-            float t;
-            Vec3 nn;
-            if (phys::RayShape(*f.shape, o, d, best, t, nn) && t < best) best = t, layer = f.layer;
-        }
-        for (int b : m.fanBig) {
-            float t;
-            if (Impl::RayFlatOrFull(g, b, o, d, best, t) && t < best)
-                best = t, layer = m.entries[static_cast<size_t>(g.boxes[static_cast<size_t>(b)])].col->gameObject().layer();
-        }
-        best = m.CastGrid(fan.origin, d, best, layer);
-        if (layer < 0 || (fan.blankMask & LayerBit(layer)))
-            out[static_cast<size_t>(i)] = -1.f;
-        else
-            out[static_cast<size_t>(i)] = best;
-    }
+    f.Finish(fan.blankMask, out);
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,

@@ -1,0 +1,259 @@
+#include "engine/physics/internal/fan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vt::phys {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr double kTwoPi = 6.283185307179586;
+// Spans are widened by this much on each side (radians): far more than the
+// error of FastAtan2 (about 1e-5) and of the rays' float directions (about
+// 1e-7), far less than the cone's step between rays (about 6e-3).
+constexpr double kSlack = 2e-3;
+
+// atan2 to within about 1e-5 radians: a spans' estimate, never a result.
+float FastAtan2(float y, float x) {
+    const float ax = std::abs(x), ay = std::abs(y);
+    const float hi = std::max(ax, ay), lo = std::min(ax, ay);
+    if (hi == 0.f) return 0.f;
+    const float a = lo / hi, s = a * a;
+    float r = ((((0.0208351f * s - 0.0851330f) * s + 0.1801410f) * s - 0.3302995f) * s + 0.9998660f) * a;
+    if (ay > ax) r = 1.57079637f - r;
+    if (x < 0.f) r = 3.14159274f - r;
+    return y < 0.f ? -r : r;
+}
+
+// What a run of rays needs to know of an upright box: the origin in the
+// box's axes and the axes themselves in the plane.
+struct BoxCut {
+    float p0, p1;  // origin relative to the centre, along the box's x and z axes
+    float ux, uz, wx, wz;
+    float h0, h1;  // half extents along them
+    int layer;
+};
+
+// The plane slab test of each ray of [i0, i1] against the box, keeping the
+// nearest hit per ray. Same arithmetic as a scalar slab test with the
+// parallel case (|v| < 1e-12) folded into infinite reciprocals, written
+// without branches so it vectorises. Needs the origin off the box's slab
+// planes (|p| != h), where 0 × ∞ would appear.
+void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
+            float* __restrict best, int* __restrict layer) {
+    const float a0 = -b.h0 - b.p0, c0 = b.h0 - b.p0, a1 = -b.h1 - b.p1, c1 = b.h1 - b.p1;
+    for (int i = i0; i <= i1; ++i) {
+        const float v0 = dx[i] * b.ux + dz[i] * b.uz;
+        const float v1 = dx[i] * b.wx + dz[i] * b.wz;
+        // Both sides of each choice are computed: selects vectorise, branches do not.
+        const float r0 = 1.f / v0, r1 = 1.f / v1;
+        const float inv0 = std::abs(v0) < 1e-12f ? (v0 < 0.f ? -kInf : kInf) : r0;
+        const float inv1 = std::abs(v1) < 1e-12f ? (v1 < 0.f ? -kInf : kInf) : r1;
+        const float t10 = a0 * inv0, t20 = c0 * inv0, t11 = a1 * inv1, t21 = c1 * inv1;
+        const float lo0 = t10 > t20 ? t20 : t10, hi0 = t10 > t20 ? t10 : t20;
+        const float lo1 = t11 > t21 ? t21 : t11, hi1 = t11 > t21 ? t11 : t21;
+        const float tmin = lo0 > lo1 ? lo0 : lo1, tfar = hi0 < hi1 ? hi0 : hi1;
+        const bool hit = (tmin > 0.f) & (tmin <= tfar) & (tmin < best[i]);
+        best[i] = hit ? tmin : best[i];
+        layer[i] = hit ? b.layer : layer[i];
+    }
+}
+
+// The same test one ray at a time, with the parallel case as a branch: for
+// an origin on one of the box's slab planes.
+void BoxRunScalar(const BoxCut& b, int i0, int i1, const float* dx, const float* dz, float* best, int* layer) {
+    for (int i = i0; i <= i1; ++i) {
+        const float p[2] = {b.p0, b.p1};
+        const float v[2] = {dx[i] * b.ux + dz[i] * b.uz, dx[i] * b.wx + dz[i] * b.wz};
+        const float h[2] = {b.h0, b.h1};
+        float tmin = 0.f, tfar = best[i];
+        bool entered = false, miss = false;
+        for (int k = 0; k < 2 && !miss; ++k) {
+            if (std::abs(v[k]) < 1e-12f) {
+                miss = p[k] < -h[k] || p[k] > h[k];
+                continue;
+            }
+            const float inv = 1.f / v[k];
+            float t1 = (-h[k] - p[k]) * inv, t2 = (h[k] - p[k]) * inv;
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > tmin) tmin = t1, entered = true;
+            if (t2 < tfar) tfar = t2;
+            miss = tmin > tfar;
+        }
+        if (!miss && entered && tmin < best[i]) best[i] = tmin, layer[i] = b.layer;
+    }
+}
+
+// A disc (centre at (vx, vz) from the origin, radius r) against each ray of
+// [i0, i1]: the nearer root of the ray's quadratic.
+void CircleRun(float vx, float vz, float r, float q, int layer, int i0, int i1, const float* __restrict dx,
+               const float* __restrict dz, float* __restrict best, int* __restrict layers) {
+    for (int i = i0; i <= i1; ++i) {
+        const float along = vx * dx[i] + vz * dz[i];
+        const float disc = along * along - q;
+        const float t = along - std::sqrt(disc >= 0.f ? disc : 0.f);
+        const bool hit = !(along + r < 0.f) & !(along - r > best[i]) & (disc >= 0.f) & (t >= 0.f) & (t < best[i]);
+        best[i] = hit ? t : best[i];
+        layers[i] = hit ? layer : layers[i];
+    }
+}
+
+}  // namespace
+
+void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int count, float reach) {
+    o_ = origin;
+    n_ = std::max(0, count);
+    reach_ = reach;
+    stepAbs_ = std::abs(stepAngle);
+    sign_ = stepAngle < 0.f ? -1.f : 1.f;
+    spanTotal_ = static_cast<double>(std::max(0, n_ - 1)) * static_cast<double>(stepAbs_);
+    nearLimit_ = 0.05f * std::max(1.f, (std::abs(origin.x) + std::abs(origin.z)) * 0.01f);
+    // The rotations by i steps depend on the step alone: a cone keeps its
+    // opening, so the table outlives its fans. Directions are turned in
+    // double so every ray is within a float's rounding of (cos θi, sin θi).
+    if (tableStep_ != stepAngle || tableCount_ < n_) {
+        stepCos_.resize(static_cast<size_t>(n_));
+        stepSin_.resize(static_cast<size_t>(n_));
+        for (int i = 0; i < n_; ++i) {
+            const double a = static_cast<double>(i) * static_cast<double>(stepAngle);
+            stepCos_[static_cast<size_t>(i)] = std::cos(a);
+            stepSin_[static_cast<size_t>(i)] = std::sin(a);
+        }
+        tableStep_ = stepAngle;
+        tableCount_ = n_;
+    }
+    dx_.resize(static_cast<size_t>(n_));
+    dz_.resize(static_cast<size_t>(n_));
+    best_.assign(static_cast<size_t>(n_), reach);
+    layer_.assign(static_cast<size_t>(n_), -1);
+    const double c0 = std::cos(static_cast<double>(startAngle)), s0 = std::sin(static_cast<double>(startAngle));
+    for (int i = 0; i < n_; ++i) {
+        const double ec = stepCos_[static_cast<size_t>(i)], es = stepSin_[static_cast<size_t>(i)];
+        dx_[static_cast<size_t>(i)] = static_cast<float>(c0 * ec - s0 * es);
+        dz_[static_cast<size_t>(i)] = static_cast<float>(s0 * ec + c0 * es);
+    }
+    d0x_ = static_cast<float>(c0);
+    d0z_ = static_cast<float>(s0);
+}
+
+float FanCaster::Alpha(float x, float z) const {
+    return sign_ * FastAtan2(d0x_ * z - d0z_ * x, d0x_ * x + d0z_ * z);
+}
+
+template <class F>
+void FanCaster::Cover(float a0, float a1, F&& f) const {
+    if (n_ <= 0) return;
+    const double lo = static_cast<double>(a0) - kSlack, hi = static_cast<double>(a1) + kSlack;
+    if (stepAbs_ <= 0.f) {
+        // Every ray runs along ray 0 (fan angle 0).
+        for (int k = -1; k <= 1; ++k)
+            if (lo + kTwoPi * k <= 0.0 && hi + kTwoPi * k >= 0.0) return f(0, n_ - 1);
+        return;
+    }
+    const double step = static_cast<double>(stepAbs_);
+    for (int k = -1;; ++k) {
+        const double l = lo + kTwoPi * k, h = hi + kTwoPi * k;
+        if (l > spanTotal_) break;
+        if (h < 0.0) continue;
+        const int i0 = static_cast<int>(std::max(0.0, std::ceil(l / step)));
+        const int i1 = static_cast<int>(std::min(static_cast<double>(n_ - 1), std::floor(h / step)));
+        if (i0 <= i1) f(i0, i1);
+    }
+}
+
+void FanCaster::AddUprightBox(const WShape& w, int layer) {
+    if (n_ <= 0) return;
+    if (o_.y < w.c.y - w.he.y || o_.y > w.c.y + w.he.y) return;
+    BoxCut b;
+    b.ux = w.R[0].x, b.uz = w.R[0].z, b.wx = w.R[2].x, b.wz = w.R[2].z;
+    b.h0 = w.he.x, b.h1 = w.he.z;
+    const float rx = o_.x - w.c.x, rz = o_.z - w.c.z;
+    b.p0 = rx * b.ux + rz * b.uz;
+    b.p1 = rx * b.wx + rz * b.wz;
+    b.layer = layer;
+    // A ray from inside never hits.
+    if (std::abs(b.p0) < b.h0 && std::abs(b.p1) < b.h1) return;
+    const float ex = std::max(std::abs(b.p0) - b.h0, 0.f), ez = std::max(std::abs(b.p1) - b.h1, 0.f);
+    const float dist = std::sqrt(ex * ex + ez * ez);
+    if (dist > reach_ * (1.f + 1e-5f) + 1e-5f) return;
+    float* best = best_.data();
+    int* lay = layer_.data();
+    if (std::abs(b.p0) == b.h0 || std::abs(b.p1) == b.h1) {
+        BoxRunScalar(b, 0, n_ - 1, dx_.data(), dz_.data(), best, lay);
+        return;
+    }
+    auto run = [&](int i0, int i1) { BoxRun(b, i0, i1, dx_.data(), dz_.data(), best, lay); };
+    if (TooClose(dist)) return run(0, n_ - 1);
+    // The corners' directions bound the rays that can meet it; seen from
+    // outside, a rectangle spans less than half a turn.
+    float a[4];
+    const float cx = -rx, cz = -rz;
+    for (int k = 0; k < 4; ++k) {
+        const float s0 = (k & 1) ? b.h0 : -b.h0, s1 = (k & 2) ? b.h1 : -b.h1;
+        a[k] = Alpha(cx + b.ux * s0 + b.wx * s1, cz + b.uz * s0 + b.wz * s1);
+    }
+    float amin = std::min({a[0], a[1], a[2], a[3]}), amax = std::max({a[0], a[1], a[2], a[3]});
+    if (std::abs(amax - amin - 3.14159265f) < 0.01f) return run(0, n_ - 1);  // too near half a turn to tell
+    if (amax - amin > 3.14159265f) {
+        // It lies behind ray 0, across the ±π seam: count the seam's far side on.
+        for (float& x : a)
+            if (x < 0.f) x += 6.28318531f;
+        amin = std::min({a[0], a[1], a[2], a[3]});
+        amax = std::max({a[0], a[1], a[2], a[3]});
+    }
+    Cover(amin, amax, run);
+}
+
+void FanCaster::AddCircle(float cx, float cz, float r, int layer) {
+    if (n_ <= 0) return;
+    const float vx = cx - o_.x, vz = cz - o_.z;
+    const float d2 = vx * vx + vz * vz;
+    if (d2 < r * r) return;  // the fan starts inside it
+    const float q = vx * vx + vz * vz - r * r;
+    const float dist = std::sqrt(d2) - r;
+    if (dist > reach_ * (1.f + 1e-5f) + 1e-5f) return;
+    auto run = [&](int i0, int i1) { CircleRun(vx, vz, r, q, layer, i0, i1, dx_.data(), dz_.data(), best_.data(), layer_.data()); };
+    if (TooClose(dist)) return run(0, n_ - 1);
+    const float ac = Alpha(vx, vz);
+    const float half = FastAtan2(r, std::sqrt(std::max(q, 0.f)));
+    Cover(ac - half, ac + half, run);
+}
+
+void FanCaster::AddShape(const WShape& s, int layer) {
+    if (n_ <= 0) return;
+    const float hx = (s.hi.x - s.lo.x) * 0.5f, hz = (s.hi.z - s.lo.z) * 0.5f;
+    const float cx = (s.lo.x + s.hi.x) * 0.5f, cz = (s.lo.z + s.hi.z) * 0.5f;
+    const float r = std::sqrt(hx * hx + hz * hz);
+    const float vx = cx - o_.x, vz = cz - o_.z;
+    const float d = std::sqrt(vx * vx + vz * vz);
+    if (d - r > reach_ * (1.f + 1e-5f) + 1e-5f) return;
+    auto run = [&](int i0, int i1) {
+        for (int i = i0; i <= i1; ++i) {
+            const Vec3 dir(dx_[static_cast<size_t>(i)], 0.f, dz_[static_cast<size_t>(i)]);
+            float& best = best_[static_cast<size_t>(i)];
+            const float along = vx * dir.x + vz * dir.z;
+            if (along + r < 0.f || along - r > best) continue;
+            if (std::abs(vx * dir.z - vz * dir.x) > r) continue;
+            float t;
+            Vec3 normal;
+            if (RayShape(s, o_, dir, best, t, normal) && t < best) best = t, layer_[static_cast<size_t>(i)] = layer;
+        }
+    };
+    if (TooClose(d - r)) return run(0, n_ - 1);
+    const float ac = Alpha(vx, vz);
+    const float half = FastAtan2(r, std::sqrt(std::max(d * d - r * r, 0.f)));
+    Cover(ac - half, ac + half, run);
+}
+
+void FanCaster::Finish(int blankMask, std::span<float> out) const {
+    const int n = std::min(n_, static_cast<int>(out.size()));
+    for (int i = 0; i < n; ++i) {
+        const int l = layer_[static_cast<size_t>(i)];
+        const bool blank = l < 0 || (blankMask & static_cast<int>(1u << static_cast<unsigned>(l)));
+        out[static_cast<size_t>(i)] = blank ? -1.f : best_[static_cast<size_t>(i)];
+    }
+}
+
+}  // namespace vt::phys
