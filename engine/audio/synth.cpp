@@ -153,11 +153,16 @@ void Buffer::AddTone(float start, const Tone& tone) {
     const float gr = channels_ == 2 ? std::sqrt(0.5f * (1.f + pan)) : 1.f;
     Noise noise(static_cast<uint32_t>(first * 2654435761u + 1u));
     double phase = 0.0;
+    // Exponential sweep over the held part, so pitch slides sound even: one
+    // ratio per sample instead of a pow per sample (music is made at start-up).
+    const bool sweep = f1 != f0 && held > 0.f;
+    const double sweepFrames = sweep ? static_cast<double>(held) * sampleRate_ : 0.0;
+    const double ratio = sweep ? std::pow(f1 / f0, 1.0 / sweepFrames) : 1.0;
+    double swept = f0;
     for (int k = 0; k < count; ++k) {
         const float t = static_cast<float>(k) / sampleRate_;
-        // Exponential sweep over the held part, so pitch slides sound even.
-        const double u = held > 0.f ? std::min(1.0, static_cast<double>(t) / held) : 1.0;
-        double f = f0 * std::pow(f1 / f0, u);
+        double f = sweep && k >= sweepFrames ? f1 : swept;
+        swept *= ratio;
         if (tone.vibratoDepth != 0.f && tone.vibratoHz > 0.f)
             f *= std::pow(2.0, tone.vibratoDepth / 12.0 * std::sin(kTwoPi * tone.vibratoHz * t));
         phase += f / sampleRate_;
