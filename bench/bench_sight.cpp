@@ -71,6 +71,7 @@ void LevelFan(benchmark::State& state, int level) {
     LevelRun run(level, false);
     int64_t fans = 0, hits = 0;
     vt::ConeOfSight* cone = nullptr;
+    double again = 0;
     for (auto _ : state) {
         if (cone) {
             ++fans;
@@ -86,8 +87,15 @@ void LevelFan(benchmark::State& state, int level) {
         const auto t0 = std::chrono::steady_clock::now();
         cone->UpdateDepthBuffer();
         benchmark::DoNotOptimize(cone->m_aDepthBuffer.data());
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        const auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        // The same fan again: nothing left to bring up to date, so this is the
+        // rays alone, without the shapes that moved since the last step.
+        cone->UpdateDepthBuffer();
+        benchmark::DoNotOptimize(cone->m_aDepthBuffer.data());
+        again += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     }
+    state.counters["rays_only_us"] = fans ? again / static_cast<double>(fans) * 1e6 : 0;
     state.counters["rays_seen_per_fan"] = fans ? static_cast<double>(hits) / static_cast<double>(fans) : 0;
 }
 

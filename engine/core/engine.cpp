@@ -21,33 +21,38 @@ void EachModule(const std::vector<EngineModule*>& modules, F&& f) {
     for (size_t i = 0; i < modules.size(); ++i) f(modules[i]);
 }
 
-// Per-frame hooks a component's class overrides. A level has hundreds of
-// components (colliders, renderers, labels) of which a few dozen run per-frame
-// code; calling the others' empty hooks three times a frame was a tenth of
-// the frame. Skipping a hook that is not overridden is invisible: the base
-// one does nothing.
-enum : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookAll = 7 };
+// The optional hooks a component's class overrides. A level has hundreds of
+// components (colliders, renderers, labels) of which a few dozen run
+// per-frame code or listen to physics events; calling the others' empty
+// hooks three times a frame was a tenth of the frame. Skipping a hook that
+// is not overridden is invisible: the base one does nothing.
+constexpr int kHookKinds = 3;  // the per-frame ones, bits 0..2: hookSlots_[k] lists bit k
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 // GCC's bound-member-function extension reads the function a virtual call
 // on this object would reach.
-uint8_t HooksOf(Component* c) {
-    using Fn = void (*)(Component*);
+uint16_t HooksOf(Component* c) {
     static Component plain;  // the base class's own hooks
-    uint8_t h = 0;
-    if (reinterpret_cast<Fn>(c->*(&Component::FixedUpdate)) != reinterpret_cast<Fn>(plain.*(&Component::FixedUpdate)))
-        h |= kHookFixedUpdate;
-    if (reinterpret_cast<Fn>(c->*(&Component::Update)) != reinterpret_cast<Fn>(plain.*(&Component::Update)))
-        h |= kHookUpdate;
-    if (reinterpret_cast<Fn>(c->*(&Component::LateUpdate)) != reinterpret_cast<Fn>(plain.*(&Component::LateUpdate)))
-        h |= kHookLateUpdate;
+    uint16_t h = 0;
+    auto check = [&](auto member, uint16_t bit) {
+        using Fn = void (*)(Component*);
+        if (reinterpret_cast<Fn>(c->*member) != reinterpret_cast<Fn>(plain.*member)) h |= bit;
+    };
+    check(&Component::FixedUpdate, Component::kHookFixedUpdate);
+    check(&Component::Update, Component::kHookUpdate);
+    check(&Component::LateUpdate, Component::kHookLateUpdate);
+    check(&Component::OnTriggerEnter, Component::kHookTriggerEnter);
+    check(&Component::OnTriggerStay, Component::kHookTriggerStay);
+    check(&Component::OnTriggerExit, Component::kHookTriggerExit);
+    check(&Component::OnCollisionEnter, Component::kHookCollisionEnter);
+    check(&Component::OnCollisionExit, Component::kHookCollisionExit);
     return h;
 }
 #pragma GCC diagnostic pop
 #else
-uint8_t HooksOf(Component*) { return kHookAll; }
+uint16_t HooksOf(Component*) { return 0xFFFF; }
 #endif
 }  // namespace
 
@@ -70,6 +75,7 @@ Engine::~Engine() {
     objects_.clear();
     behaviours_.clear();
     behaviourHooks_.clear();
+    for (auto& list : hookSlots_) list.clear();
     scheduler_.reset();
     modules_.clear();
     moduleCacheSize_ = 0;
@@ -105,7 +111,11 @@ void Engine::Live(Component* c) {
     c->order_ = nextOrder_++;
     c->slot_ = behaviours_.size();
     behaviours_.push_back(c);
-    behaviourHooks_.push_back(HooksOf(c));
+    c->hooks_ = HooksOf(c);
+    const uint8_t hooks = static_cast<uint8_t>(c->hooks_ & 7);
+    behaviourHooks_.push_back(hooks);
+    for (int k = 0; k < kHookKinds; ++k)
+        if (hooks & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(c->slot_));
     if (buildDepth_ > 0) {
         pendingLive_.push_back(c->weak_from_this());
         return;
@@ -221,7 +231,10 @@ void Engine::DestroyNow(GameObject* root) {
             if (c->awoken_) c->OnDestroy();
             c->destroyed_ = true;
             if (scheduler_) scheduler_->Forget(c.get());
-            if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c.get()) behaviours_[c->slot_] = nullptr;
+            if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c.get()) {
+                behaviours_[c->slot_] = nullptr;
+                behaviourHoles_ = true;
+            }
         }
     }
     if (Transform* p = root->transform_.parent_) {
@@ -245,7 +258,10 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     c->destroyed_ = true;
     if (scheduler_) scheduler_->Forget(c);
-    if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c) behaviours_[c->slot_] = nullptr;
+    if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c) {
+        behaviours_[c->slot_] = nullptr;
+        behaviourHoles_ = true;
+    }
     auto& comps = c->owner_->components_;
     comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
 }
@@ -392,11 +408,13 @@ void Engine::PumpAsyncLoad() {
 
 template <class F>
 void Engine::ForEachBehaviour(uint8_t hook, F&& f) {
+    // Only the behaviours whose class overrides the hook, in creation order.
     // Components added during the pass wait for the next frame (and their Start).
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (!(behaviourHooks_[i] & hook)) continue;
-        Component* c = behaviours_[i];
+    const std::vector<uint32_t>& slots =
+        hookSlots_[hook == Component::kHookFixedUpdate ? 0 : hook == Component::kHookUpdate ? 1 : 2];
+    const size_t n = slots.size();
+    for (size_t k = 0; k < n; ++k) {
+        Component* c = behaviours_[slots[k]];
         if (c && c->started_ && c->enableCalled_ && !c->destroyed_) f(c);
     }
 }
@@ -438,7 +456,7 @@ void Engine::Frame(float dt) {
     int steps = 0;
     while (step > 0 && time_.fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         time_.inFixed_ = true;
-        ForEachBehaviour(kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        ForEachBehaviour(Component::kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
         EachModule(modules_, [&](EngineModule* m) { m->FixedStep(static_cast<float>(step)); });
         time_.inFixed_ = false;
         time_.fixedAccumulator_ -= step;
@@ -447,11 +465,11 @@ void Engine::Frame(float dt) {
     }
     if (steps == maxFixedStepsPerFrame && time_.fixedAccumulator_ > step) time_.fixedAccumulator_ = 0.0;
 
-    ForEachBehaviour(kHookUpdate, [](Component* c) { c->Update(); });
+    ForEachBehaviour(Component::kHookUpdate, [](Component* c) { c->Update(); });
     EachModule(modules_, [&](EngineModule* m) { m->Update(scaled, dt); });
     scheduler_->RunDueCalls();
     scheduler_->RunFrameRoutines();
-    ForEachBehaviour(kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
+    ForEachBehaviour(Component::kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
     EachModule(modules_, [&](EngineModule* m) { m->LateUpdate(scaled, dt); });
     EachModule(modules_, [&](EngineModule* m) { m->Render(); });
     scheduler_->RunEndOfFrameRoutines();
@@ -467,17 +485,24 @@ void Engine::Frame(float dt) {
     inFrame_ = false;
     PumpAsyncLoad();
 
-    // Compact the behaviour list; slots follow.
-    size_t w = 0;
-    for (size_t i = 0; i < behaviours_.size(); ++i) {
-        if (Component* c = behaviours_[i]) {
-            c->slot_ = w;
-            behaviourHooks_[w] = behaviourHooks_[i];
-            behaviours_[w++] = c;
+    // Compact the behaviour list; slots follow. Most frames destroy nothing.
+    if (behaviourHoles_) {
+        behaviourHoles_ = false;
+        size_t w = 0;
+        for (size_t i = 0; i < behaviours_.size(); ++i) {
+            if (Component* c = behaviours_[i]) {
+                c->slot_ = w;
+                behaviourHooks_[w] = behaviourHooks_[i];
+                behaviours_[w++] = c;
+            }
         }
+        behaviours_.resize(w);
+        behaviourHooks_.resize(w);
+        for (auto& list : hookSlots_) list.clear();
+        for (size_t i = 0; i < w; ++i)
+            for (int k = 0; k < kHookKinds; ++k)
+                if (behaviourHooks_[i] & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(i));
     }
-    behaviours_.resize(w);
-    behaviourHooks_.resize(w);
 
     ++time_.frameCount_;
     g_current = prev ? prev : this;

@@ -218,6 +218,8 @@ private:
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // creation order; nullptr holes compacted per frame
     std::vector<uint8_t> behaviourHooks_; // per behaviour: the per-frame hooks its class overrides
+    std::vector<uint32_t> hookSlots_[3];  // per hook (fixed, update, late): the slots that override it, in order
+    bool behaviourHoles_ = false;         // a slot was emptied since the last compaction
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Component>> pendingLive_;
     std::vector<std::weak_ptr<GameObject>> pendingDestroy_;

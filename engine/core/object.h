@@ -41,24 +41,32 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p);  // defined below: needs the target's shared owner
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : ptr_(o.weak()) {}
+    Ref(const Ref<U>& o) : ptr_(o.weak()), raw_(ptr_.lock().get()) {}
 
     // The target, or nullptr once it has been destroyed.
     T* get() const {
-        if (ptr_.expired()) return nullptr;
-        return ptr_.lock().get();
+        // The pointer is kept beside the weak handle: asking the handle for it
+        // (lock) costs two atomic read-modify-writes, and game code reads its
+        // references many times a frame. The engine owns the target, so
+        // holding no share of it while the caller uses it is what lock()
+        // gave too once its temporary was gone.
+        return ptr_.expired() ? nullptr : raw_;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
     const std::weak_ptr<T>& weak() const { return ptr_; }
-    explicit Ref(std::weak_ptr<T> w) : ptr_(std::move(w)) {}
+    explicit Ref(std::weak_ptr<T> w) : ptr_(std::move(w)), raw_(ptr_.lock().get()) {}
 
 private:
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;  // what ptr_ points at; read only while ptr_ has not expired
 };
 
 // Position, rotation and scale of an object, local to its parent.
@@ -320,6 +328,21 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
 
+    // The optional hooks a component's class overrides, as bits. The engine
+    // fills it in when the component is attached; the frame loop and the
+    // physics events use it to skip calls that would do nothing.
+    enum HookBits : uint16_t {
+        kHookFixedUpdate = 1 << 0,
+        kHookUpdate = 1 << 1,
+        kHookLateUpdate = 1 << 2,
+        kHookTriggerEnter = 1 << 3,
+        kHookTriggerStay = 1 << 4,
+        kHookTriggerExit = 1 << 5,
+        kHookCollisionEnter = 1 << 6,
+        kHookCollisionExit = 1 << 7,
+    };
+    uint16_t overriddenHooks() const { return hooks_; }
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -337,6 +360,7 @@ private:
     bool queuedStart_ = false;
     uint64_t order_ = 0;         // creation order, for deterministic dispatch
     size_t slot_ = 0;            // index in the engine's behaviour list
+    uint16_t hooks_ = 0xFFFF;    // HookBits; all until the engine has looked
 };
 
 namespace detail {
@@ -388,6 +412,7 @@ Ref<T>::Ref(T* p) {
     } else {
         ptr_ = std::dynamic_pointer_cast<T>(p->shared_from_this());
     }
+    raw_ = ptr_.lock().get();
 }
 
 }  // namespace vt

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
-#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 
 #include "engine/physics/internal/fan.h"
@@ -18,8 +17,6 @@ using phys::WShape;
 namespace {
 
 std::atomic<uint64_t> g_nextPhysicsId{1};
-
-btVector3 Bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
 // Dimensions a collider's world shape depends on besides its transform.
 struct Dims {
@@ -116,14 +113,29 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btConvexShape> bshape;
         Rigidbody* body = nullptr;
         Transform* parent = nullptr;  // the transform's parent when body was found
-        btBroadphaseProxy* proxy = nullptr;
+    };
+
+    // Every entry's world AABB, packed by axis so a query over all of them is
+    // one short vector loop; a free slot holds an empty box that meets nothing.
+    // A level has a few dozen colliders: this beats walking a tree, and the
+    // callers sort what they find, so the order of a query's answer is free.
+    struct Aabbs {
+        std::vector<float> lo[3], hi[3];
+        void Grow(size_t n) {
+            for (int k = 0; k < 3; ++k) lo[k].resize(n, 1e30f), hi[k].resize(n, -1e30f);
+        }
+        void Set(size_t slot, const Vec3& l, const Vec3& h) {
+            for (int k = 0; k < 3; ++k) lo[k][slot] = l[k], hi[k][slot] = h[k];
+        }
+        void Clear(size_t slot) { Set(slot, Vec3(1e30f), Vec3(-1e30f)); }
     };
 
     std::vector<Entry> entries;
     std::vector<int> freeSlots;
     std::vector<Rigidbody*> bodies;  // registered, by id
-    btNullPairCache pairCache;
-    std::unique_ptr<btDbvtBroadphase> broadphase;
+    Aabbs aabbs;
+    std::vector<int> hitsScratch;      // a query's answer before the callback runs
+    std::vector<uint8_t> meetScratch;  // a query's overlap flags, per slot
     phys::ConvexSolver solver;
     std::vector<Pair> pairs, newPairs;
     std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
@@ -132,10 +144,6 @@ struct PhysicsWorld::Impl {
     int64_t step = 0;
     int unloadingScene = -1;
 
-    Impl() : broadphase(std::make_unique<btDbvtBroadphase>(&pairCache)) {
-        // Pairs are found by our own queries; the broadphase only culls.
-        broadphase->m_deferedcollide = true;
-    }
 
     Rigidbody* FindBody(Collider* c) {
         for (Transform* t = &c->transform(); t; t = t->parent())
@@ -161,7 +169,12 @@ struct PhysicsWorld::Impl {
         if (resized || !e.bshape) e.bshape = phys::ConvexSolver::MakeShape(e.shape);
         e.dims = d;
         e.version = v;
-        if (e.proxy) broadphase->setAabb(e.proxy, Bt(e.shape.lo), Bt(e.shape.hi), nullptr);
+        Mirror(e);
+    }
+
+    // Copies an entry's AABB into the packed table.
+    void Mirror(const Entry& e) {
+        aabbs.Set(static_cast<size_t>(&e - entries.data()), e.shape.lo, e.shape.hi);
     }
 
     void SyncAll() {
@@ -169,17 +182,27 @@ struct PhysicsWorld::Impl {
             if (e.col) Sync(e);
     }
 
+    // Calls f(slot) for every entry whose AABB meets [lo, hi] (bounds included).
     template <class F>
     void Query(const Vec3& lo, const Vec3& hi, F&& f) {
-        struct Cb : btBroadphaseAabbCallback {
-            F* fn;
-            bool process(const btBroadphaseProxy* p) override {
-                (*fn)(static_cast<int>(reinterpret_cast<intptr_t>(p->m_clientObject)));
-                return true;
-            }
-        } cb;
-        cb.fn = &f;
-        broadphase->aabbTest(Bt(lo), Bt(hi), cb);
+        const size_t n = entries.size();
+        meetScratch.resize(n);
+        hitsScratch.clear();
+        const float* __restrict lx = aabbs.lo[0].data();
+        const float* __restrict ly = aabbs.lo[1].data();
+        const float* __restrict lz = aabbs.lo[2].data();
+        const float* __restrict hx = aabbs.hi[0].data();
+        const float* __restrict hy = aabbs.hi[1].data();
+        const float* __restrict hz = aabbs.hi[2].data();
+        uint8_t* __restrict meet = meetScratch.data();
+        // First the overlap flags (a loop the compiler vectorises), then the slots.
+        for (size_t i = 0; i < n; ++i)
+            meet[i] = static_cast<uint8_t>((lx[i] <= hi.x) & (hx[i] >= lo.x) & (ly[i] <= hi.y) & (hy[i] >= lo.y) &
+                                           (lz[i] <= hi.z) & (hz[i] >= lo.z));
+        for (size_t i = 0; i < n; ++i)
+            if (meet[i]) hitsScratch.push_back(static_cast<int>(i));
+        // The callback may grow the entry table; it gets its slots afterwards.
+        for (int s : hitsScratch) f(s);
     }
 
 };
@@ -234,7 +257,6 @@ PhysicsWorld::~PhysicsWorld() {
         if (!e.col) continue;
         e.col->world_ = nullptr;
         e.col->slot_ = -1;
-        if (e.proxy) impl_->broadphase->destroyProxy(e.proxy, nullptr);
     }
     for (auto* b : impl_->bodies) b->registered_ = false;
 }
@@ -254,6 +276,7 @@ void PhysicsWorld::Register(Collider* c) {
     } else {
         slot = static_cast<int>(m.entries.size());
         m.entries.emplace_back();
+        m.aabbs.Grow(m.entries.size());
     }
     Impl::Entry& e = m.entries[static_cast<size_t>(slot)];
     e = Impl::Entry{};
@@ -266,8 +289,7 @@ void PhysicsWorld::Register(Collider* c) {
     e.shape = ComputeShape(*c, e.dims);
     e.bshape = phys::ConvexSolver::MakeShape(e.shape);
     e.version = c->transform().version();
-    e.proxy = m.broadphase->createProxy(Bt(e.shape.lo), Bt(e.shape.hi), 0,
-                                        reinterpret_cast<void*>(static_cast<intptr_t>(slot)), 1, -1, nullptr);
+    m.Mirror(e);
     c->slot_ = slot;
     c->world_ = this;
 }
@@ -289,8 +311,8 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
     m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(),
                                  [slot](const Pair& p) { return p.sa == slot || p.sb == slot; }),
                   m.pairs.end());
-    if (e.proxy) m.broadphase->destroyProxy(e.proxy, nullptr);
     e = Impl::Entry{};
+    m.aabbs.Clear(static_cast<size_t>(slot));
     m.freeSlots.push_back(slot);
     c->slot_ = -1;
     c->world_ = nullptr;
@@ -323,9 +345,16 @@ namespace {
 
 void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* otherBody, const Vec3& point,
           const Vec3& normal) {
-    // By index: a handler may add components (removal is deferred).
+    const uint16_t hook = type == PhysicsEvent::TriggerEnter     ? Component::kHookTriggerEnter
+                          : type == PhysicsEvent::TriggerStay    ? Component::kHookTriggerStay
+                          : type == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
+                          : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
+                                                                 : Component::kHookCollisionExit;
+    // By index: a handler may add components (removal is deferred). Most
+    // components of an actor (renderers, colliders) have no such hook.
     for (size_t i = 0; i < obj.components().size(); ++i) {
         Component* c = obj.components()[i].get();
+        if (!(c->overriddenHooks() & hook)) continue;
         switch (type) {
             case PhysicsEvent::TriggerEnter: c->OnTriggerEnter(other); break;
             case PhysicsEvent::TriggerStay: c->OnTriggerStay(other); break;
@@ -450,6 +479,8 @@ void PhysicsWorld::FixedStep(float dt) {
                 for (int i = 0; i < 3; ++i)
                     if (!free[i]) v[i] = 0;
             }
+            // Later bodies' queries see where this one went.
+            for (int s : m.own) m.Mirror(m.entries[static_cast<size_t>(s)]);
         }
         body->velocity_ = v;
         if (move != Vec3(0)) {
@@ -531,13 +562,14 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     m.pairs.swap(m.newPairs);
 
+    // Moved, not copied: copying an event's two references updates their
+    // shared counters atomically, and a level sends dozens of events a step.
     events_.clear();
     for (auto* list : {&m.exitScratch, &m.enterScratch, &m.stayScratch, &m.cexitScratch, &m.centerScratch})
-        events_.insert(events_.end(), list->begin(), list->end());
-    for (size_t k = 0; k < events_.size(); ++k) {
-        const PhysicsEvent ev = events_[k];  // a handler's synchronous exits must not move it
-        Dispatch(ev);
-    }
+        events_.insert(events_.end(), std::make_move_iterator(list->begin()), std::make_move_iterator(list->end()));
+    // Read in place: only the step writes events_, and a collider switched
+    // off by a handler sends its exits straight from Unregister.
+    for (size_t k = 0; k < events_.size(); ++k) Dispatch(events_[k]);
 }
 
 // ----------------------------------------------------------------- queries
@@ -549,41 +581,46 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     const Vec3 d = direction / len;
     Impl& m = *impl_;
     m.SyncAll();
-    // Bullet's tree wants a finite segment; levels are far smaller than this.
+    // A finite segment, as Bullet's tree wanted it; levels are far smaller.
     const float reach = std::min(maxDistance, 1e5f);
-    struct Cb : btBroadphaseRayCallback {
-        Impl* m;
-        Vec3 o, d;
+    // Every candidate whose AABB (padded against rounding) the segment meets
+    // gets the exact test; the nearest hit wins, the lower id on a tie.
+    struct {
         float best;
-        int mask;
         int hit = -1;
         Vec3 normal{0};
-        bool process(const btBroadphaseProxy* p) override {
-            const int s = static_cast<int>(reinterpret_cast<intptr_t>(p->m_clientObject));
-            auto& e = m->entries[static_cast<size_t>(s)];
-            if (!e.col || e.col->isTrigger || !(mask & LayerBit(e.col->gameObject().layer()))) return true;
-            float t;
-            Vec3 n;
-            if (phys::RayShape(e.shape, o, d, best, t, n) &&
-                (t < best || (t == best && hit >= 0 && e.id < m->entries[static_cast<size_t>(hit)].id))) {
-                best = t;
-                hit = s;
-                normal = n;
-            }
-            return true;
-        }
     } cb;
-    cb.m = &m;
-    cb.o = origin;
-    cb.d = d;
     cb.best = reach;
-    cb.mask = layerMask;
-    for (int i = 0; i < 3; ++i) {
-        cb.m_rayDirectionInverse[i] = d[i] == 0.f ? BT_LARGE_FLOAT : 1.f / d[i];
-        cb.m_signs[i] = cb.m_rayDirectionInverse[i] < 0.f;
+    Vec3 inv;
+    for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0.f ? std::numeric_limits<float>::infinity() : 1.f / d[k];
+    constexpr float pad = 1e-4f;
+    for (size_t s = 0; s < m.entries.size(); ++s) {
+        auto& e = m.entries[s];
+        if (!e.col || e.col->isTrigger || !(layerMask & LayerBit(e.col->gameObject().layer()))) continue;
+        float t0 = 0.f, t1 = cb.best;
+        bool miss = false;
+        for (int k = 0; k < 3 && !miss; ++k) {
+            const float lo = e.shape.lo[k] - pad, hi = e.shape.hi[k] + pad;
+            if (d[k] == 0.f) {
+                miss = origin[k] < lo || origin[k] > hi;
+                continue;
+            }
+            float a0 = (lo - origin[k]) * inv[k], a1 = (hi - origin[k]) * inv[k];
+            if (a0 > a1) std::swap(a0, a1);
+            t0 = std::max(t0, a0);
+            t1 = std::min(t1, a1);
+            miss = t0 > t1 * (1.f + 1e-5f) + pad;
+        }
+        if (miss) continue;
+        float t;
+        Vec3 n;
+        if (phys::RayShape(e.shape, origin, d, cb.best, t, n) &&
+            (t < cb.best || (t == cb.best && cb.hit >= 0 && e.id < m.entries[static_cast<size_t>(cb.hit)].id))) {
+            cb.best = t;
+            cb.hit = static_cast<int>(s);
+            cb.normal = n;
+        }
     }
-    cb.m_lambda_max = reach;
-    m.broadphase->rayTest(Bt(origin), Bt(origin + d * reach), cb);
     if (cb.hit < 0) return std::nullopt;
     auto& e = m.entries[static_cast<size_t>(cb.hit)];
     RaycastHit h;
@@ -602,7 +639,7 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     const int n = std::min(fan.count, static_cast<int>(out.size()));
     const float reach = fan.maxDistance > 0 ? fan.maxDistance : 0.f;
     phys::FanCaster& f = m.fan;
-    f.Begin(fan.origin, fan.startAngle, fan.stepAngle, n, reach);
+    f.Begin(fan.origin, fan.startAngle, fan.stepAngle, n, reach, fan.blankMask);
     const Vec3& o = fan.origin;
     // Levels hold a few dozen solids: each is cut by the fan's plane once per
     // fan and tested only on the rays that can meet it.
@@ -627,7 +664,7 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
             f.AddShape(w, layer);
         }
     }
-    f.Finish(fan.blankMask, out);
+    f.Finish(out);
 }
 
 int PhysicsWorld::OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, int layerMask,

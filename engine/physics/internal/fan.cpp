@@ -27,43 +27,40 @@ float FastAtan2(float y, float x) {
     return y < 0.f ? -r : r;
 }
 
-// What a run of rays needs to know of an upright box: the origin in the
-// box's axes and the axes themselves in the plane.
-struct BoxCut {
-    float p0, p1;  // origin relative to the centre, along the box's x and z axes
-    float ux, uz, wx, wz;
-    float h0, h1;  // half extents along them
-    int layer;
-};
+using BoxCut = FanCaster::BoxCut;
 
 // The plane slab test of each ray of [i0, i1] against the box, keeping the
-// nearest hit per ray. Same arithmetic as a scalar slab test with the
-// parallel case (|v| < 1e-12) folded into infinite reciprocals, written
-// without branches so it vectorises. Needs the origin off the box's slab
-// planes (|p| != h), where 0 × ∞ would appear.
+// nearest hit per ray and what it reads as. Same arithmetic as a scalar slab
+// test with the parallel case (|v| < 1e-12) folded into infinite
+// reciprocals, written without branches so it vectorises. Needs the origin
+// off the box's slab planes (|p| != h), where 0 × ∞ would appear; the sign
+// of an infinite reciprocal is then irrelevant. kBlank: a ray stopped here
+// reads -1.
+template <bool kBlank>
 void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
-            float* __restrict best, int* __restrict layer) {
+            float* __restrict best, float* __restrict out) {
     const float a0 = -b.h0 - b.p0, c0 = b.h0 - b.p0, a1 = -b.h1 - b.p1, c1 = b.h1 - b.p1;
     for (int i = i0; i <= i1; ++i) {
         const float v0 = dx[i] * b.ux + dz[i] * b.uz;
         const float v1 = dx[i] * b.wx + dz[i] * b.wz;
         // Both sides of each choice are computed: selects vectorise, branches do not.
         const float r0 = 1.f / v0, r1 = 1.f / v1;
-        const float inv0 = std::abs(v0) < 1e-12f ? (v0 < 0.f ? -kInf : kInf) : r0;
-        const float inv1 = std::abs(v1) < 1e-12f ? (v1 < 0.f ? -kInf : kInf) : r1;
+        const float inv0 = std::abs(v0) < 1e-12f ? std::copysign(kInf, v0) : r0;
+        const float inv1 = std::abs(v1) < 1e-12f ? std::copysign(kInf, v1) : r1;
         const float t10 = a0 * inv0, t20 = c0 * inv0, t11 = a1 * inv1, t21 = c1 * inv1;
         const float lo0 = t10 > t20 ? t20 : t10, hi0 = t10 > t20 ? t10 : t20;
         const float lo1 = t11 > t21 ? t21 : t11, hi1 = t11 > t21 ? t11 : t21;
         const float tmin = lo0 > lo1 ? lo0 : lo1, tfar = hi0 < hi1 ? hi0 : hi1;
         const bool hit = (tmin > 0.f) & (tmin <= tfar) & (tmin < best[i]);
         best[i] = hit ? tmin : best[i];
-        layer[i] = hit ? b.layer : layer[i];
+        out[i] = hit ? (kBlank ? -1.f : tmin) : out[i];
     }
 }
 
 // The same test one ray at a time, with the parallel case as a branch: for
 // an origin on one of the box's slab planes.
-void BoxRunScalar(const BoxCut& b, int i0, int i1, const float* dx, const float* dz, float* best, int* layer) {
+void BoxRunScalar(const BoxCut& b, float shown, int i0, int i1, const float* dx, const float* dz, float* best,
+                  float* out) {
     for (int i = i0; i <= i1; ++i) {
         const float p[2] = {b.p0, b.p1};
         const float v[2] = {dx[i] * b.ux + dz[i] * b.uz, dx[i] * b.wx + dz[i] * b.wz};
@@ -82,34 +79,42 @@ void BoxRunScalar(const BoxCut& b, int i0, int i1, const float* dx, const float*
             if (t2 < tfar) tfar = t2;
             miss = tmin > tfar;
         }
-        if (!miss && entered && tmin < best[i]) best[i] = tmin, layer[i] = b.layer;
+        if (!miss && entered && tmin < best[i]) best[i] = tmin, out[i] = shown < 0.f ? shown : tmin;
     }
 }
 
 // A disc (centre at (vx, vz) from the origin, radius r) against each ray of
 // [i0, i1]: the nearer root of the ray's quadratic.
-void CircleRun(float vx, float vz, float r, float q, int layer, int i0, int i1, const float* __restrict dx,
-               const float* __restrict dz, float* __restrict best, int* __restrict layers) {
+template <bool kBlank>
+void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
+               float* __restrict best, float* __restrict out) {
+    const float vx = c.vx, vz = c.vz, r = c.r, q = c.q;
     for (int i = i0; i <= i1; ++i) {
         const float along = vx * dx[i] + vz * dz[i];
         const float disc = along * along - q;
         const float t = along - std::sqrt(disc >= 0.f ? disc : 0.f);
         const bool hit = !(along + r < 0.f) & !(along - r > best[i]) & (disc >= 0.f) & (t >= 0.f) & (t < best[i]);
         best[i] = hit ? t : best[i];
-        layers[i] = hit ? layer : layers[i];
+        out[i] = hit ? (kBlank ? -1.f : t) : out[i];
     }
 }
 
 }  // namespace
 
-void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int count, float reach) {
+void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int count, float reach, int blankMask) {
     o_ = origin;
     n_ = std::max(0, count);
     reach_ = reach;
+    blankMask_ = blankMask;
     stepAbs_ = std::abs(stepAngle);
     sign_ = stepAngle < 0.f ? -1.f : 1.f;
     spanTotal_ = static_cast<double>(std::max(0, n_ - 1)) * static_cast<double>(stepAbs_);
+    narrow_ = spanTotal_ + 2 * kSlack < 3.1315926535;
     nearLimit_ = 0.05f * std::max(1.f, (std::abs(origin.x) + std::abs(origin.z)) * 0.01f);
+    boxes_.clear();
+    circles_.clear();
+    shapes_.clear();
+    pending_.clear();
     // The rotations by i steps depend on the step alone: a cone keeps its
     // opening, so the table outlives its fans. Directions are turned in
     // double so every ray is within a float's rounding of (cos θi, sin θi).
@@ -127,7 +132,7 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
     dx_.resize(static_cast<size_t>(n_));
     dz_.resize(static_cast<size_t>(n_));
     best_.assign(static_cast<size_t>(n_), reach);
-    layer_.assign(static_cast<size_t>(n_), -1);
+    shown_.assign(static_cast<size_t>(n_), -1.f);
     const double c0 = std::cos(static_cast<double>(startAngle)), s0 = std::sin(static_cast<double>(startAngle));
     for (int i = 0; i < n_; ++i) {
         const double ec = stepCos_[static_cast<size_t>(i)], es = stepSin_[static_cast<size_t>(i)];
@@ -136,10 +141,20 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
     }
     d0x_ = static_cast<float>(c0);
     d0z_ = static_cast<float>(s0);
+    d1x_ = n_ > 0 ? dx_.back() : d0x_;
+    d1z_ = n_ > 0 ? dz_.back() : d0z_;
 }
 
 float FanCaster::Alpha(float x, float z) const {
     return sign_ * FastAtan2(d0x_ * z - d0z_ * x, d0x_ * x + d0z_ * z);
+}
+
+bool FanCaster::MayMeetWedge(float vx, float vz, float r) const {
+    if (!narrow_) return true;
+    // Less than half a turn: the wedge is where both edge rays' half-planes meet.
+    const float margin = r + static_cast<float>(kSlack) * std::sqrt(vx * vx + vz * vz) + 1e-4f;
+    const float side0 = sign_ * (d0x_ * vz - d0z_ * vx), side1 = sign_ * (vx * d1z_ - vz * d1x_);
+    return side0 >= -margin && side1 >= -margin;
 }
 
 template <class F>
@@ -163,6 +178,40 @@ void FanCaster::Cover(float a0, float a1, F&& f) const {
     }
 }
 
+template <class F>
+bool FanCaster::BoxSpan(const BoxCut& b, F&& f) const {
+    // The corners' directions bound the rays that can meet it; seen from
+    // outside, a rectangle spans less than half a turn.
+    float a[4];
+    for (int k = 0; k < 4; ++k) {
+        const float s0 = (k & 1) ? b.h0 : -b.h0, s1 = (k & 2) ? b.h1 : -b.h1;
+        a[k] = Alpha(b.cx + b.ux * s0 + b.wx * s1, b.cz + b.uz * s0 + b.wz * s1);
+    }
+    float amin = std::min({a[0], a[1], a[2], a[3]}), amax = std::max({a[0], a[1], a[2], a[3]});
+    if (std::abs(amax - amin - 3.14159265f) < 0.01f) return false;  // too near half a turn to tell
+    if (amax - amin > 3.14159265f) {
+        // It lies behind ray 0, across the ±π seam: count the seam's far side on.
+        for (float& x : a)
+            if (x < 0.f) x += 6.28318531f;
+        amin = std::min({a[0], a[1], a[2], a[3]});
+        amax = std::max({a[0], a[1], a[2], a[3]});
+    }
+    Cover(amin, amax, f);
+    return true;
+}
+
+void FanCaster::Push(Kind kind, int index, float near, bool blank, bool allRays) {
+    Pending p;
+    p.near = near;
+    p.order = static_cast<int>(pending_.size());
+    p.kind = kind;
+    p.blank = blank;
+    p.allRays = allRays;
+    p.shown = blank ? -1.f : 0.f;
+    p.index = index;
+    pending_.push_back(p);
+}
+
 void FanCaster::AddUprightBox(const WShape& w, int layer) {
     if (n_ <= 0) return;
     if (o_.y < w.c.y - w.he.y || o_.y > w.c.y + w.he.y) return;
@@ -172,88 +221,127 @@ void FanCaster::AddUprightBox(const WShape& w, int layer) {
     const float rx = o_.x - w.c.x, rz = o_.z - w.c.z;
     b.p0 = rx * b.ux + rz * b.uz;
     b.p1 = rx * b.wx + rz * b.wz;
-    b.layer = layer;
+    b.cx = -rx, b.cz = -rz;
     // A ray from inside never hits.
     if (std::abs(b.p0) < b.h0 && std::abs(b.p1) < b.h1) return;
     const float ex = std::max(std::abs(b.p0) - b.h0, 0.f), ez = std::max(std::abs(b.p1) - b.h1, 0.f);
     const float dist = std::sqrt(ex * ex + ez * ez);
     if (dist > reach_ * (1.f + 1e-5f) + 1e-5f) return;
-    float* best = best_.data();
-    int* lay = layer_.data();
-    if (std::abs(b.p0) == b.h0 || std::abs(b.p1) == b.h1) {
-        BoxRunScalar(b, 0, n_ - 1, dx_.data(), dz_.data(), best, lay);
-        return;
-    }
-    auto run = [&](int i0, int i1) { BoxRun(b, i0, i1, dx_.data(), dz_.data(), best, lay); };
-    if (TooClose(dist)) return run(0, n_ - 1);
-    // The corners' directions bound the rays that can meet it; seen from
-    // outside, a rectangle spans less than half a turn.
-    float a[4];
-    const float cx = -rx, cz = -rz;
-    for (int k = 0; k < 4; ++k) {
-        const float s0 = (k & 1) ? b.h0 : -b.h0, s1 = (k & 2) ? b.h1 : -b.h1;
-        a[k] = Alpha(cx + b.ux * s0 + b.wx * s1, cz + b.uz * s0 + b.wz * s1);
-    }
-    float amin = std::min({a[0], a[1], a[2], a[3]}), amax = std::max({a[0], a[1], a[2], a[3]});
-    if (std::abs(amax - amin - 3.14159265f) < 0.01f) return run(0, n_ - 1);  // too near half a turn to tell
-    if (amax - amin > 3.14159265f) {
-        // It lies behind ray 0, across the ±π seam: count the seam's far side on.
-        for (float& x : a)
-            if (x < 0.f) x += 6.28318531f;
-        amin = std::min({a[0], a[1], a[2], a[3]});
-        amax = std::max({a[0], a[1], a[2], a[3]});
-    }
-    Cover(amin, amax, run);
+    const bool onPlane = std::abs(b.p0) == b.h0 || std::abs(b.p1) == b.h1;
+    const bool close = onPlane || TooClose(dist);
+    if (!close && !MayMeetWedge(b.cx, b.cz, std::sqrt(b.h0 * b.h0 + b.h1 * b.h1))) return;
+    boxes_.push_back(b);
+    Push(onPlane ? Kind::BoxOnPlane : Kind::Box, static_cast<int>(boxes_.size()) - 1, dist, Blank(layer), close);
 }
 
 void FanCaster::AddCircle(float cx, float cz, float r, int layer) {
     if (n_ <= 0) return;
-    const float vx = cx - o_.x, vz = cz - o_.z;
-    const float d2 = vx * vx + vz * vz;
+    CircleCut c;
+    c.vx = cx - o_.x, c.vz = cz - o_.z, c.r = r;
+    const float d2 = c.vx * c.vx + c.vz * c.vz;
     if (d2 < r * r) return;  // the fan starts inside it
-    const float q = vx * vx + vz * vz - r * r;
+    c.q = c.vx * c.vx + c.vz * c.vz - r * r;
     const float dist = std::sqrt(d2) - r;
     if (dist > reach_ * (1.f + 1e-5f) + 1e-5f) return;
-    auto run = [&](int i0, int i1) { CircleRun(vx, vz, r, q, layer, i0, i1, dx_.data(), dz_.data(), best_.data(), layer_.data()); };
-    if (TooClose(dist)) return run(0, n_ - 1);
-    const float ac = Alpha(vx, vz);
-    const float half = FastAtan2(r, std::sqrt(std::max(q, 0.f)));
-    Cover(ac - half, ac + half, run);
+    const bool close = TooClose(dist);
+    if (!close && !MayMeetWedge(c.vx, c.vz, r)) return;
+    circles_.push_back(c);
+    Push(Kind::Circle, static_cast<int>(circles_.size()) - 1, dist, Blank(layer), close);
 }
 
 void FanCaster::AddShape(const WShape& s, int layer) {
     if (n_ <= 0) return;
     const float hx = (s.hi.x - s.lo.x) * 0.5f, hz = (s.hi.z - s.lo.z) * 0.5f;
     const float cx = (s.lo.x + s.hi.x) * 0.5f, cz = (s.lo.z + s.hi.z) * 0.5f;
-    const float r = std::sqrt(hx * hx + hz * hz);
-    const float vx = cx - o_.x, vz = cz - o_.z;
-    const float d = std::sqrt(vx * vx + vz * vz);
-    if (d - r > reach_ * (1.f + 1e-5f) + 1e-5f) return;
-    auto run = [&](int i0, int i1) {
-        for (int i = i0; i <= i1; ++i) {
-            const Vec3 dir(dx_[static_cast<size_t>(i)], 0.f, dz_[static_cast<size_t>(i)]);
-            float& best = best_[static_cast<size_t>(i)];
-            const float along = vx * dir.x + vz * dir.z;
-            if (along + r < 0.f || along - r > best) continue;
-            if (std::abs(vx * dir.z - vz * dir.x) > r) continue;
-            float t;
-            Vec3 normal;
-            if (RayShape(s, o_, dir, best, t, normal) && t < best) best = t, layer_[static_cast<size_t>(i)] = layer;
-        }
-    };
-    if (TooClose(d - r)) return run(0, n_ - 1);
-    const float ac = Alpha(vx, vz);
-    const float half = FastAtan2(r, std::sqrt(std::max(d * d - r * r, 0.f)));
-    Cover(ac - half, ac + half, run);
+    ShapeCut c;
+    c.shape = &s;
+    c.r = std::sqrt(hx * hx + hz * hz);
+    c.vx = cx - o_.x, c.vz = cz - o_.z;
+    const float d = std::sqrt(c.vx * c.vx + c.vz * c.vz);
+    if (d - c.r > reach_ * (1.f + 1e-5f) + 1e-5f) return;
+    const bool close = TooClose(d - c.r);
+    if (!close && !MayMeetWedge(c.vx, c.vz, c.r)) return;
+    shapes_.push_back(c);
+    Push(Kind::Shape, static_cast<int>(shapes_.size()) - 1, std::max(d - c.r, 0.f), Blank(layer), close);
 }
 
-void FanCaster::Finish(int blankMask, std::span<float> out) const {
-    const int n = std::min(n_, static_cast<int>(out.size()));
-    for (int i = 0; i < n; ++i) {
-        const int l = layer_[static_cast<size_t>(i)];
-        const bool blank = l < 0 || (blankMask & static_cast<int>(1u << static_cast<unsigned>(l)));
-        out[static_cast<size_t>(i)] = blank ? -1.f : best_[static_cast<size_t>(i)];
+void FanCaster::Cast(const Pending& p) {
+    float* best = best_.data();
+    float* out = shown_.data();
+    // Rays already stopped nearer than anything of this shape cannot change:
+    // leave them out at the ends of each run (with room for rounding).
+    const float keep = p.near * (1.f - 1e-4f) - 1e-5f;
+    auto trimmed = [&](int& i0, int& i1) {
+        while (i0 <= i1 && best[i0] < keep) ++i0;
+        while (i1 >= i0 && best[i1] < keep) --i1;
+        return i0 <= i1;
+    };
+    switch (p.kind) {
+        case Kind::Box:
+        case Kind::BoxOnPlane: {
+            const BoxCut& b = boxes_[static_cast<size_t>(p.index)];
+            const bool scalar = p.kind == Kind::BoxOnPlane;
+            auto run = [&](int i0, int i1) {
+                if (!trimmed(i0, i1)) return;
+                if (scalar)
+                    BoxRunScalar(b, p.shown, i0, i1, dx_.data(), dz_.data(), best, out);
+                else if (p.blank)
+                    BoxRun<true>(b, i0, i1, dx_.data(), dz_.data(), best, out);
+                else
+                    BoxRun<false>(b, i0, i1, dx_.data(), dz_.data(), best, out);
+            };
+            if (p.allRays || !BoxSpan(b, run)) run(0, n_ - 1);
+            break;
+        }
+        case Kind::Circle: {
+            const CircleCut& c = circles_[static_cast<size_t>(p.index)];
+            auto run = [&](int i0, int i1) {
+                if (!trimmed(i0, i1)) return;
+                if (p.blank)
+                    CircleRun<true>(c, i0, i1, dx_.data(), dz_.data(), best, out);
+                else
+                    CircleRun<false>(c, i0, i1, dx_.data(), dz_.data(), best, out);
+            };
+            if (p.allRays) return run(0, n_ - 1);
+            const float ac = Alpha(c.vx, c.vz);
+            const float half = FastAtan2(c.r, std::sqrt(std::max(c.q, 0.f)));
+            Cover(ac - half, ac + half, run);
+            break;
+        }
+        case Kind::Shape: {
+            const ShapeCut& c = shapes_[static_cast<size_t>(p.index)];
+            auto run = [&](int i0, int i1) {
+                if (!trimmed(i0, i1)) return;
+                for (int i = i0; i <= i1; ++i) {
+                    const Vec3 dir(dx_[static_cast<size_t>(i)], 0.f, dz_[static_cast<size_t>(i)]);
+                    const float along = c.vx * dir.x + c.vz * dir.z;
+                    if (along + c.r < 0.f || along - c.r > best[i]) continue;
+                    if (std::abs(c.vx * dir.z - c.vz * dir.x) > c.r) continue;
+                    float t;
+                    Vec3 normal;
+                    if (RayShape(*c.shape, o_, dir, best[i], t, normal) && t < best[i])
+                        best[i] = t, out[i] = p.shown < 0.f ? p.shown : t;
+                }
+            };
+            if (p.allRays) return run(0, n_ - 1);
+            const float d2 = c.vx * c.vx + c.vz * c.vz;
+            const float ac = Alpha(c.vx, c.vz);
+            const float half = FastAtan2(c.r, std::sqrt(std::max(d2 - c.r * c.r, 0.f)));
+            Cover(ac - half, ac + half, run);
+            break;
+        }
     }
+}
+
+void FanCaster::Finish(std::span<float> out) {
+    // Nearest first, so the ends of later spans can be left out; ties keep
+    // the order the shapes came in.
+    std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        return a.near != b.near ? a.near < b.near : a.order < b.order;
+    });
+    for (const Pending& p : pending_) Cast(p);
+    const int n = std::min(n_, static_cast<int>(out.size()));
+    std::copy(shown_.begin(), shown_.begin() + n, out.begin());
 }
 
 }  // namespace vt::phys

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
@@ -209,9 +211,48 @@ Vec3 ClosestPoint(const WShape& s, const Vec3& p) {
 
 // ------------------------------------------------------------ convex solver
 
+namespace {
+// Everything Solve's answer depends on: the two shapes' placements and
+// dimensions, and the Bullet shapes themselves.
+struct SolveKey {
+    const btConvexShape* sa;
+    const btConvexShape* sb;
+    float v[2][18];
+    void Fill(const WShape& s, float* out) {
+        const float f[18] = {static_cast<float>(s.type), s.c.x, s.c.y, s.c.z, s.q.w, s.q.x, s.q.y, s.q.z, s.he.x,
+                             s.he.y, s.he.z, s.a.x, s.a.y, s.a.z, s.b.x, s.b.y, s.b.z, s.r};
+        std::memcpy(out, f, sizeof f);
+    }
+    bool operator==(const SolveKey& o) const {
+        return sa == o.sa && sb == o.sb && std::memcmp(v, o.v, sizeof v) == 0;
+    }
+    size_t Hash() const {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t x) { h = (h ^ x) * 1099511628211ull; };
+        mix(reinterpret_cast<uintptr_t>(sa));
+        mix(reinterpret_cast<uintptr_t>(sb));
+        uint32_t bits[36];
+        std::memcpy(bits, v, sizeof bits);
+        for (uint32_t b : bits) mix(b);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+}  // namespace
+
 struct ConvexSolver::Impl {
     btVoronoiSimplexSolver simplex;
     btGjkEpaPenetrationDepthSolver epa;
+    // GJK and EPA are pure functions of their inputs, and an actor standing
+    // in a zone (or on the floor) asks the same question step after step:
+    // the last answers are kept, keyed by the whole input, so a hit is the
+    // very answer the solver would give again.
+    struct Cached {
+        SolveKey key;
+        bool used = false, ok = false;
+        Contact out;
+    };
+    static constexpr size_t kSlots = 64;  // power of two
+    Cached cache[kSlots];
 };
 
 ConvexSolver::ConvexSolver() : impl_(std::make_unique<Impl>()) {}
@@ -252,6 +293,25 @@ btTransform FrameOf(const WShape& s) {
 
 bool ConvexSolver::Solve(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
                          Contact& out) {
+    SolveKey key;
+    key.sa = sa;
+    key.sb = sb;
+    key.Fill(a, key.v[0]);
+    key.Fill(b, key.v[1]);
+    Impl::Cached& slot = impl_->cache[key.Hash() & (Impl::kSlots - 1)];
+    if (slot.used && slot.key == key) {
+        if (slot.ok) out = slot.out;
+        return slot.ok;
+    }
+    slot.used = true;
+    slot.key = key;
+    slot.ok = SolveUncached(a, sa, b, sb, slot.out);
+    if (slot.ok) out = slot.out;
+    return slot.ok;
+}
+
+bool ConvexSolver::SolveUncached(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
+                                 Contact& out) {
     impl_->simplex.reset();
     btGjkPairDetector gjk(sa, sb, &impl_->simplex, &impl_->epa);
     btDiscreteCollisionDetectorInterface::ClosestPointInput in;

@@ -55,9 +55,14 @@ public:
     // Shape for s in its own frame (kept by the caller, rebuilt when the
     // dimensions change).
     static std::unique_ptr<btConvexShape> MakeShape(const WShape& s);
+    // Closest distance (negative: penetration) of a and b, their normal and
+    // point; false when the solver finds no answer. Recent answers are reused
+    // for identical inputs.
     bool Solve(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb, Contact& out);
 
 private:
+    bool SolveUncached(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
+                       Contact& out);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
