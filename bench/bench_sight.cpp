@@ -2,6 +2,10 @@
 // each iteration plays one frame of a match (untimed) and then times one
 // recast of the cone's 256 rays (`ConeOfSight::UpdateDepthBuffer`), so the
 // figure follows the seeker through walls, doors and the hiders around it.
+// The player plays hider, so the cone is the AI seeker's. Time is the fan
+// alone (timed by hand; the shapes the frame moved are brought up to date
+// inside it); rays_only_us is the same fan cast again at once, with nothing
+// left to update; CPU counts the frames too.
 //
 //   build/<dir>/bench/bench_sight --benchmark_counters_tabular=true
 
@@ -103,20 +107,18 @@ void LevelFan(benchmark::State& state, int level) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::vector<int> levels;
-    {
-        vt::Engine probe;
+    const std::vector<int> levels = [] {
+        vt::Engine probe;  // only to ask which levels this build has
         probe.EmplaceModule<vt::Prefs>(":memory:");
         vt::content::RegisterContent(probe);
-        levels = vt::app::AvailableLevels(probe);
-    }
-    for (int level : levels) {
+        return vt::app::AvailableLevels(probe);
+    }();
+    for (int level : levels)
         benchmark::RegisterBenchmark(("BM_LevelFan/level:" + std::to_string(level)).c_str(),
                                      [level](benchmark::State& st) { LevelFan(st, level); })
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(6000);
-    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

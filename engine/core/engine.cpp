@@ -26,7 +26,11 @@ void EachModule(const std::vector<EngineModule*>& modules, F&& f) {
 // per-frame code or listen to physics events; calling the others' empty
 // hooks three times a frame was a tenth of the frame. Skipping a hook that
 // is not overridden is invisible: the base one does nothing.
-constexpr int kHookKinds = 3;  // the per-frame ones, bits 0..2: hookSlots_[k] lists bit k
+
+// hookSlots_[k] lists the behaviours with hook bit k, the per-frame hooks.
+enum : int { kFixedUpdateList, kUpdateList, kLateUpdateList, kHookKinds };
+static_assert(Component::kHookFixedUpdate == 1 << kFixedUpdateList && Component::kHookUpdate == 1 << kUpdateList &&
+              Component::kHookLateUpdate == 1 << kLateUpdateList);
 
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -74,7 +78,6 @@ Engine::~Engine() {
     for (GameObject* r : roots) DestroyNow(r);
     objects_.clear();
     behaviours_.clear();
-    behaviourHooks_.clear();
     for (auto& list : hookSlots_) list.clear();
     scheduler_.reset();
     modules_.clear();
@@ -112,10 +115,8 @@ void Engine::Live(Component* c) {
     c->slot_ = behaviours_.size();
     behaviours_.push_back(c);
     c->hooks_ = HooksOf(c);
-    const uint8_t hooks = static_cast<uint8_t>(c->hooks_ & 7);
-    behaviourHooks_.push_back(hooks);
     for (int k = 0; k < kHookKinds; ++k)
-        if (hooks & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(c->slot_));
+        if (c->hooks_ & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(c->slot_));
     if (buildDepth_ > 0) {
         pendingLive_.push_back(c->weak_from_this());
         return;
@@ -407,11 +408,10 @@ void Engine::PumpAsyncLoad() {
 // ----------------------------------------------------------------- the loop
 
 template <class F>
-void Engine::ForEachBehaviour(uint8_t hook, F&& f) {
+void Engine::ForEachBehaviour(int hook, F&& f) {
     // Only the behaviours whose class overrides the hook, in creation order.
     // Components added during the pass wait for the next frame (and their Start).
-    const std::vector<uint32_t>& slots =
-        hookSlots_[hook == Component::kHookFixedUpdate ? 0 : hook == Component::kHookUpdate ? 1 : 2];
+    const std::vector<uint32_t>& slots = hookSlots_[hook];
     const size_t n = slots.size();
     for (size_t k = 0; k < n; ++k) {
         Component* c = behaviours_[slots[k]];
@@ -456,7 +456,7 @@ void Engine::Frame(float dt) {
     int steps = 0;
     while (step > 0 && time_.fixedAccumulator_ + 1e-9 >= step && steps < maxFixedStepsPerFrame) {
         time_.inFixed_ = true;
-        ForEachBehaviour(Component::kHookFixedUpdate, [](Component* c) { c->FixedUpdate(); });
+        ForEachBehaviour(kFixedUpdateList, [](Component* c) { c->FixedUpdate(); });
         EachModule(modules_, [&](EngineModule* m) { m->FixedStep(static_cast<float>(step)); });
         time_.inFixed_ = false;
         time_.fixedAccumulator_ -= step;
@@ -465,11 +465,11 @@ void Engine::Frame(float dt) {
     }
     if (steps == maxFixedStepsPerFrame && time_.fixedAccumulator_ > step) time_.fixedAccumulator_ = 0.0;
 
-    ForEachBehaviour(Component::kHookUpdate, [](Component* c) { c->Update(); });
+    ForEachBehaviour(kUpdateList, [](Component* c) { c->Update(); });
     EachModule(modules_, [&](EngineModule* m) { m->Update(scaled, dt); });
     scheduler_->RunDueCalls();
     scheduler_->RunFrameRoutines();
-    ForEachBehaviour(Component::kHookLateUpdate, [](Component* c) { c->LateUpdate(); });
+    ForEachBehaviour(kLateUpdateList, [](Component* c) { c->LateUpdate(); });
     EachModule(modules_, [&](EngineModule* m) { m->LateUpdate(scaled, dt); });
     EachModule(modules_, [&](EngineModule* m) { m->Render(); });
     scheduler_->RunEndOfFrameRoutines();
@@ -492,16 +492,14 @@ void Engine::Frame(float dt) {
         for (size_t i = 0; i < behaviours_.size(); ++i) {
             if (Component* c = behaviours_[i]) {
                 c->slot_ = w;
-                behaviourHooks_[w] = behaviourHooks_[i];
                 behaviours_[w++] = c;
             }
         }
         behaviours_.resize(w);
-        behaviourHooks_.resize(w);
         for (auto& list : hookSlots_) list.clear();
         for (size_t i = 0; i < w; ++i)
             for (int k = 0; k < kHookKinds; ++k)
-                if (behaviourHooks_[i] & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(i));
+                if (behaviours_[i]->hooks_ & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(i));
     }
 
     ++time_.frameCount_;

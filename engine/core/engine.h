@@ -199,7 +199,7 @@ private:
     void ActivateScene(const std::string& name);
     void PumpAsyncLoad();
     template <class F>
-    void ForEachBehaviour(uint8_t hook, F&& f);
+    void ForEachBehaviour(int hook, F&& f);
 
     Time time_;
     std::unique_ptr<Scheduler> scheduler_;
@@ -217,8 +217,7 @@ private:
     std::vector<std::unique_ptr<EngineModule>> ownedModules_;
     std::vector<std::shared_ptr<GameObject>> objects_;
     std::vector<Component*> behaviours_;  // creation order; nullptr holes compacted per frame
-    std::vector<uint8_t> behaviourHooks_; // per behaviour: the per-frame hooks its class overrides
-    std::vector<uint32_t> hookSlots_[3];  // per hook (fixed, update, late): the slots that override it, in order
+    std::vector<uint32_t> hookSlots_[3];  // per hook (fixed, update, late): slots of the behaviours overriding it
     bool behaviourHoles_ = false;         // a slot was emptied since the last compaction
     std::vector<std::weak_ptr<Component>> pendingStart_;
     std::vector<std::weak_ptr<Component>> pendingLive_;

@@ -159,6 +159,9 @@ public:
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
     bool CompareTag(const std::string& t) const { return tag_ == t; }
+    // The same for a literal, without building a string per call (trigger
+    // handlers compare tags every physics step).
+    bool CompareTag(const char* t) const { return t && tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int layer);
 
@@ -270,6 +273,7 @@ public:
     const std::string& name() const { return owner_->name(); }
     const std::string& tag() const { return owner_->tag(); }
     bool CompareTag(const std::string& t) const { return owner_->CompareTag(t); }
+    bool CompareTag(const char* t) const { return owner_->CompareTag(t); }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool e);

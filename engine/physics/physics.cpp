@@ -141,9 +141,7 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
     std::vector<int> scratch, own;
     phys::FanCaster fan;  // the fans' buffers, kept between fans
-    int64_t step = 0;
     int unloadingScene = -1;
-
 
     Rigidbody* FindBody(Collider* c) {
         for (Transform* t = &c->transform(); t; t = t->parent())
@@ -333,9 +331,7 @@ void PhysicsWorld::BodyChanged(Rigidbody* b, bool joined) {
     for (auto& e : m.entries) {
         if (!e.col) continue;
         Rigidbody* nb = m.FindBody(e.col);
-        if (nb != e.body) {
-            e.body = nb;
-                }
+        if (nb != e.body) e.body = nb;
     }
 }
 
@@ -410,7 +406,6 @@ void PhysicsWorld::Dispatch(const PhysicsEvent& ev) {
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
-    ++m.step;
     m.SyncAll();
 
     // Move dynamic bodies by velocity and push them out of solid geometry.
@@ -581,7 +576,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     const Vec3 d = direction / len;
     Impl& m = *impl_;
     m.SyncAll();
-    // A finite segment, as Bullet's tree wanted it; levels are far smaller.
+    // Hits beyond 1e5 units do not count; levels are far smaller.
     const float reach = std::min(maxDistance, 1e5f);
     // Every candidate whose AABB (padded against rounding) the segment meets
     // gets the exact test; the nearest hit wins, the lower id on a tie.
@@ -594,13 +589,13 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     Vec3 inv;
     for (int k = 0; k < 3; ++k) inv[k] = d[k] == 0.f ? std::numeric_limits<float>::infinity() : 1.f / d[k];
     constexpr float pad = 1e-4f;
+    // The packed AABBs first (a free slot's empty box always misses), so the
+    // colliders themselves are only looked at near the ray.
     for (size_t s = 0; s < m.entries.size(); ++s) {
-        auto& e = m.entries[s];
-        if (!e.col || e.col->isTrigger || !(layerMask & LayerBit(e.col->gameObject().layer()))) continue;
         float t0 = 0.f, t1 = cb.best;
         bool miss = false;
         for (int k = 0; k < 3 && !miss; ++k) {
-            const float lo = e.shape.lo[k] - pad, hi = e.shape.hi[k] + pad;
+            const float lo = m.aabbs.lo[k][s] - pad, hi = m.aabbs.hi[k][s] + pad;
             if (d[k] == 0.f) {
                 miss = origin[k] < lo || origin[k] > hi;
                 continue;
@@ -612,6 +607,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
             miss = t0 > t1 * (1.f + 1e-5f) + pad;
         }
         if (miss) continue;
+        auto& e = m.entries[s];
+        if (!e.col || e.col->isTrigger || !(layerMask & LayerBit(e.col->gameObject().layer()))) continue;
         float t;
         Vec3 n;
         if (phys::RayShape(e.shape, origin, d, cb.best, t, n) &&

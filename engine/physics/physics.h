@@ -260,7 +260,8 @@ public:
     // Casts a whole fan (same hit rules as Raycast) and writes, per ray, the
     // hit distance in units or -1 for no hit (or a first hit on blankMask).
     // `out` must hold fan.count floats. Allocates nothing once warmed up;
-    // walks a 2-D grid of the static boxes plus the few moving shapes.
+    // cuts every solid by the fan's plane once and tests it only on the rays
+    // whose directions can meet it, nearest solids first.
     void RaycastFan(const RayFan& fan, std::span<float> out);
     // Every enabled collider (triggers included when withTriggers) on a layer
     // in layerMask that overlaps the ball; sorted by id. Returns the count.

@@ -129,10 +129,12 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
         tableStep_ = stepAngle;
         tableCount_ = n_;
     }
-    dx_.resize(static_cast<size_t>(n_));
-    dz_.resize(static_cast<size_t>(n_));
     best_.assign(static_cast<size_t>(n_), reach);
     shown_.assign(static_cast<size_t>(n_), -1.f);
+    // A seeker that stands or walks straight keeps its directions.
+    if (directionsValid_ && dirStart_ == startAngle && dirStep_ == stepAngle && dirCount_ == n_) return;
+    dx_.resize(static_cast<size_t>(n_));
+    dz_.resize(static_cast<size_t>(n_));
     const double c0 = std::cos(static_cast<double>(startAngle)), s0 = std::sin(static_cast<double>(startAngle));
     for (int i = 0; i < n_; ++i) {
         const double ec = stepCos_[static_cast<size_t>(i)], es = stepSin_[static_cast<size_t>(i)];
@@ -143,6 +145,10 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
     d0z_ = static_cast<float>(s0);
     d1x_ = n_ > 0 ? dx_.back() : d0x_;
     d1z_ = n_ > 0 ? dz_.back() : d0z_;
+    directionsValid_ = true;
+    dirStart_ = startAngle;
+    dirStep_ = stepAngle;
+    dirCount_ = n_;
 }
 
 float FanCaster::Alpha(float x, float z) const {

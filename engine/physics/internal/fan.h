@@ -109,6 +109,10 @@ private:
     int tableCount_ = -1;
 
     std::vector<float> dx_, dz_, best_, shown_;
+    // The fan dx_/dz_ were turned for.
+    bool directionsValid_ = false;
+    float dirStart_ = 0, dirStep_ = 0;
+    int dirCount_ = 0;
     std::vector<BoxCut> boxes_;
     std::vector<CircleCut> circles_;
     std::vector<ShapeCut> shapes_;

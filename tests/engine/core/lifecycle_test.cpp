@@ -95,6 +95,58 @@ TEST(Lifecycle, FramePhasesRunInDocumentedOrder) {
     EXPECT_EQ(log, want);
 }
 
+// Per-frame hooks run only where a class overrides them, but every override
+// counts: one inherited from a base class, one added by a later subclass.
+struct UpdatesOnly : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string id;
+    void Update() override { log->push_back(id + ":Update"); }
+};
+struct AlsoLate : UpdatesOnly {
+    void LateUpdate() override { log->push_back(id + ":LateUpdate"); }
+};
+struct Silent : Component {};
+
+TEST(Lifecycle, OverriddenHooksRunInCreationOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose teardown still logs
+    Engine e;
+    auto* a = e.CreateObject("a")->AddComponent<AlsoLate>();
+    a->log = &log, a->id = "a";
+    e.CreateObject("quiet")->AddComponent<Silent>();
+    auto* b = e.CreateObject("b")->AddComponent<UpdatesOnly>();
+    b->log = &log, b->id = "b";
+    MakeRecorder(e, log, "c");
+    e.Frame(0.f);
+    log.clear();
+    e.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"c:FixedUpdate", "a:Update", "b:Update", "c:Update", "a:LateUpdate",
+                                             "c:LateUpdate"}));
+    // Destroying one compacts the lists; the others keep their order.
+    e.Destroy(&b->gameObject());
+    auto* d = e.CreateObject("d")->AddComponent<UpdatesOnly>();
+    d->log = &log, d->id = "d";
+    e.Frame(0.f);  // d starts
+    log.clear();
+    e.Frame(0.f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Update", "c:Update", "d:Update", "a:LateUpdate", "c:LateUpdate"}));
+}
+
+struct Tagged : EngineModule {};
+struct OtherTagged : EngineModule {};
+
+TEST(Lifecycle, ModuleLookupFollowsAddAndRemove) {
+    Engine e;
+    EXPECT_EQ(e.GetModule<Tagged>(), nullptr);  // a remembered "none"
+    Tagged& t = e.EmplaceModule<Tagged>();
+    EXPECT_EQ(e.GetModule<Tagged>(), &t);
+    EXPECT_EQ(e.GetModule<OtherTagged>(), nullptr);
+    e.RemoveModule(&t);
+    EXPECT_EQ(e.GetModule<Tagged>(), nullptr);
+    e.AddModule(&t);
+    EXPECT_EQ(e.GetModule<Tagged>(), &t);
+    EXPECT_EQ(e.GetModule<EngineModule>(), e.GetModule<EngineModule>());
+}
+
 TEST(Lifecycle, BuildBatchWakesAfterWiringInCreationOrder) {
     std::vector<std::string> log;  // outlives the engine, whose teardown still logs
     Engine e;

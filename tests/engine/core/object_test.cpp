@@ -40,6 +40,64 @@ TEST(Objects, WeakHandlesReadEmptyAfterDestroy) {
     EXPECT_TRUE(Ref<GameObject>(p));
 }
 
+// Component lookups are remembered per dynamic type; the answers must be
+// those of dynamic_cast for bases, interfaces reached through an offset
+// (multiple inheritance) and types that are not there, on every object.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+struct Ear : Component, Listener {};
+struct Speaker : Listener, Shape {};  // the Component part does not start the object
+
+TEST(Objects, GetComponentAnswersAsDynamicCastForEveryType) {
+    Engine e;
+    GameObject* round = e.CreateObject("round");
+    auto* r = round->AddComponent<Round>();
+    GameObject* ear = e.CreateObject("ear");
+    ear->AddComponent<Plain>();
+    auto* el = ear->AddComponent<Ear>();
+    GameObject* speaker = e.CreateObject("speaker");
+    auto* sp = speaker->AddComponent<Speaker>();
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first remembered
+        EXPECT_EQ(round->GetComponent<Shape>(), r);
+        EXPECT_EQ(round->GetComponent<Round>(), r);
+        EXPECT_EQ(round->GetComponent<Listener>(), nullptr);
+        EXPECT_EQ(ear->GetComponent<Shape>(), nullptr);
+        EXPECT_EQ(ear->GetComponent<Listener>(), static_cast<Listener*>(el));
+        EXPECT_EQ(ear->GetComponent<Component>(), ear->components()[0].get());
+        EXPECT_EQ(speaker->GetComponent<Listener>(), static_cast<Listener*>(sp));
+        EXPECT_EQ(speaker->GetComponent<Shape>(), static_cast<Shape*>(sp));
+        EXPECT_EQ(speaker->GetComponent<Round>(), nullptr);
+    }
+    speaker->GetComponent<Listener>()->heard = 3;
+    EXPECT_EQ(sp->heard, 3);
+    std::vector<Listener*> all;
+    ear->GetComponentsInChildren<Listener>(all);
+    EXPECT_EQ(all, (std::vector<Listener*>{el}));
+
+    // A handle converted to a base at an offset reads the base, then empty.
+    Ref<Speaker> rs(sp);
+    Ref<Shape> rshape = rs;
+    EXPECT_EQ(rshape.get(), static_cast<Shape*>(sp));
+    e.Destroy(speaker);
+    EXPECT_FALSE(rshape);
+    EXPECT_FALSE(rs);
+}
+
+TEST(Objects, CompareTagTakesLiteralsAndStrings) {
+    Engine e;
+    GameObject* o = e.CreateObject("o");
+    auto* c = o->AddComponent<Plain>();
+    o->SetTag("SeekerScope");
+    EXPECT_TRUE(o->CompareTag("SeekerScope"));
+    EXPECT_TRUE(c->CompareTag(std::string("SeekerScope")));
+    EXPECT_FALSE(c->CompareTag("Seeker"));
+    EXPECT_FALSE(o->CompareTag(static_cast<const char*>(nullptr)));
+}
+
 TEST(Objects, FindLooksAtActiveObjectsOnly) {
     Engine e;
     GameObject* a = e.CreateObject("Player");

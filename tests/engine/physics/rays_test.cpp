@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace vt::test {
 namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Along +X from the origin: a hidden hider (layer 9) at 2, a caught one
 // (layer 11) at 4, a layer-12 prop at 6, a wall at 8; a trigger zone over
@@ -164,6 +169,88 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
     const Vec3 eye = actors[0]->transform().position();
     compare(eye, kDefaultRaycastLayers, 0);
     for (int k = 0; k < 4; ++k) compare(Vec3(pos(rng), 0.7f, pos(rng)), kDefaultRaycastLayers, 0);
+}
+
+// The fan against single rays in the directions it says it casts (turned
+// in double as the fan turns them), one report per fan. Returns the rays
+// that hit something shown.
+int CompareFanWithRays(PhysicsFixture& f, const RayFan& fan, const char* what) {
+    std::vector<float> d(static_cast<size_t>(fan.count), 7.f);
+    f.world.RaycastFan(fan, d);
+    int shown = 0;
+    for (int i = 0; i < fan.count; ++i) {
+        const double th = static_cast<double>(fan.startAngle) + static_cast<double>(fan.stepAngle) * i;
+        const Vec3 dir(static_cast<float>(std::cos(th)), 0.f, static_cast<float>(std::sin(th)));
+        auto hit = f.world.Raycast(fan.origin, dir, fan.maxDistance, fan.layerMask);
+        float expect = -1.f;
+        if (hit && !(fan.blankMask & LayerBit(hit->gameObject->layer()))) expect = hit->distance;
+        shown += expect >= 0;
+        if (std::abs(d[static_cast<size_t>(i)] - expect) > 1e-4f) {
+            ADD_FAILURE() << what << ": ray " << i << " reads " << d[static_cast<size_t>(i)] << ", a single ray "
+                          << expect;
+            return -1;
+        }
+    }
+    return shown;
+}
+
+// The fan decides per shape which rays can meet it; these are the places
+// where that decision is delicate.
+TEST(RayFanAgreement, SpansHoldAtTheirEdges) {
+    PhysicsFixture f;
+    f.Floor(15.f);
+    for (int k = 0; k < 8; ++k) {  // a ring of upright blocks, some turned, all around the middle
+        const float a = static_cast<float>(k) * 0.785398f;
+        f.Box("Ring" + std::to_string(k), Vec3(6 * std::cos(a), 1, 6 * std::sin(a)), Vec3(1.5f, 2, 0.6f), false,
+              k % 3, static_cast<float>(k) * 17.f);
+    }
+    f.Box("Wall", Vec3(0, 1, 12), Vec3(30, 2, 0.5f));
+    f.Box("Near", Vec3(2.5f, 1, 0), Vec3(1, 2, 1));              // its -x face lies on x = 2
+    f.Box("Around", Vec3(-3, 1, -3), Vec3(1, 2, 1));             // holds the origin of one fan
+    GameObject* tilted = f.Box("Tilted", Vec3(-4, 0.5f, 3), Vec3(2, 1, 2));
+    tilted->transform().SetEulerAngles(Vec3(30, 10, 0));        // not upright: the full 3-D test
+    GameObject* ball = f.engine.CreateObject("Ball");
+    ball->transform().SetPosition(Vec3(1, 0.45f, 4));
+    ball->AddComponent<SphereCollider>()->radius = 0.5f;
+    GameObject* log = f.engine.CreateObject("Log");              // a capsule lying along x
+    log->transform().SetPosition(Vec3(-1, 0.45f, -5));
+    auto* lc = log->AddComponent<CapsuleCollider>();
+    lc->radius = 0.3f, lc->height = 3.f, lc->direction = 0;
+    f.Actor("Hidden", Vec3(3, 0.45f, -2), true, kFreezeAll, 9);
+    f.Actor("Shown", Vec3(4.5f, 0.45f, -3), true, kFreezeAll, 10);
+    f.Step();
+
+    const float quarter = static_cast<float>(M_PI / 2), cone = -quarter / 256.f;
+    struct Case {
+        const char* what;
+        Vec3 origin;
+        float start, step;
+        int count;
+        float reach;
+        int blank;
+    };
+    const Case cases[] = {
+        {"the cone: clockwise, 256 rays over a quarter turn", Vec3(0, 0.45f, 0), 2.2f, cone, 256, kInf, 0},
+        {"a quarter turn across the ±π seam", Vec3(0.5f, 0.45f, 0.5f), 2.8f, -cone, 256, kInf, 0},
+        {"a clockwise quarter turn across the seam", Vec3(0.5f, 0.45f, 0.5f), -2.6f, cone, 256, kInf, 0},
+        {"more than a whole turn", Vec3(0.3f, 0.45f, -0.7f), 0.4f, 0.0271f, 300, kInf, 0},
+        {"every ray the same", Vec3(0, 0.45f, 0), 1.2f, 0.f, 16, kInf, 0},
+        {"a short reach", Vec3(0, 0.45f, 0), -1.f, 0.02f, 200, 3.f, 0},
+        {"from a face's plane", Vec3(2, 0.45f, -3), 0.2f, 0.013f, 256, kInf, 0},
+        {"a hair from a face", Vec3(1.99f, 0.45f, 0.1f), -0.7f, 0.011f, 256, kInf, 0},
+        {"from inside a block", Vec3(-3, 0.45f, -3), 0.f, 0.0245f, 256, kInf, 0},
+        {"a blank hider hides what is behind it", Vec3(2, 0.45f, -1), -0.9f, 0.004f, 256, kInf, LayerBit(9)},
+        {"the same rays, nothing blank", Vec3(2, 0.45f, -1), -0.9f, 0.004f, 256, kInf, 0},
+        {"at the height of the capsules' caps", Vec3(0, 0.8f, 0), 0.f, 0.0245f, 256, kInf, 0},
+    };
+    int shown = 0;
+    for (const Case& c : cases) {
+        RayFan fan{c.origin, c.start, c.step, c.count};
+        fan.maxDistance = c.reach;
+        fan.blankMask = c.blank;
+        shown += CompareFanWithRays(f, fan, c.what);
+    }
+    EXPECT_GT(shown, 1500);
 }
 
 TEST(OverlapSphere, FindsSolidsAndOptionallyTriggers) {
