@@ -67,7 +67,7 @@ private:
         Kind kind;
         bool blank;   // its layer reads as no hit
         bool allRays; // too close to the origin to trust a span
-        float shown;  // what a ray that stops on it reads: -1 when blank
+        float shown;  // -1 when blank (a ray stopped on it reads -1), else 0 (it reads the distance)
         int index;    // into the cut list of its kind
     };
 
