@@ -24,6 +24,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/utf8.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig 2.14 loses a few hundred bytes while parsing its XML
 // configuration, once per process; LeakSanitizer would fail every test
@@ -66,23 +68,6 @@ std::u32string DecodeUtf8(std::string_view s) {
         i += extra + 1;
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) out.push_back(static_cast<char>(cp));
-    else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
 }
 
 // ---------------------------------------------------------------- scripts
