@@ -432,6 +432,10 @@ GameObject* BuildModel(Engine& e, int index) {
 }  // namespace
 
 void CharacterRig::LateUpdate() {
+    // The pose is a function of the animator's state alone and nothing but
+    // the picture reads it, so a run that draws nothing skips it.
+    const Renderer* renderer = engine().GetModule<Renderer>();
+    if (!renderer || !renderer->renderEnabled) return;
     Animator* anim = GetComponent<Animator>();
     if (!anim) return;
     const AnimatorStateInfo info = anim->GetCurrentStateInfo();

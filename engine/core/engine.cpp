@@ -115,6 +115,7 @@ void Engine::Live(Component* c) {
     c->slot_ = behaviours_.size();
     behaviours_.push_back(c);
     c->hooks_ = HooksOf(c);
+    c->owner_->hooks_ |= c->hooks_;
     for (int k = 0; k < kHookKinds; ++k)
         if (c->hooks_ & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(c->slot_));
     if (buildDepth_ > 0) {

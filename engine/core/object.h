@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -158,10 +159,12 @@ public:
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(const std::string& t) const { return tag_ == t; }
-    // The same for a literal, without building a string per call (trigger
-    // handlers compare tags every physics step).
-    bool CompareTag(const char* t) const { return t && tag_ == t; }
+    // Lengths first: trigger handlers compare tags every physics step, and
+    // most comparisons fail on the length alone.
+    bool CompareTag(std::string_view t) const {
+        return tag_.size() == t.size() && std::char_traits<char>::compare(tag_.data(), t.data(), t.size()) == 0;
+    }
+    bool CompareTag(const char* t) const { return t && CompareTag(std::string_view(t)); }
     int layer() const { return layer_; }
     void SetLayer(int layer);
 
@@ -216,6 +219,9 @@ public:
         return nullptr;
     }
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+    // Every optional hook (Component::HookBits) some component of this
+    // object has ever overridden: a clear bit means no component wants it.
+    uint16_t componentHooks() const { return hooks_; }
 
     // A weak handle to this object.
     Ref<GameObject> ref() { return Ref<GameObject>(weak_from_this()); }
@@ -235,6 +241,7 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     int sceneId_ = 0;
+    uint16_t hooks_ = 0;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
 };
@@ -272,7 +279,7 @@ public:
     Engine& engine() const { return owner_->engine(); }
     const std::string& name() const { return owner_->name(); }
     const std::string& tag() const { return owner_->tag(); }
-    bool CompareTag(const std::string& t) const { return owner_->CompareTag(t); }
+    bool CompareTag(std::string_view t) const { return owner_->CompareTag(t); }
     bool CompareTag(const char* t) const { return owner_->CompareTag(t); }
 
     bool enabled() const { return enabled_; }

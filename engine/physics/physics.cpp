@@ -110,7 +110,7 @@ struct PhysicsWorld::Impl {
         uint64_t version = 0;     // transform version the shape was computed at
         Dims dims;
         WShape shape;
-        std::unique_ptr<btConvexShape> bshape;
+        phys::ShapePtr bshape;
         Rigidbody* body = nullptr;
         Transform* parent = nullptr;  // the transform's parent when body was found
     };
@@ -346,6 +346,7 @@ void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* 
                           : type == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
                           : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
                                                                  : Component::kHookCollisionExit;
+    if (!(obj.componentHooks() & hook)) return;  // walls and floors: nothing listens
     // By index: a handler may add components (removal is deferred). Most
     // components of an actor (renderers, colliders) have no such hook.
     for (size_t i = 0; i < obj.components().size(); ++i) {

@@ -143,15 +143,21 @@ UiRect RectTransform::localRect() const {
 Vec2 RectTransform::AnchorReference() const {
     const RectTransform* p = parentRect();
     if (!p) return Vec2(0);
-    const Vec2 ps = p->size();
-    const Vec2 parentMin = -p->pivot * ps;
+    return AnchorReferenceIn(*p, p->size());
+}
+
+Vec2 RectTransform::AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const {
+    const Vec2 parentMin = -parent.pivot * parentSize;
     const Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
-    return parentMin + ps * a;
+    return parentMin + parentSize * a;
 }
 
 void RectTransform::Sync() const {
     if (GetComponent<Canvas>() && !parentRect()) return;  // a canvas root is placed by the module
-    const Vec2 ref = AnchorReference();
+    SyncTo(AnchorReference());
+}
+
+void RectTransform::SyncTo(const Vec2& ref) const {
     const Vec3 local = transform().localPosition();
     const Vec2 local2(local.x, local.y);
     if (!synced_ || local2 != lastLocal_) {
@@ -241,7 +247,7 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::Awake() {
-    RectOf(gameObject());
+    RectOf(gameObject()).onCanvas_ = true;
     UiModule::Of(engine()).AddCanvas(this);
 }
 
@@ -614,15 +620,36 @@ void UiModule::Layout() {
         Canvas* c = r.get();
         if (!c->isActiveAndEnabled()) continue;
         PlaceCanvas(*c);
-        // Parents first, so a child's anchor reference sees its parent's final place.
-        struct Walk {
-            static void Node(Transform& t) {
-                if (!t.gameObject().activeSelf()) return;
-                if (auto* rt = t.gameObject().GetComponent<RectTransform>()) rt->Sync();
-                for (int i = 0; i < t.childCount(); ++i) Node(*t.GetChild(i));
-            }
-        };
-        Walk::Node(c->transform());
+        // A nested canvas is reached from its root's walk (a node's sync
+        // reads only its parent's size, never its place, so one pass does).
+        if (!IsRootCanvas(*c)) continue;
+        RectTransform* rt = c->GetComponent<RectTransform>();
+        if (!rt) continue;
+        rt->Sync();
+        SyncChildren(c->transform(), rt, rt->size());
+    }
+}
+
+// Parents first, each node's size handed down: a node costs two component
+// lookups instead of a walk up its chain for its parent's size.
+void UiModule::SyncChildren(Transform& t, const RectTransform* rect, const Vec2& size) {
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform& child = *t.GetChild(i);
+        GameObject& o = child.gameObject();
+        if (!o.activeSelf()) continue;
+        RectTransform* rt = o.GetComponent<RectTransform>();
+        Vec2 childSize(0);
+        if (rt && rt->onCanvas_) {
+            // A canvas below a canvas, or one below plain transforms: the
+            // general path knows its special cases.
+            rt->Sync();
+            childSize = rt->size();
+        } else if (rt) {
+            const Vec2 ps = rect ? size : Vec2(0);
+            rt->SyncTo(rect ? rt->AnchorReferenceIn(*rect, size) : Vec2(0));
+            childSize = ps * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
+        }
+        SyncChildren(child, rt, childSize);
     }
 }
 

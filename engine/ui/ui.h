@@ -140,18 +140,26 @@ public:
 
 private:
     friend class UiModule;
+    friend class Canvas;
     // Anchor reference point relative to the parent's pivot, parent units.
     Vec2 AnchorReference() const;
+    // The same, given the parent and its size.
+    Vec2 AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const;
     // Brings localPosition and anchoredPosition into agreement: a moved
     // transform redefines the anchored position, a moved anchor reference
     // (parent resized, anchors changed) moves the transform.
     void Sync() const;
+    // Sync against a known anchor reference.
+    void SyncTo(const Vec2& ref) const;
     // Sync for every RectTransform from the root down to this one.
     void SyncChain() const;
     mutable Vec2 anchored_{0};
     mutable Vec2 lastLocal_{0};
     mutable Vec2 lastReference_{0};
     mutable bool synced_ = false;
+    // Set when a Canvas shares the object (the layout's walk then takes the
+    // general path); never cleared, which only costs that path.
+    bool onCanvas_ = false;
 };
 
 // Gets the object's RectTransform, adding one if it has none.
@@ -545,6 +553,7 @@ private:
     void RemoveCanvas(Canvas* c);
     void SetFocus(InputField* f);
     void Layout();
+    void SyncChildren(Transform& t, const RectTransform* rect, const Vec2& size);
     void PlaceCanvas(Canvas& c);
     struct Shrink { bool on = false; Vec2 center{0}; float scale = 1.f; };
     void Collect(Transform& t, const Canvas& canvas, float alpha, bool blocks, bool clipped, UiRect clip,

@@ -111,6 +111,66 @@ Contact SphereBox(const Vec3& p, float r, const WShape& box, bool sphereIsA) {
     return out;
 }
 
+// Capsule (segment a-b, radius r) against an oriented box, in closed form
+// when the segment runs along one of the box's axes: an upright actor
+// against an upright or y-turned box, every pair a level asks about each
+// step. False for any other pair (the caller falls back to the solver).
+bool CapsuleBoxAlongAxis(const Vec3& a, const Vec3& b, float r, const WShape& box, bool capsuleIsA, Contact& out) {
+    const Mat3 Rt = glm::transpose(box.R);
+    const Vec3 la = Rt * (a - box.c), lb = Rt * (b - box.c);
+    const Vec3 d = lb - la;
+    int k = 0;
+    for (int i = 1; i < 3; ++i)
+        if (std::abs(d[i]) > std::abs(d[k])) k = i;
+    const int i = (k + 1) % 3, j = (k + 2) % 3;
+    const float tol = 1e-5f * (1.f + std::abs(d[k]));
+    if (std::abs(d[i]) > tol || std::abs(d[j]) > tol) return false;
+    const Vec3& he = box.he;
+    const float u = (la[i] + lb[i]) * 0.5f, v = (la[j] + lb[j]) * 0.5f;
+    const float s0 = std::min(la[k], lb[k]), s1 = std::max(la[k], lb[k]);
+    // Closest points: across the axis by clamping, along it by the gap
+    // between the two intervals (the middle of their overlap if they meet).
+    Vec3 segP, boxP;
+    segP[i] = u, segP[j] = v;
+    boxP[i] = std::clamp(u, -he[i], he[i]), boxP[j] = std::clamp(v, -he[j], he[j]);
+    if (s1 < -he[k]) {
+        segP[k] = s1, boxP[k] = -he[k];
+    } else if (s0 > he[k]) {
+        segP[k] = s0, boxP[k] = he[k];
+    } else {
+        segP[k] = boxP[k] = (std::max(s0, -he[k]) + std::min(s1, he[k])) * 0.5f;
+    }
+    const Vec3 diff = segP - boxP;
+    const float len = glm::length(diff);
+    Vec3 nLocal(0);
+    if (len > 0.f) {
+        nLocal = diff / len;
+        out.distance = len - r;
+    } else {
+        // The axis runs through the box: out by the shortest way, across
+        // through a side face or along through an end face.
+        float best = he[i] - std::abs(u);
+        int axis = i;
+        float sign = u >= 0 ? 1.f : -1.f;
+        if (const float g = he[j] - std::abs(v); g < best) best = g, axis = j, sign = v >= 0 ? 1.f : -1.f;
+        if (const float g = he[k] - s0; g < best) best = g, axis = k, sign = 1.f;
+        if (const float g = s1 + he[k]; g < best) best = g, axis = k, sign = -1.f;
+        nLocal[axis] = sign;
+        boxP[axis] = he[axis] * sign;
+        if (axis == k) segP[k] = sign > 0 ? s0 : s1;
+        out.distance = -best - r;
+    }
+    const Vec3 n = box.R * nLocal;  // from the box toward the capsule
+    if (capsuleIsA) {
+        out.normal = n;
+        out.point = box.c + box.R * boxP;
+    } else {
+        out.normal = -n;
+        out.point = box.c + box.R * segP - n * r;
+    }
+    return true;
+}
+
 }  // namespace
 
 void WShape::Finish() {
@@ -258,17 +318,19 @@ struct ConvexSolver::Impl {
 ConvexSolver::ConvexSolver() : impl_(std::make_unique<Impl>()) {}
 ConvexSolver::~ConvexSolver() = default;
 
-std::unique_ptr<btConvexShape> ConvexSolver::MakeShape(const WShape& s) {
+void ShapeDeleter::operator()(btConvexShape* s) const { delete s; }
+
+ShapePtr ConvexSolver::MakeShape(const WShape& s) {
     if (s.type == WShape::Box) {
         const Vec3 he = glm::max(s.he, Vec3(1e-4f));
-        auto box = std::make_unique<btBoxShape>(Bt(he));
+        auto* box = new btBoxShape(Bt(he));
         // Bullet rounds box edges by the margin; keep it small so boxes stay boxes.
         box->setMargin(std::min(0.01f, 0.5f * std::min({he.x, he.y, he.z})));
-        return box;
+        return ShapePtr(box);
     }
     const float len = glm::length(s.b - s.a);
-    if (len < 1e-6f) return std::make_unique<btSphereShape>(std::max(s.r, 1e-4f));
-    return std::make_unique<btCapsuleShape>(std::max(s.r, 1e-4f), len);
+    if (len < 1e-6f) return ShapePtr(new btSphereShape(std::max(s.r, 1e-4f)));
+    return ShapePtr(new btCapsuleShape(std::max(s.r, 1e-4f), len));
 }
 
 namespace {
@@ -343,6 +405,8 @@ bool PairContact(const WShape& a, const btConvexShape* sa, const WShape& b, cons
         out = SphereBox(a.a, a.r, b, true);
     } else if (b.type == WShape::Swept && b.a == b.b) {
         out = SphereBox(b.a, b.r, a, false);
+    } else if (a.type == WShape::Swept && b.type == WShape::Box && CapsuleBoxAlongAxis(a.a, a.b, a.r, b, true, out)) {
+    } else if (b.type == WShape::Swept && a.type == WShape::Box && CapsuleBoxAlongAxis(b.a, b.b, b.r, a, false, out)) {
     } else if (!solver.Solve(a, sa, b, sb, out)) {
         return false;
     }

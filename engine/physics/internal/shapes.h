@@ -3,7 +3,8 @@
 // rays, point containment, and closest distance / penetration of a pair.
 // Spheres and capsules are one kind here (a segment swept by a radius);
 // boxes are oriented. Pairs that need a convex solver (box with box, box
-// with capsule) go to Bullet's GJK/EPA through ConvexSolver.
+// with a capsule not along one of its axes) go to Bullet's GJK/EPA through
+// ConvexSolver.
 
 #include <memory>
 
@@ -47,6 +48,12 @@ struct Contact {
     Vec3 point{0};       // on b's surface
 };
 
+// Owns a Bullet shape; users of this header need not see Bullet's.
+struct ShapeDeleter {
+    void operator()(btConvexShape* s) const;
+};
+using ShapePtr = std::unique_ptr<btConvexShape, ShapeDeleter>;
+
 // Bullet's convex machinery for the pairs without a closed form.
 class ConvexSolver {
 public:
@@ -54,7 +61,7 @@ public:
     ~ConvexSolver();
     // Shape for s in its own frame (kept by the caller, rebuilt when the
     // dimensions change).
-    static std::unique_ptr<btConvexShape> MakeShape(const WShape& s);
+    static ShapePtr MakeShape(const WShape& s);
     // Closest distance (negative: penetration) of a and b, their normal and
     // point; false when the solver finds no answer. Recent answers are reused
     // for identical inputs.

@@ -51,6 +51,8 @@ TEST(RoleModels, EighteenModelsEachWithItsOwnLook) {
 
 TEST(RoleModels, ParametersPoseTheModel) {
     Engine e;
+    // Poses are only worked out for frames something draws.
+    e.EmplaceModule<HeadlessRenderer>(e);
     content::RegisterRoleModels(e);
     GameObject* m = e.Instantiate(profile::RoleModelPath(6));
     Animator* anim = m->GetComponent<Animator>();
@@ -82,6 +84,19 @@ TEST(RoleModels, ParametersPoseTheModel) {
     anim->SetBool("isRescue", true);
     run(3);
     EXPECT_EQ(anim->GetCurrentStateInfo().name, "Rescue");
+}
+
+TEST(RoleModels, RunsThatDrawNothingSkipThePose) {
+    Engine e;
+    content::RegisterRoleModels(e);
+    GameObject* m = e.Instantiate(profile::RoleModelPath(6));
+    Transform* legL = m->transform().Find("Mesh")->Find("LegL");
+    ASSERT_TRUE(legL);
+    const Quat rest = legL->localRotation();
+    m->GetComponent<Animator>()->SetBool("isMove", true);
+    for (int i = 0; i < 30; ++i) e.Frame(1.f / 60.f);
+    EXPECT_EQ(m->GetComponent<Animator>()->GetCurrentStateInfo().name, "Run") << "the animator still runs";
+    EXPECT_EQ(legL->localRotation(), rest);
 }
 
 }  // namespace

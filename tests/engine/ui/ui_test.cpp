@@ -87,6 +87,22 @@ TEST_F(UiFixture, AnchorsPlaceRectanglesAndKeepThemThroughResizes) {
     ExpectRect(RectOf(*corner).screenRect(), 1720 - 200, 930 - 100, 400, 200);
 }
 
+TEST_F(UiFixture, TheLayoutPassMovesEveryLevelOnAResize) {
+    // Read straight from the transforms: nothing here asks a RectTransform,
+    // which would bring its chain up to date by itself.
+    GameObject* panel = CreateUiObject(e, "panel", &canvas->gameObject());
+    RectOf(*panel).Set(Vec2(0), Vec2(1), Vec2(0.5f), Vec2(-100, -100));  // 50 in from every edge
+    GameObject* row = Box("row", panel, Vec2(1, 0), Vec2(100, 40), Vec2(-60, 30));
+    GameObject* dot = Box("dot", row, Vec2(1, 1), Vec2(10, 10), Vec2(-5, -5));
+    e.Frame(1.f / 60.f);
+    EXPECT_NEAR(dot->transform().position().x, 1920 - 50 - 60 + 50 - 5, 0.01f);
+    EXPECT_NEAR(dot->transform().position().y, 50 + 30 + 20 - 5, 0.01f);
+    ui.SetScreenSize(2400, 1080);
+    EXPECT_NEAR(row->transform().position().x, 2400 - 50 - 60, 0.01f);
+    EXPECT_NEAR(dot->transform().position().x, 2400 - 50 - 60 + 50 - 5, 0.01f);
+    EXPECT_NEAR(dot->transform().position().y, 50 + 30 + 20 - 5, 0.01f);
+}
+
 TEST_F(UiFixture, HitTestFindsTheTopmostTarget) {
     Image* back = ImageBox("back", nullptr, Vec2(0.5f), Vec2(400, 400));
     Image* front = ImageBox("front", nullptr, Vec2(0.5f), Vec2(100, 100));
