@@ -214,16 +214,41 @@ struct NavWorld::Impl {
         return false;
     }
 
+    // The same, trying a polygon the point was last seen on first: a point
+    // over it and within a step of its surface has it for its nearest, so a
+    // chase that re-aims every frame skips the search.
+    bool Snap(const Vec3& p, dtPolyRef hint, dtPolyRef& ref, Vec3& out) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (hint && query && dtStatusSucceed(mesh->getTileAndPolyByRef(hint, &tile, &poly))) {
+            float pt[3];
+            bool over = false;
+            if (dtStatusSucceed(query->closestPointOnPoly(hint, &p.x, pt, &over)) && over &&
+                std::abs(pt[1] - p.y) <= tile->header->walkableClimb) {
+                ref = hint;
+                out = V(pt);
+                return true;
+            }
+        }
+        return Snap(p, ref, out);
+    }
+
     dtCrowdAgentParams ParamsOf(const NavMeshAgent& a) const {
         dtCrowdAgentParams p{};
         p.radius = std::max(0.01f, a.radius);
         p.height = std::max(0.01f, a.height);
         p.maxAcceleration = std::max(0.f, a.acceleration);
         p.maxSpeed = std::max(0.f, a.speed);
-        p.collisionQueryRange = p.radius * 12.f;
+        // Neighbours and walls within eight radii: enough warning at actor
+        // speeds in small arenas, and the local boundary Detour rebuilds as
+        // an agent walks grows with the square of this range.
+        p.collisionQueryRange = p.radius * 8.f;
         p.pathOptimizationRange = p.radius * 30.f;
         p.separationWeight = 2.f;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+        // No visibility shortcut (a mesh raycast per agent per frame): the
+        // corners are already pulled taut along the corridor, and the
+        // topology pass still straightens corridors every half second.
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
         if (a.avoidOthers) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
@@ -703,7 +728,7 @@ bool NavMeshAgent::SetDestination(const Vec3& p) {
     if (st.idx < 0 && !m.Join(*this, transform().position())) return false;
     dtPolyRef ref;
     Vec3 q;
-    if (!m.Snap(p, ref, q)) return false;
+    if (!m.Snap(p, st.destination ? st.destRef : 0, ref, q)) return false;
     if (st.destination && Distance(*st.destination, q) < 1e-3f && !st.arrived) return true;  // already on its way
     // Chasing a moving target: slide the corridor's end instead of planning
     // again while the target stays close to where it was.
