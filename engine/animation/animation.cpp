@@ -72,7 +72,8 @@ void Animator::AddTransition(const std::string& from, const std::string& to, std
     const int f = from.empty() ? -1 : StateIndex(from);
     const int t = StateIndex(to);
     if (t < 0 || (!from.empty() && f < 0)) return;  // states first, then transitions
-    transitions_.push_back({f, t, std::move(conditions), exitTime});
+    const size_t n = conditions.size();
+    transitions_.push_back({f, t, std::move(conditions), exitTime, std::vector<int>(n, -1)});
 }
 
 void Animator::Play(const std::string& state, float normalizedTime) {
@@ -98,9 +99,9 @@ bool Animator::Holds(const Transition& t) const {
     if (t.from >= 0 && t.from != current_) return false;
     if (t.from < 0 && t.to == current_) return false;  // an any-state transition does not re-enter its target
     if (t.exitTime >= 0.f && normalized_ < t.exitTime) return false;
-    for (const auto& c : t.conditions) {
-        const Param* p = Find(c.parameter);
-        const float v = p ? p->value : 0.f;
+    for (size_t k = 0; k < t.conditions.size(); ++k) {
+        const AnimatorCondition& c = t.conditions[k];
+        const float v = ConditionValue(t, k);
         switch (c.mode) {
             case AnimatorCondition::Mode::If:
             case AnimatorCondition::Mode::Trigger:
@@ -118,6 +119,18 @@ bool Animator::Holds(const Transition& t) const {
         }
     }
     return true;
+}
+
+// Every animator checks its transitions every frame: look each parameter
+// up by name once, not per check.
+float Animator::ConditionValue(const Transition& t, size_t k) const {
+    int& idx = t.params[k];
+    if (idx < 0) {
+        const Param* p = Find(t.conditions[k].parameter);
+        if (!p) return 0.f;
+        idx = static_cast<int>(p - params_.data());
+    }
+    return params_[static_cast<size_t>(idx)].value;
 }
 
 void Animator::Evaluate() {

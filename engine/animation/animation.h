@@ -95,9 +95,18 @@ public:
 private:
     struct Param { std::string name; enum Type { Bool, Float, Trigger } type; float value; };
     struct State { std::string name; float length; bool loop; std::string speedParameter; };
-    struct Transition { int from; int to; std::vector<AnimatorCondition> conditions; float exitTime; };
+    struct Transition {
+        int from;
+        int to;
+        std::vector<AnimatorCondition> conditions;
+        float exitTime;
+        // Per condition, the index of its parameter once it exists
+        // (parameters are never removed, so an index found stays right).
+        mutable std::vector<int> params;
+    };
     Param* Find(const std::string& name);
     const Param* Find(const std::string& name) const;
+    float ConditionValue(const Transition& t, size_t k) const;
     int StateIndex(const std::string& name) const;
     bool Holds(const Transition& t) const;
     void Evaluate();

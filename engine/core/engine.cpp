@@ -116,6 +116,7 @@ void Engine::Live(Component* c) {
     behaviours_.push_back(c);
     c->hooks_ = HooksOf(c);
     c->owner_->hooks_ |= c->hooks_;
+    if (c->hooks_ & Component::kPhysicsHooks) c->owner_->physicsListeners_.push_back(c);
     for (int k = 0; k < kHookKinds; ++k)
         if (c->hooks_ & (1 << k)) hookSlots_[k].push_back(static_cast<uint32_t>(c->slot_));
     if (buildDepth_ > 0) {
@@ -247,7 +248,10 @@ void Engine::DestroyNow(GameObject* root) {
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
                    objects_.end());
     // Components (and their module resources) are released here with the last owners.
-    for (auto& o : subtree) o->components_.clear();
+    for (auto& o : subtree) {
+        o->physicsListeners_.clear();
+        o->components_.clear();
+    }
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -266,6 +270,8 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     auto& comps = c->owner_->components_;
     comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
+    auto& listeners = c->owner_->physicsListeners_;
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), c), listeners.end());
 }
 
 void Engine::ProcessDestroys() {

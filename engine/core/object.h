@@ -222,6 +222,9 @@ public:
     // Every optional hook (Component::HookBits) some component of this
     // object has ever overridden: a clear bit means no component wants it.
     uint16_t componentHooks() const { return hooks_; }
+    // The components that override a trigger or collision hook, in
+    // component order: the physics events walk these, not every component.
+    const std::vector<Component*>& physicsListeners() const { return physicsListeners_; }
 
     // A weak handle to this object.
     Ref<GameObject> ref() { return Ref<GameObject>(weak_from_this()); }
@@ -244,6 +247,7 @@ private:
     uint16_t hooks_ = 0;
     Transform transform_;
     std::vector<std::shared_ptr<Component>> components_;
+    std::vector<Component*> physicsListeners_;
 };
 
 // Identifies a member function for delayed calls, so that cancelling by
@@ -351,6 +355,8 @@ public:
         kHookTriggerExit = 1 << 5,
         kHookCollisionEnter = 1 << 6,
         kHookCollisionExit = 1 << 7,
+        kPhysicsHooks = kHookTriggerEnter | kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter |
+                        kHookCollisionExit,
     };
     uint16_t overriddenHooks() const { return hooks_; }
 

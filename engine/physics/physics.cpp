@@ -347,10 +347,10 @@ void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* 
                           : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
                                                                  : Component::kHookCollisionExit;
     if (!(obj.componentHooks() & hook)) return;  // walls and floors: nothing listens
-    // By index: a handler may add components (removal is deferred). Most
-    // components of an actor (renderers, colliders) have no such hook.
-    for (size_t i = 0; i < obj.components().size(); ++i) {
-        Component* c = obj.components()[i].get();
+    // By index: a handler may add components (removal is deferred).
+    const std::vector<Component*>& listeners = obj.physicsListeners();
+    for (size_t i = 0; i < listeners.size(); ++i) {
+        Component* c = listeners[i];
         if (!(c->overriddenHooks() & hook)) continue;
         switch (type) {
             case PhysicsEvent::TriggerEnter: c->OnTriggerEnter(other); break;
