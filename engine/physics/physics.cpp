@@ -138,10 +138,36 @@ struct PhysicsWorld::Impl {
     std::vector<uint8_t> meetScratch;  // a query's overlap flags, per slot
     phys::ConvexSolver solver;
     std::vector<Pair> pairs, newPairs;
-    std::vector<PhysicsEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
+    // A step's event names its colliders by slot and id, not by weak handle:
+    // copying and dropping two handles per event is four atomic operations,
+    // and a level sends dozens of events a step.
+    struct StepEvent {
+        PhysicsEvent::Type type;
+        int sa, sb;
+        uint64_t ida, idb;
+        Vec3 point, normal;
+    };
+    std::vector<StepEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch, events;
+    // Colliders switched off or destroyed while this step's events go out,
+    // so a later event of the step still finds one that is only switched off.
+    struct Departed {
+        uint64_t id;
+        Ref<Collider> ref;
+    };
+    std::vector<Departed> departed;
+    bool dispatching = false;
     std::vector<int> scratch, own;
     phys::FanCaster fan;  // the fans' buffers, kept between fans
     int unloadingScene = -1;
+
+    // The collider a step event names, or nullptr once it is gone.
+    Collider* Resolve(int slot, uint64_t id) const {
+        const Entry& e = entries[static_cast<size_t>(slot)];
+        if (e.id == id && e.col) return e.col;
+        for (const Departed& d : departed)
+            if (d.id == id) return d.ref.get();
+        return nullptr;
+    }
 
     Rigidbody* FindBody(Collider* c) {
         for (Transform* t = &c->transform(); t; t = t->parent())
@@ -309,6 +335,7 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
     m.pairs.erase(std::remove_if(m.pairs.begin(), m.pairs.end(),
                                  [slot](const Pair& p) { return p.sa == slot || p.sb == slot; }),
                   m.pairs.end());
+    if (m.dispatching) m.departed.push_back({e.id, e.ref});
     e = Impl::Entry{};
     m.aabbs.Clear(static_cast<size_t>(slot));
     m.freeSlots.push_back(slot);
@@ -372,10 +399,18 @@ void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* 
 }  // namespace
 
 void PhysicsWorld::Dispatch(const PhysicsEvent& ev) {
-    Collider* a = ev.a.get();
-    Collider* b = ev.b.get();
+    Dispatch(ev.type, ev.point, ev.normal, [&] { return ev.a.get(); }, [&] { return ev.b.get(); });
+}
+
+// getA/getB find the two colliders again each time they are needed: a
+// handler on the first side may have destroyed the second.
+template <class GetA, class GetB>
+void PhysicsWorld::Dispatch(PhysicsEvent::Type type, const Vec3& point, const Vec3& normal, GetA&& getA,
+                            GetB&& getB) {
+    Collider* a = getA();
+    Collider* b = getB();
     if (!a || !b) return;
-    const bool exit = ev.type == PhysicsEvent::TriggerExit || ev.type == PhysicsEvent::CollisionExit;
+    const bool exit = type == PhysicsEvent::TriggerExit || type == PhysicsEvent::CollisionExit;
     const int unloading = impl_->unloadingScene;
     auto receives = [unloading](GameObject& o) {
         return o.activeInHierarchy() && !Doomed(o) && o.sceneId() != unloading;
@@ -384,22 +419,22 @@ void PhysicsWorld::Dispatch(const PhysicsEvent& ev) {
         // Something earlier in this step may have switched a side off.
         if (!a->world_ || !b->world_ || Doomed(a->gameObject()) || Doomed(b->gameObject())) return;
     }
-    auto side = [&](Collider& self, Collider& other, const Vec3& normal) {
+    auto side = [&](Collider& self, Collider& other, const Vec3& n) {
         Rigidbody* body = self.attachedRigidbody();
         Rigidbody* otherBody = other.attachedRigidbody();
         GameObject& own = self.gameObject();
         Collider* const outer = eventSelf_;
         eventSelf_ = &self;
-        if (receives(own)) Send(own, ev.type, other, otherBody, ev.point, normal);
+        if (receives(own)) Send(own, type, other, otherBody, point, n);
         if (body && &body->gameObject() != &own && receives(body->gameObject()))
-            Send(body->gameObject(), ev.type, other, otherBody, ev.point, normal);
+            Send(body->gameObject(), type, other, otherBody, point, n);
         eventSelf_ = outer;
     };
-    side(*a, *b, ev.normal);
+    side(*a, *b, normal);
     // The first side's handlers may have destroyed nothing (destroys are
     // deferred) but may have switched b off; exits still go out.
-    if (Collider* b2 = ev.b.get(); b2 && (exit || b2->world_)) {
-        if (Collider* a2 = ev.a.get()) side(*b2, *a2, -ev.normal);
+    if (Collider* b2 = getB(); b2 && (exit || b2->world_)) {
+        if (Collider* a2 = getA()) side(*b2, *a2, -normal);
     }
 }
 
@@ -521,9 +556,8 @@ void PhysicsWorld::FixedStep(float dt) {
     // Compare with the last step: exits, enters, stays.
     m.exitScratch.clear(), m.enterScratch.clear(), m.stayScratch.clear();
     m.cexitScratch.clear(), m.centerScratch.clear();
-    auto make = [&](PhysicsEvent::Type t, const Pair& p) {
-        return PhysicsEvent{t, m.entries[static_cast<size_t>(p.sa)].ref, m.entries[static_cast<size_t>(p.sb)].ref,
-                            p.point, p.normal};
+    auto make = [](PhysicsEvent::Type t, const Pair& p) {
+        return Impl::StepEvent{t, p.sa, p.sb, p.ka, p.kb, p.point, p.normal};
     };
     size_t i = 0, j = 0;
     auto& prev = m.pairs;
@@ -558,14 +592,19 @@ void PhysicsWorld::FixedStep(float dt) {
     }
     m.pairs.swap(m.newPairs);
 
-    // Moved, not copied: copying an event's two references updates their
-    // shared counters atomically, and a level sends dozens of events a step.
-    events_.clear();
+    m.events.clear();
     for (auto* list : {&m.exitScratch, &m.enterScratch, &m.stayScratch, &m.cexitScratch, &m.centerScratch})
-        events_.insert(events_.end(), std::make_move_iterator(list->begin()), std::make_move_iterator(list->end()));
-    // Read in place: only the step writes events_, and a collider switched
+        m.events.insert(m.events.end(), list->begin(), list->end());
+    // Read in place: only the step writes the list, and a collider switched
     // off by a handler sends its exits straight from Unregister.
-    for (size_t k = 0; k < events_.size(); ++k) Dispatch(events_[k]);
+    m.dispatching = true;
+    for (size_t k = 0; k < m.events.size(); ++k) {
+        const Impl::StepEvent& ev = m.events[k];
+        Dispatch(ev.type, ev.point, ev.normal, [&] { return m.Resolve(ev.sa, ev.ida); },
+                 [&] { return m.Resolve(ev.sb, ev.idb); });
+    }
+    m.dispatching = false;
+    m.departed.clear();
 }
 
 // ----------------------------------------------------------------- queries

@@ -268,8 +268,6 @@ public:
     int OverlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
                       int layerMask = kAllLayers, bool withTriggers = false);
 
-    // The events dispatched during the last step (for tests and tools).
-    const std::vector<PhysicsEvent>& lastEvents() const { return events_; }
     // While a trigger or collision hook runs: the receiving side's own
     // collider (nullptr otherwise). An actor hears both its body and its
     // child scope; this tells it which of them touched.
@@ -287,10 +285,11 @@ private:
     void Unregister(Collider* c, bool notify = true);
     void BodyChanged(Rigidbody* b, bool joined);
     void Dispatch(const PhysicsEvent& ev);
+    template <class GetA, class GetB>
+    void Dispatch(PhysicsEvent::Type type, const Vec3& point, const Vec3& normal, GetA&& getA, GetB&& getB);
 
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
-    std::vector<PhysicsEvent> events_;
     Collider* eventSelf_ = nullptr;
 };
 

@@ -141,6 +141,40 @@ TEST(TriggerEvents, ACoinTakenInAStepIsNotReportedAgain) {
     EXPECT_EQ(f.log, (Log{"Player:Enter:Coin", "Player:Exit:Coin", "Player:Exit:Coin"}));
 }
 
+// A handler may switch off or destroy a collider that still has events
+// waiting in the same step: a switched-off one gets only its exits, a
+// destroyed one gets nothing, and nothing reads freed memory.
+TEST(TriggerEvents, ALaterEventOfTheStepSeesWhatAHandlerDid) {
+    struct Remover : Component {
+        GameObject* victim = nullptr;
+        bool destroy = false;
+        void OnTriggerEnter(Collider& c) override {
+            if (c.gameObject().name() != "ZoneA" || !victim) return;
+            if (destroy)
+                engine().DestroyImmediate(victim);
+            else
+                victim->GetComponent<BoxCollider>()->SetEnabled(false);
+            victim = nullptr;
+        }
+    };
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "switched off");
+        PhysicsFixture f;
+        GameObject* actor = f.Actor("Actor", Vec3(0, 0.45f, 0));
+        f.Box("ZoneA", Vec3(0, 0.5f, 0), Vec3(2), true);
+        GameObject* zoneB = f.Box("ZoneB", Vec3(0.5f, 0.5f, 0), Vec3(2), true);
+        auto* remover = actor->AddComponent<Remover>();
+        remover->victim = zoneB;
+        remover->destroy = destroy;
+        f.Listen(actor);
+        f.Step(2);
+        // Zone B's enter and stay were queued behind zone A's enter; only the
+        // exit its switch-off sends at once (from inside the remover, before
+        // the log hears zone A) reaches the actor.
+        EXPECT_EQ(f.log, (Log{"Actor:Exit:ZoneB", "Actor:Enter:ZoneA", "Actor:Stay:ZoneA", "Actor:Stay:ZoneA"}));
+    }
+}
+
 TEST(TriggerEvents, StaticZonesDoNotSeeWalls) {
     PhysicsFixture f;
     f.Floor();
