@@ -65,9 +65,12 @@ struct NavMeshSettings {
     float agentHeight = 0.9f;    // units of clearance needed
     float agentMaxClimb = 0.25f; // units of step an agent walks up
     float agentMaxSlope = 45.f;  // degrees
-    float cellSize = 0.125f;     // units, horizontal voxel size
+    // 0.2 units: walls land within a fifth of a unit, and a level's mesh
+    // has about a third fewer polygons than at 1/8, which every agent's
+    // corridor walks each frame.
+    float cellSize = 0.2f;       // units, horizontal voxel size
     float cellHeight = 0.05f;    // units, vertical voxel size
-    int tileSize = 64;           // cells per tile side (8 units); a carve rebuilds whole tiles
+    int tileSize = 40;           // cells per tile side (8 units); a carve rebuilds whole tiles
     int layerMask = -1;          // layers whose boxes are level geometry
     int maxObstacles = 128;
     std::vector<NavBox> extraBoxes;

@@ -100,6 +100,29 @@ TEST_F(LevelScene, TheBonusLevelHasNoAIActorsAndAShortClock) {
     EXPECT_EQ(engine.Find(profile::kGameCanvas)->GetComponent<GameScene>()->outcome(), "reward");
 }
 
+// The seeker must be able to walk to every area point and every hider's
+// spawn: a wall placed a little too close, or a coarser navigation mesh,
+// can seal a passage without any other test noticing.
+TEST(LevelNavigation, EveryAreaPointAndSpawnIsReachable) {
+    for (const char* scene : {"Level1", "Level2", "Level3"}) {
+        SCOPED_TRACE(scene);
+        Engine engine;
+        engine.EmplaceModule<PhysicsWorld>(engine);
+        engine.EmplaceModule<NavWorld>(engine);
+        Prefs::Of(engine).SetString(profile::kPlayerIdentity, profile::kSeeker);
+        content::RegisterContent(engine);
+        engine.LoadScene(scene);
+        engine.Frame(1.f / 60.f);
+        const content::LevelData level = content::LoadLevelFile(content::LevelFilePath(scene));
+        NavWorld& nav = NavWorld::Get(engine);
+        const Vec3 from = level.seekerSpawn.position;
+        for (const Vec3& p : level.areaPoints)
+            EXPECT_TRUE(nav.PathLength(from, p).has_value()) << "area point " << p.x << "," << p.z;
+        for (const content::LevelPoint& h : level.hiderSpawns)
+            EXPECT_TRUE(nav.PathLength(from, h.position).has_value()) << "hider spawn " << h.position.x << "," << h.position.z;
+    }
+}
+
 TEST_F(LevelScene, ABrokenLevelFileIsRefusedWithItsName) {
     content::RegisterContent(engine);
     engine.RegisterScene("Level77", [](Engine& e) {
