@@ -366,14 +366,17 @@ void PhysicsWorld::SceneUnloading(int sceneId) { impl_->unloadingScene = sceneId
 
 namespace {
 
+uint16_t HookOf(PhysicsEvent::Type type) {
+    return type == PhysicsEvent::TriggerEnter     ? Component::kHookTriggerEnter
+           : type == PhysicsEvent::TriggerStay    ? Component::kHookTriggerStay
+           : type == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
+           : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
+                                                  : Component::kHookCollisionExit;
+}
+
 void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* otherBody, const Vec3& point,
           const Vec3& normal) {
-    const uint16_t hook = type == PhysicsEvent::TriggerEnter     ? Component::kHookTriggerEnter
-                          : type == PhysicsEvent::TriggerStay    ? Component::kHookTriggerStay
-                          : type == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
-                          : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
-                                                                 : Component::kHookCollisionExit;
-    if (!(obj.componentHooks() & hook)) return;  // walls and floors: nothing listens
+    const uint16_t hook = HookOf(type);
     // By index: a handler may add components (removal is deferred).
     const std::vector<Component*>& listeners = obj.physicsListeners();
     for (size_t i = 0; i < listeners.size(); ++i) {
@@ -419,15 +422,19 @@ void PhysicsWorld::Dispatch(PhysicsEvent::Type type, const Vec3& point, const Ve
         // Something earlier in this step may have switched a side off.
         if (!a->world_ || !b->world_ || Doomed(a->gameObject()) || Doomed(b->gameObject())) return;
     }
+    const uint16_t hook = HookOf(type);
     auto side = [&](Collider& self, Collider& other, const Vec3& n) {
         Rigidbody* body = self.attachedRigidbody();
-        Rigidbody* otherBody = other.attachedRigidbody();
         GameObject& own = self.gameObject();
+        GameObject* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
+        const bool ownHears = own.componentHooks() & hook;
+        const bool bodyHears = bodyObject && (bodyObject->componentHooks() & hook);
+        if (!ownHears && !bodyHears) return;  // a wall's side of its events
+        Rigidbody* otherBody = other.attachedRigidbody();
         Collider* const outer = eventSelf_;
         eventSelf_ = &self;
-        if (receives(own)) Send(own, type, other, otherBody, point, n);
-        if (body && &body->gameObject() != &own && receives(body->gameObject()))
-            Send(body->gameObject(), type, other, otherBody, point, n);
+        if (ownHears && receives(own)) Send(own, type, other, otherBody, point, n);
+        if (bodyHears && receives(*bodyObject)) Send(*bodyObject, type, other, otherBody, point, n);
         eventSelf_ = outer;
     };
     side(*a, *b, normal);
