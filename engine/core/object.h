@@ -400,8 +400,11 @@ T* ComponentCast(Component* c) {
         return c;
     } else {
         if (!c) return nullptr;
-        thread_local CastSlot slots[kCastSlots];  // trivially constructed: no guard on access
         const std::type_info* dyn = &typeid(*c);
+        // The common hit: the component is exactly a T.
+        if constexpr (std::is_convertible_v<T*, Component*>)
+            if (dyn == &typeid(T)) return static_cast<T*>(c);
+        thread_local CastSlot slots[kCastSlots];  // trivially constructed: no guard on access
         size_t h = (reinterpret_cast<uintptr_t>(dyn) >> 4) & (kCastSlots - 1);
         for (size_t k = 0; k < kCastSlots; ++k, h = (h + 1) & (kCastSlots - 1)) {
             CastSlot& s = slots[h];
