@@ -530,13 +530,23 @@ void PhysicsWorld::FixedStep(float dt) {
 
     // This step's pairs.
     m.newPairs.clear();
-    for (int s = 0; s < static_cast<int>(m.entries.size()); ++s) {
+    const int n = static_cast<int>(m.entries.size());
+    const float* __restrict lx = m.aabbs.lo[0].data();
+    const float* __restrict ly = m.aabbs.lo[1].data();
+    const float* __restrict lz = m.aabbs.lo[2].data();
+    const float* __restrict hx = m.aabbs.hi[0].data();
+    const float* __restrict hy = m.aabbs.hi[1].data();
+    const float* __restrict hz = m.aabbs.hi[2].data();
+    for (int s = 0; s < n; ++s) {
         auto& e = m.entries[static_cast<size_t>(s)];
         if (!e.col || !e.body) continue;
-        m.scratch.clear();
-        const Vec3 off(contactOffset);
-        m.Query(e.shape.lo - off, e.shape.hi + off, [&](int o) { m.scratch.push_back(o); });
-        for (int o : m.scratch) {
+        const Vec3 lo = e.shape.lo - Vec3(contactOffset), hi = e.shape.hi + Vec3(contactOffset);
+        // Straight over the packed boxes, in slot order as a query would
+        // give them: nothing in this loop can add a collider.
+        for (int o = 0; o < n; ++o) {
+            if (!(lx[o] <= hi.x && hx[o] >= lo.x && lz[o] <= hi.z && hz[o] >= lo.z && ly[o] <= hi.y &&
+                  hy[o] >= lo.y))
+                continue;
             auto& oe = m.entries[static_cast<size_t>(o)];
             if (!oe.col || oe.body == e.body) continue;
             if (oe.body && oe.id < e.id) continue;  // found from the other side
