@@ -103,7 +103,15 @@ std::string GameCountdown::TipFor(bool bonusLevel, bool playerSeeker, int langua
 void GameCountdown::RefreshClock() {
     countdownMinute = static_cast<int>(countdownTime / 60.f);
     countdownSeconds = static_cast<int>(std::fmod(countdownTime, 60.f));
-    if (Text* t = countdownText.get()) t->SetText(ClockText(countdownTime));
+    // The text changes once a second; the bar every frame.
+    if (Text* t = countdownText.get()) {
+        const int shown = countdownMinute * 60 + countdownSeconds;
+        if (shown != shownClock_ || t != shownOn_) {
+            t->SetText(ClockText(countdownTime));
+            shownClock_ = shown;
+            shownOn_ = t;
+        }
+    }
     if (GameObject* bar = countdownSlider.get()) {
         if (Slider* s = bar->GetComponent<Slider>()) s->SetValue(countdownTime);
     }
