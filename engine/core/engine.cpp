@@ -204,7 +204,17 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     obj->transform_.root()->owner_.sceneId_ = 0;
 }
 
+namespace {
+// Counts a teardown in progress for destroysUnderway(), exceptions included.
+struct Underway {
+    int& n;
+    explicit Underway(int& count) : n(count) { ++n; }
+    ~Underway() { --n; }
+};
+}  // namespace
+
 void Engine::DestroyNow(GameObject* root) {
+    const Underway underway(destroying_);
     // Keep everything alive until the hooks are done.
     std::vector<std::shared_ptr<GameObject>> subtree;
     std::vector<GameObject*> stack{root};
@@ -285,6 +295,8 @@ void Engine::ProcessDestroys() {
         }
     }
     // Destroy hooks may ask for more destroys; keep going until none are left.
+    // The queue is swapped out below, so its objects count as underway here.
+    const Underway underway(destroying_);
     while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
         std::vector<std::weak_ptr<Component>> comps;
         comps.swap(pendingComponentDestroy_);

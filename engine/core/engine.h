@@ -180,6 +180,10 @@ public:
     // True while Frame() runs its phases (false between frames, and while a
     // scene switch at the end of a frame builds the new scene).
     bool inFrame() const { return inFrame_; }
+    // False when no object waits for its deferred destroy or is being torn
+    // down: then no live object has one requested, and callers that would
+    // walk up a hierarchy to ask need not.
+    bool destroysUnderway() const { return !pendingDestroy_.empty() || destroying_ > 0; }
     // Most fixed steps run per frame; the rest of the backlog is dropped so a
     // stall cannot snowball.
     int maxFixedStepsPerFrame = 8;
@@ -235,6 +239,7 @@ private:
     int nextSceneId_ = 2;
     std::shared_ptr<AsyncOperation> asyncLoad_;
     bool inFrame_ = false;
+    int destroying_ = 0;  // DestroyNow / the destroy queue at work (nested)
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     Engine* previousCurrent_ = nullptr;

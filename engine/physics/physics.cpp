@@ -75,6 +75,7 @@ WShape ComputeShape(const Collider& col, const Dims& d) {
 
 // True when the object or an ancestor is waiting for its deferred destroy.
 bool Doomed(const GameObject& o) {
+    if (!o.engine().destroysUnderway()) return false;
     for (const Transform* t = &o.transform(); t; t = t->parent())
         if (t->gameObject().destroyRequested()) return true;
     return false;
