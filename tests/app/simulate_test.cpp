@@ -130,7 +130,9 @@ TEST_F(SimulatedMatches, TheSeekerAutopilotCatchesHiders) {
         SCOPED_TRACE(ReportJson(r));
         EXPECT_NE(r.outcome, "unfinished");
         catches += r.catches;
-        if (r.outcome == "win") EXPECT_GE(r.coins, 50 * r.catchGoal);
+        if (r.outcome == "win") {
+            EXPECT_GE(r.coins, 50 * r.catchGoal);
+        }
         coins += r.coins;
     }
     EXPECT_GT(catches, 0);

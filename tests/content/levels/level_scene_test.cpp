@@ -80,7 +80,7 @@ TEST_F(LevelScene, AMatchRunsItsHidePhaseAndClockToTheEnd) {
     Run(0.2f);
     EXPECT_TRUE(clock->isCatchStart);
     Run(44.f);
-    EXPECT_FALSE(clock->isGameEnd || scene->isGameEnd && scene->catchNum < scene->hiderNum);
+    EXPECT_FALSE(clock->isGameEnd || (scene->isGameEnd && scene->catchNum < scene->hiderNum));
     Run(1.5f);
     EXPECT_TRUE(clock->isGameEnd);
     EXPECT_FALSE(scene->outcome().empty());
