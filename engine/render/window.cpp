@@ -59,7 +59,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         {
             // libdbus (SDL's screensaver and input-method link) keeps a read
             // buffer it never frees; keep it out of leak reports.
-            [[maybe_unused]] const LeakCheckPause pause;
+            [[maybe_unused]] LeakCheckPause pause;
             init = SDL_InitSubSystem(SDL_INIT_VIDEO);
         }
         if (init != 0) return fail("cannot initialise SDL video");
