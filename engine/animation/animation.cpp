@@ -18,6 +18,7 @@ const Animator::Param* Animator::Find(const std::string& name) const {
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
+    settled_ = false;
     if (Param* p = Find(name)) { p->value = value ? 1.f : 0.f; return; }
     params_.push_back({name, Param::Bool, value ? 1.f : 0.f});
 }
@@ -28,6 +29,7 @@ bool Animator::GetBool(const std::string& name) const {
 }
 
 void Animator::SetFloat(const std::string& name, float value) {
+    settled_ = false;
     if (!std::isfinite(value)) value = 0.f;
     if (Param* p = Find(name)) { p->value = value; return; }
     params_.push_back({name, Param::Float, value});
@@ -39,11 +41,13 @@ float Animator::GetFloat(const std::string& name) const {
 }
 
 void Animator::SetTrigger(const std::string& name) {
+    settled_ = false;
     if (Param* p = Find(name)) { p->value = 1.f; return; }
     params_.push_back({name, Param::Trigger, 1.f});
 }
 
 void Animator::ResetTrigger(const std::string& name) {
+    settled_ = false;
     if (Param* p = Find(name)) p->value = 0.f;
 }
 
@@ -61,6 +65,7 @@ void Animator::AddState(const std::string& name, float lengthSeconds, bool loop,
     if (StateIndex(name) >= 0) return;
     const float len = std::isfinite(lengthSeconds) && lengthSeconds > 0.f ? lengthSeconds : 1.f;
     states_.push_back({name, len, loop, speedParameter});
+    settled_ = false;
     if (current_ < 0) {
         current_ = 0;
         normalized_ = 0.f;
@@ -74,6 +79,11 @@ void Animator::AddTransition(const std::string& from, const std::string& to, std
     if (t < 0 || (!from.empty() && f < 0)) return;  // states first, then transitions
     const size_t n = conditions.size();
     transitions_.push_back({f, t, std::move(conditions), exitTime, std::vector<int>(n, -1)});
+    if (exitTime >= 0.f) {
+        if (f < 0) anyStateTimed_ = true;
+        else states_[static_cast<size_t>(f)].timed = true;
+    }
+    settled_ = false;
 }
 
 void Animator::Play(const std::string& state, float normalizedTime) {
@@ -81,6 +91,7 @@ void Animator::Play(const std::string& state, float normalizedTime) {
     if (i < 0) return;
     current_ = i;
     normalized_ = std::isfinite(normalizedTime) ? std::max(0.f, normalizedTime) : 0.f;
+    settled_ = false;
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo() const {
@@ -134,6 +145,8 @@ float Animator::ConditionValue(const Transition& t, size_t k) const {
 }
 
 void Animator::Evaluate() {
+    // Every actor's animator asks every frame; most frames nothing changed.
+    if (settled_) return;
     // Any-state transitions first, then the current state's, in the order added.
     for (int pass = 0; pass < 2; ++pass) {
         for (const auto& t : transitions_) {
@@ -143,9 +156,11 @@ void Animator::Evaluate() {
                 if (c.mode == AnimatorCondition::Mode::Trigger) ResetTrigger(c.parameter);
             current_ = t.to;
             normalized_ = 0.f;
+            settled_ = false;
             return;
         }
     }
+    settled_ = !anyStateTimed_ && !states_[static_cast<size_t>(current_)].timed;
 }
 
 void Animator::Advance(float dt) {

@@ -94,7 +94,13 @@ public:
 
 private:
     struct Param { std::string name; enum Type { Bool, Float, Trigger } type; float value; };
-    struct State { std::string name; float length; bool loop; std::string speedParameter; };
+    struct State {
+        std::string name;
+        float length;
+        bool loop;
+        std::string speedParameter;
+        bool timed = false;  // some transition out of it waits on its normalized time
+    };
     struct Transition {
         int from;
         int to;
@@ -117,6 +123,10 @@ private:
     int current_ = -1;
     float normalized_ = 0.f;
     float clock_ = 0.f;
+    // No transition can fire until a parameter, the state or the graph
+    // changes: set when an evaluation took none and none waits on time.
+    bool settled_ = false;
+    bool anyStateTimed_ = false;  // an any-state transition waits on time
 };
 
 // Advances every animator of an engine. Created on demand.
