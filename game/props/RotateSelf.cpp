@@ -7,7 +7,12 @@ namespace vt {
 void RotateSelf::Update() {
     const float dt = engine().time().deltaTime();
     // World-axis spin: the increment goes on the outside of the rotation.
-    transform().SetRotation(Euler(dir * multi * dt) * transform().rotation());
+    const Vec3 euler = dir * multi * dt;
+    if (euler != lastEuler_) {
+        lastEuler_ = euler;
+        lastTurn_ = Euler(euler);
+    }
+    transform().SetRotation(lastTurn_ * transform().rotation());
 }
 
 }  // namespace vt

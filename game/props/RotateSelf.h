@@ -11,6 +11,12 @@ public:
     float multi = 0.f;  // degrees per second along dir
 
     void Update() override;
+
+private:
+    // The last step's turn: frames of one length turn by the same amount,
+    // and a level has a dozen spinners.
+    Vec3 lastEuler_{0};
+    Quat lastTurn_{1, 0, 0, 0};
 };
 
 }  // namespace vt
