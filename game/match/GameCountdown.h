@@ -49,9 +49,10 @@ public:
 
 private:
     void RefreshClock();
-    int shownClock_ = -1;          // minute * 60 + second last written to the text
-    const Text* shownOn_ = nullptr;
     void SetWarningColour(const Color& c);
+
+    int shownClock_ = -1;           // minute * 60 + second last written to the text
+    const Text* shownOn_ = nullptr; // the text it was written to
 };
 
 }  // namespace vt
