@@ -237,12 +237,6 @@ std::shared_ptr<Texture> BarFill(const Color& top, const Color& bottom) {
 
 // ------------------------------------------------------------- the HUD
 
-struct Hud {
-    GameObject* canvas = nullptr;
-    GameScene* scene = nullptr;
-    GameCountdown* clock = nullptr;
-};
-
 GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, const Color& c,
                        const std::string& caption, int lang, std::function<void()> onClick) {
     GameObject* b = UiBox(e, name, parent, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(520, 120), pos);
@@ -255,12 +249,8 @@ GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, V
 }
 
 void BuildHud(Engine& e, int lang) {
-    Hud h;
-    Canvas* canvas = CreateCanvas(e, profile::kGameCanvas);
-    h.canvas = &canvas->gameObject();
-    GameObject* root = h.canvas;
-    h.scene = root->AddComponent<GameScene>();
-    GameScene& gs = *h.scene;
+    GameObject* root = &CreateCanvas(e, profile::kGameCanvas)->gameObject();
+    GameScene& gs = *root->AddComponent<GameScene>();
     const int hiders = kHiderSpawnCount;
 
     // Catch bar, top left.
@@ -288,16 +278,16 @@ void BuildHud(Engine& e, int lang) {
 
     // The clock, top centre.
     GameObject* clockObj = UiBox(e, profile::kGameCountdown, root, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(520, 150), Vec2(0, -20));
-    h.clock = clockObj->AddComponent<GameCountdown>();
+    GameCountdown* clock = clockObj->AddComponent<GameCountdown>();
     GameObject* clockText = UiBox(e, "CountdownText", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(400, 90), Vec2(0, 0));
     Text* ct = UiLabel(e, clockText, "01:00", 76, Color::White(), 1, true);
     GameObject* timeBar = UiBox(e, "CountdownSlider", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(480, 28), Vec2(0, -100));
     Image* timeFill = nullptr;
     Slider* ts = UiSlider(e, timeBar, Color(0.1f, 0.12f, 0.2f, 0.7f), HexColor(0x5ad16b), 14, &timeFill);
     ts->interactable = false;
-    h.clock->countdownText = Ref<Text>(ct);
-    h.clock->countdownSlider = timeBar->ref();
-    h.clock->countdownSliderFill = timeFill->gameObject().ref();
+    clock->countdownText = Ref<Text>(ct);
+    clock->countdownSlider = timeBar->ref();
+    clock->countdownSliderFill = timeFill->gameObject().ref();
 
     // Coins earned this match, top right beside the pause button.
     GameObject* getMoney = UiBox(e, "GetMoney", root, Vec2(1, 1), Vec2(1, 1), Vec2(250, 84), Vec2(-150, -38));
@@ -350,7 +340,7 @@ void BuildHud(Engine& e, int lang) {
     GameObject* start = UiBox(e, "CatchCountdownText", root, Vec2(0.5f, 0.55f), Vec2(0.5f, 0.5f), Vec2(1500, 200), Vec2(0));
     Text* st = UiLabel(e, start, "", 110, Color::White(), lang, true);
     st->outlineWidth = 6.f;
-    h.clock->catchCountdownText = Ref<Text>(st);
+    clock->catchCountdownText = Ref<Text>(st);
 
     // Dimming backdrop, then what shows over it.
     GameObject* bg = UiBox(e, "ResultBG", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0), Vec2(0));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <iterator>
+#include <limits>
 
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 

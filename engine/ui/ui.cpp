@@ -630,8 +630,8 @@ void UiModule::Layout() {
     }
 }
 
-// Parents first, each node's size handed down: a node costs two component
-// lookups instead of a walk up its chain for its parent's size.
+// Parents first, each node's size handed down: a node costs one component
+// lookup instead of a walk up its chain for its parent's size.
 void UiModule::SyncChildren(Transform& t, const RectTransform* rect, const Vec2& size) {
     for (int i = 0; i < t.childCount(); ++i) {
         Transform& child = *t.GetChild(i);
