@@ -38,8 +38,12 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
+// Level by level (scale, turn, move) instead of through 4x4 matrices: the
+// same map, at a fraction of the cost, and the physics and AI ask for world
+// positions many times a frame.
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-    return Vec3(localToWorld() * Vec4(local, 1.f));
+    const Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
+    return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

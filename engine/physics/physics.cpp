@@ -698,12 +698,17 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     const Vec3& o = fan.origin;
     // Levels hold a few dozen solids: each is cut by the fan's plane once per
     // fan and tested only on the rays that can meet it.
-    for (const Impl::Entry& e : m.entries) {
+    // Every ray runs at the origin's height: the packed boxes rule out most
+    // colliders before their objects are looked at.
+    const float* ly = m.aabbs.lo[1].data();
+    const float* hy = m.aabbs.hi[1].data();
+    for (size_t s = 0; s < m.entries.size(); ++s) {
+        if (o.y < ly[s] || o.y > hy[s]) continue;
+        const Impl::Entry& e = m.entries[s];
         if (!e.col || e.col->isTrigger) continue;
         const int layer = e.col->gameObject().layer();
         if (!(fan.layerMask & LayerBit(layer))) continue;
         const WShape& w = e.shape;
-        if (o.y < w.lo.y || o.y > w.hi.y) continue;  // every ray runs at the origin's height
         if (w.type == WShape::Box) {
             if (std::abs(w.R[1].y) > 0.99999f)
                 f.AddUprightBox(w, layer);  // turned about y only: the plane test is exact

@@ -45,16 +45,21 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     return glm::perspectiveLH_NO(fov, aspect > 0 ? aspect : 16.f / 9.f, n, f);
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+Camera::ScreenMapping Camera::screenMapping() const {
     float w = 1280, h = 720;
     if (auto* r = engine().GetModule<Renderer>()) w = float(r->width()), h = float(r->height());
-    const Mat4 view = worldToCameraMatrix();
+    return ScreenMapping{worldToCameraMatrix(), projectionMatrix(w / h), w, h};
+}
+
+Vec3 Camera::ScreenMapping::operator()(const Vec3& world) const {
     const Vec4 v = view * Vec4(world, 1.f);
-    const Vec4 clip = projectionMatrix(w / h) * v;
+    const Vec4 clip = projection * v;
     if (std::fabs(clip.w) < 1e-9f) return Vec3(0, 0, v.z);
     const Vec3 ndc = Vec3(clip) / clip.w;
-    return Vec3((ndc.x * 0.5f + 0.5f) * w, (ndc.y * 0.5f + 0.5f) * h, v.z);
+    return Vec3((ndc.x * 0.5f + 0.5f) * width, (ndc.y * 0.5f + 0.5f) * height, v.z);
 }
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return screenMapping()(world); }
 
 Vec3 Camera::ScreenPointToRay(const Vec2& screen, Vec3* origin) const {
     float w = 1280, h = 720;

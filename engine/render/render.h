@@ -221,6 +221,14 @@ public:
     // World point to screen pixels (origin bottom-left); z is the distance
     // in front of the camera (negative: behind).
     Vec3 WorldToScreenPoint(const Vec3& world) const;
+    // The same mapping with the camera's matrices taken once, for callers
+    // that place many points while nothing moves the camera.
+    struct ScreenMapping {
+        Mat4 view, projection;
+        float width, height;
+        Vec3 operator()(const Vec3& world) const;
+    };
+    ScreenMapping screenMapping() const;
     // A ray from the camera through screen pixel (x, y); returns the unit
     // world direction and writes the origin.
     Vec3 ScreenPointToRay(const Vec2& screen, Vec3* origin = nullptr) const;

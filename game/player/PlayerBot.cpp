@@ -55,15 +55,17 @@ void PlayerBot::Update() {
 
 // ---------------------------------------------------------------- seeing
 
-bool PlayerBot::OnScreen(const GameObject& o) const {
+const Camera* PlayerBot::MainCamera() {
     if (!camera_)
         if (Camera* c = Camera::Main(engine())) camera_ = c->ref<Camera>();
-    Camera* cam = camera_.get();
-    if (!cam || !o.activeInHierarchy() || !cam->DrawsLayer(o.layer())) return false;
-    float w = 1280.f, h = 720.f;
-    if (auto* r = engine().GetModule<Renderer>()) w = static_cast<float>(r->width()), h = static_cast<float>(r->height());
-    const Vec3 p = cam->WorldToScreenPoint(o.transform().position());
-    return p.z > 0.f && p.x >= 0.f && p.y >= 0.f && p.x <= w && p.y <= h;
+    return camera_.get();
+}
+
+bool PlayerBot::OnScreen(const GameObject& o, const Camera& camera, std::optional<Camera::ScreenMapping>& screen) {
+    if (!o.activeInHierarchy() || !camera.DrawsLayer(o.layer())) return false;
+    if (!screen) screen = camera.screenMapping();  // once per look, and only when needed
+    const Vec3 p = (*screen)(o.transform().position());
+    return p.z > 0.f && p.x >= 0.f && p.y >= 0.f && p.x <= screen->width && p.y <= screen->height;
 }
 
 void PlayerBot::Remember(GameObject& o, double now) {
@@ -91,15 +93,19 @@ void PlayerBot::Perceive(double now) {
         if (GameObject* s = e.FindWithTag(profile::kTagSeeker); s && s != &gameObject()) seeker_ = s->ref();
     }
     const bool asSeeker = CompareTag(profile::kTagSeeker);
+    // The camera does not move while the bot looks: its mapping is shared.
+    const Camera* camera = MainCamera();
+    std::optional<Camera::ScreenMapping> screen;
+    auto onScreen = [&](const GameObject& o) { return camera && OnScreen(o, *camera, screen); };
     for (auto& r : cast_) {
         GameObject* h = r.get();
         if (!h) continue;
         // A seeker hunts free hiders; a hider looks for cages to open.
         const char* wanted = asSeeker ? profile::kTagHider : profile::kTagHiderBeCaught;
-        if (h->CompareTag(wanted) && OnScreen(*h)) Remember(*h, now);
+        if (h->CompareTag(wanted) && onScreen(*h)) Remember(*h, now);
     }
     if (!asSeeker)
-        if (GameObject* s = seeker_.get(); s && OnScreen(*s)) Remember(*s, now);
+        if (GameObject* s = seeker_.get(); s && onScreen(*s)) Remember(*s, now);
     // Forget what no longer matters: caged hiders (the seeker sees the cage),
     // opened cages (the catch bar drops), and old trails.
     std::erase_if(seen_, [&](const Sighting& s) {

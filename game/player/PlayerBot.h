@@ -11,10 +11,12 @@
 // is not close to them, and otherwise keeps still. Idle leaves the actor
 // standing.
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/random/random.h"
+#include "engine/render/render.h"
 
 namespace vt {
 
@@ -42,7 +44,10 @@ private:
         double time = -1e9;   // scaled game time of the last sighting
     };
 
-    bool OnScreen(const GameObject& o) const;
+    const Camera* MainCamera();
+    // True when o shows on screen; screen holds the camera's mapping, taken
+    // by the first call that needs it.
+    static bool OnScreen(const GameObject& o, const Camera& camera, std::optional<Camera::ScreenMapping>& screen);
     void Perceive(double now);
     void Remember(GameObject& o, double now);
     void PlanSeeker(double now);
@@ -60,7 +65,7 @@ private:
 
     std::vector<Ref<GameObject>> cast_;  // the AI hiders of the match
     Ref<GameObject> seeker_;             // the AI seeker (hider role)
-    mutable Ref<Camera> camera_;         // the main camera, looked up once
+    Ref<Camera> camera_;                 // the main camera, looked up once
     std::vector<Sighting> seen_;   // hiders (seeker role) or the seeker and cages (hider role)
     std::vector<Vec3> path_;
     size_t pathIndex_ = 0;
