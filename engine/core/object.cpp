@@ -22,12 +22,6 @@ uint64_t NextVersion() {
 
 void Transform::Touch() { version_ = NextVersion(); }
 
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-    return v;
-}
-
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Touch(); }
 void Transform::SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }

@@ -128,7 +128,11 @@ public:
 
     // Bumped whenever this transform or an ancestor changes: lets the
     // physics and renderer skip objects that did not move.
-    uint64_t version() const;
+    uint64_t version() const {
+        uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v = v < p->version_ ? p->version_ : v;
+        return v;
+    }
 
 private:
     friend class GameObject;

@@ -26,9 +26,9 @@ struct Dims {
     bool operator==(const Dims&) const = default;
 };
 
-Dims DimsOf(const Collider& c) {
+Dims DimsOf(const Collider& c, Collider::Kind kind) {
     Dims d;
-    d.kind = c.kind();
+    d.kind = kind;
     d.center = c.center;
     switch (d.kind) {
         case Collider::Kind::Box: d.size = static_cast<const BoxCollider&>(c).size; break;
@@ -41,6 +41,8 @@ Dims DimsOf(const Collider& c) {
     }
     return d;
 }
+
+Dims DimsOf(const Collider& c) { return DimsOf(c, c.kind()); }
 
 WShape ComputeShape(const Collider& col, const Dims& d) {
     const Transform& t = col.transform();
@@ -106,10 +108,11 @@ bool Bounds::Intersects(const Bounds& o) const {
 struct PhysicsWorld::Impl {
     struct Entry {
         Collider* col = nullptr;  // nullptr: free slot
+        const Transform* tf = nullptr;  // col's transform, read every sync
         Ref<Collider> ref;        // the same, for events that outlive a handler
         uint64_t id = 0;
         uint64_t version = 0;     // transform version the shape was computed at
-        Dims dims;
+        Dims dims;                // dims.kind never changes: a collider's class fixes it
         WShape shape;
         phys::ShapePtr bshape;
         Rigidbody* body = nullptr;
@@ -178,9 +181,11 @@ struct PhysicsWorld::Impl {
     }
 
     // Brings one entry's shape up to date with its transform and fields.
+    // Called for every collider several times a step, so the common case
+    // (nothing changed) reads only the transform's version and the fields.
     void Sync(Entry& e) {
-        const uint64_t v = e.col->transform().version();
-        const Dims d = DimsOf(*e.col);
+        const uint64_t v = e.tf->version();
+        const Dims d = DimsOf(*e.col, e.dims.kind);
         if (v == e.version && d == e.dims) return;
         const bool moved = v != e.version && e.version != 0;
         const bool resized = !(d == e.dims);
@@ -306,6 +311,7 @@ void PhysicsWorld::Register(Collider* c) {
     Impl::Entry& e = m.entries[static_cast<size_t>(slot)];
     e = Impl::Entry{};
     e.col = c;
+    e.tf = &c->transform();
     e.ref = Ref<Collider>(std::weak_ptr<Collider>(std::static_pointer_cast<Collider>(c->shared_from_this())));
     e.id = c->id_;
     e.body = m.FindBody(c);
@@ -453,6 +459,7 @@ void PhysicsWorld::FixedStep(float dt) {
     m.SyncAll();
 
     // Move dynamic bodies by velocity and push them out of solid geometry.
+    bool moved = false;
     for (size_t bi = 0; bi < m.bodies.size(); ++bi) {
         Rigidbody* body = m.bodies[bi];
         if (body->isKinematic) continue;
@@ -525,9 +532,11 @@ void PhysicsWorld::FixedStep(float dt) {
         if (move != Vec3(0)) {
             Transform& t = body->transform();
             t.SetPosition(t.position() + move);
+            moved = true;
         }
     }
-    m.SyncAll();
+    // Only the moves above can have changed a transform since the sync.
+    if (moved) m.SyncAll();
 
     // This step's pairs.
     m.newPairs.clear();
