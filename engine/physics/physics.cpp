@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
@@ -212,12 +214,13 @@ struct PhysicsWorld::Impl {
             if (e.col) Sync(e);
     }
 
-    // Calls f(slot) for every entry whose AABB meets [lo, hi] (bounds included).
-    template <class F>
-    void Query(const Vec3& lo, const Vec3& hi, F&& f) {
+    // Flags, per slot, whether the entry's AABB meets [lo, hi] (bounds
+    // included): one loop over the packed boxes that the compiler turns
+    // into vector code, with no branch to mispredict. The flags run to a
+    // multiple of eight, the extra ones clear.
+    void MarkOverlaps(const Vec3& lo, const Vec3& hi) {
         const size_t n = entries.size();
-        meetScratch.resize(n);
-        hitsScratch.clear();
+        meetScratch.assign((n + 7) & ~size_t{7}, 0);
         const float* __restrict lx = aabbs.lo[0].data();
         const float* __restrict ly = aabbs.lo[1].data();
         const float* __restrict lz = aabbs.lo[2].data();
@@ -225,12 +228,39 @@ struct PhysicsWorld::Impl {
         const float* __restrict hy = aabbs.hi[1].data();
         const float* __restrict hz = aabbs.hi[2].data();
         uint8_t* __restrict meet = meetScratch.data();
-        // First the overlap flags (a loop the compiler vectorises), then the slots.
         for (size_t i = 0; i < n; ++i)
             meet[i] = static_cast<uint8_t>((lx[i] <= hi.x) & (hx[i] >= lo.x) & (ly[i] <= hi.y) & (hy[i] >= lo.y) &
                                            (lz[i] <= hi.z) & (hz[i] >= lo.z));
-        for (size_t i = 0; i < n; ++i)
-            if (meet[i]) hitsScratch.push_back(static_cast<int>(i));
+    }
+
+    // Calls f(slot) for each slot MarkOverlaps flagged, in slot order; f must
+    // not add colliders. Eight flags at a time: most are clear.
+    template <class F>
+    void ForEachMarked(F&& f) const {
+        const uint8_t* meet = meetScratch.data();
+        for (size_t base = 0; base < meetScratch.size(); base += 8) {
+            uint64_t word;
+            std::memcpy(&word, meet + base, 8);
+            while (word) {
+                // The flag's byte in memory order, whichever end the word loads from.
+                if constexpr (std::endian::native == std::endian::little) {
+                    f(static_cast<int>(base) + std::countr_zero(word) / 8);
+                    word &= word - 1;
+                } else {
+                    const int lead = std::countl_zero(word);
+                    f(static_cast<int>(base) + lead / 8);
+                    word &= ~(uint64_t{1} << (63 - lead));
+                }
+            }
+        }
+    }
+
+    // Calls f(slot) for every entry whose AABB meets [lo, hi] (bounds included).
+    template <class F>
+    void Query(const Vec3& lo, const Vec3& hi, F&& f) {
+        MarkOverlaps(lo, hi);
+        hitsScratch.clear();
+        ForEachMarked([&](int s) { hitsScratch.push_back(s); });
         // The callback may grow the entry table; it gets its slots afterwards.
         for (int s : hitsScratch) f(s);
     }
@@ -541,32 +571,24 @@ void PhysicsWorld::FixedStep(float dt) {
     // This step's pairs.
     m.newPairs.clear();
     const int n = static_cast<int>(m.entries.size());
-    const float* __restrict lx = m.aabbs.lo[0].data();
-    const float* __restrict ly = m.aabbs.lo[1].data();
-    const float* __restrict lz = m.aabbs.lo[2].data();
-    const float* __restrict hx = m.aabbs.hi[0].data();
-    const float* __restrict hy = m.aabbs.hi[1].data();
-    const float* __restrict hz = m.aabbs.hi[2].data();
     for (int s = 0; s < n; ++s) {
         auto& e = m.entries[static_cast<size_t>(s)];
         if (!e.col || !e.body) continue;
         const Vec3 lo = e.shape.lo - Vec3(contactOffset), hi = e.shape.hi + Vec3(contactOffset);
-        // Straight over the packed boxes, in slot order as a query would
-        // give them: nothing in this loop can add a collider.
-        for (int o = 0; o < n; ++o) {
-            if (!(lx[o] <= hi.x && hx[o] >= lo.x && lz[o] <= hi.z && hz[o] >= lo.z && ly[o] <= hi.y &&
-                  hy[o] >= lo.y))
-                continue;
+        // Over the packed boxes, in slot order as a query would give them:
+        // nothing in here can add a collider.
+        m.MarkOverlaps(lo, hi);
+        m.ForEachMarked([&](int o) {
             auto& oe = m.entries[static_cast<size_t>(o)];
-            if (!oe.col || oe.body == e.body) continue;
-            if (oe.body && oe.id < e.id) continue;  // found from the other side
+            if (!oe.col || oe.body == e.body) return;
+            if (oe.body && oe.id < e.id) return;  // found from the other side
             const bool trig = e.col->isTrigger || oe.col->isTrigger;
-            if (!trig && e.body->isKinematic && (!oe.body || oe.body->isKinematic)) continue;
+            if (!trig && e.body->isKinematic && (!oe.body || oe.body->isKinematic)) return;
             phys::Contact ct;
             if (!phys::PairContact(e.shape, e.bshape.get(), oe.shape, oe.bshape.get(), trig ? 0.f : contactOffset,
                                    m.solver, ct))
-                continue;
-            if (trig && ct.distance >= 0) continue;
+                return;
+            if (trig && ct.distance >= 0) return;
             Pair p;
             p.trigger = trig;
             p.point = ct.point;
@@ -576,7 +598,7 @@ void PhysicsWorld::FixedStep(float dt) {
                 p.ka = oe.id, p.kb = e.id, p.sa = o, p.sb = s, p.normal = -ct.normal;
             }
             m.newPairs.push_back(p);
-        }
+        });
     }
     std::sort(m.newPairs.begin(), m.newPairs.end());
 
