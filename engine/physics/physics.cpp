@@ -197,11 +197,23 @@ struct PhysicsWorld::Impl {
             Rigidbody* nb = FindBody(e.col);
             if (nb != e.body) e.body = nb;
         }
+        if (!resized && d.kind == Collider::Kind::Sphere && d.center == Vec3(0) && TurnedOnTheSpot(e, d)) return;
         e.shape = ComputeShape(*e.col, d);
         if (resized || !e.bshape) e.bshape = phys::ConvexSolver::MakeShape(e.shape);
         e.dims = d;
         e.version = v;
         Mirror(e);
+    }
+
+    // A ball about its object's origin that has only turned (a spinning
+    // coin) keeps its shape but for the turn, which a ball does not show:
+    // true when that is all there was to bring up to date.
+    bool TurnedOnTheSpot(Entry& e, const Dims& d) {
+        const Vec3 s = glm::abs(e.tf->lossyScale());
+        if (e.tf->position() != e.shape.c || std::abs(d.size.x) * std::max({s.x, s.y, s.z}) != e.shape.r) return false;
+        e.shape.q = e.tf->rotation();
+        e.version = e.tf->version();
+        return true;
     }
 
     // Copies an entry's AABB into the packed table.

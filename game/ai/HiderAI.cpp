@@ -174,7 +174,7 @@ GameObject* HiderAI::ChooseFarthest() {
             bestDist = d;
         }
     }
-    farthestFlag = best;
+    if (farthestFlag.get() != best) farthestFlag = best;  // a new handle only when it changes
     return best;
 }
 
