@@ -221,9 +221,38 @@ struct PhysicsWorld::Impl {
         aabbs.Set(static_cast<size_t>(&e - entries.data()), e.shape.lo, e.shape.hi);
     }
 
+    // Live slots by collider kind: a pass over one kind checks its fields
+    // without a branch on the kind, which mixed kinds would mispredict.
+    std::vector<int> kindSlots[3];
+
+    // Fields of a K collider as DimsOf reads them, unchanged since the sync.
+    template <Collider::Kind K>
+    static bool SameDims(const Entry& e) {
+        const Collider& c = *e.col;
+        if (c.center != e.dims.center) return false;
+        if constexpr (K == Collider::Kind::Box) {
+            return static_cast<const BoxCollider&>(c).size == e.dims.size;
+        } else if constexpr (K == Collider::Kind::Sphere) {
+            return static_cast<const SphereCollider&>(c).radius == e.dims.size.x;
+        } else {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            return cap.radius == e.dims.size.x && cap.height == e.dims.size.y &&
+                   static_cast<float>(std::clamp(cap.direction, 0, 2)) == e.dims.size.z;
+        }
+    }
+
+    template <Collider::Kind K>
+    void SyncKind() {
+        for (int s : kindSlots[static_cast<int>(K)]) {
+            Entry& e = entries[static_cast<size_t>(s)];
+            if (e.tf->version() != e.version || !SameDims<K>(e)) Sync(e);
+        }
+    }
+
     void SyncAll() {
-        for (auto& e : entries)
-            if (e.col) Sync(e);
+        SyncKind<Collider::Kind::Box>();
+        SyncKind<Collider::Kind::Sphere>();
+        SyncKind<Collider::Kind::Capsule>();
     }
 
     // Flags, per slot, whether the entry's AABB meets [lo, hi] (bounds
@@ -359,6 +388,7 @@ void PhysicsWorld::Register(Collider* c) {
     e.body = m.FindBody(c);
     e.parent = c->transform().parent();
     e.dims = DimsOf(*c);
+    m.kindSlots[static_cast<int>(e.dims.kind)].push_back(slot);
     e.shape = ComputeShape(*c, e.dims);
     e.bshape = phys::ConvexSolver::MakeShape(e.shape);
     e.version = c->transform().version();
@@ -385,6 +415,7 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
                                  [slot](const Pair& p) { return p.sa == slot || p.sb == slot; }),
                   m.pairs.end());
     if (m.dispatching) m.departed.push_back({e.id, e.ref});
+    std::erase(m.kindSlots[static_cast<int>(e.dims.kind)], slot);
     e = Impl::Entry{};
     m.aabbs.Clear(static_cast<size_t>(slot));
     m.freeSlots.push_back(slot);
