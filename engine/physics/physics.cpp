@@ -446,35 +446,34 @@ void PhysicsWorld::SceneUnloading(int sceneId) { impl_->unloadingScene = sceneId
 
 namespace {
 
-uint16_t HookOf(PhysicsEvent::Type type) {
-    return type == PhysicsEvent::TriggerEnter     ? Component::kHookTriggerEnter
-           : type == PhysicsEvent::TriggerStay    ? Component::kHookTriggerStay
-           : type == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
-           : type == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
-                                                  : Component::kHookCollisionExit;
-}
+template <PhysicsEvent::Type T>
+constexpr uint16_t kHookOf = T == PhysicsEvent::TriggerEnter     ? Component::kHookTriggerEnter
+                             : T == PhysicsEvent::TriggerStay    ? Component::kHookTriggerStay
+                             : T == PhysicsEvent::TriggerExit    ? Component::kHookTriggerExit
+                             : T == PhysicsEvent::CollisionEnter ? Component::kHookCollisionEnter
+                                                                 : Component::kHookCollisionExit;
 
-void Send(GameObject& obj, PhysicsEvent::Type type, Collider& other, Rigidbody* otherBody, const Vec3& point,
-          const Vec3& normal) {
-    const uint16_t hook = HookOf(type);
+// One event to the listeners of one object. A step sends dozens of these,
+// so the kind of event is fixed at compile time: no switch per listener.
+template <PhysicsEvent::Type T>
+void Send(GameObject& obj, Collider& other, Rigidbody* otherBody, const Vec3& point, const Vec3& normal) {
     // By index: a handler may add components (removal is deferred).
     const std::vector<Component*>& listeners = obj.physicsListeners();
     for (size_t i = 0; i < listeners.size(); ++i) {
         Component* c = listeners[i];
-        if (!(c->overriddenHooks() & hook)) continue;
-        switch (type) {
-            case PhysicsEvent::TriggerEnter: c->OnTriggerEnter(other); break;
-            case PhysicsEvent::TriggerStay: c->OnTriggerStay(other); break;
-            case PhysicsEvent::TriggerExit: c->OnTriggerExit(other); break;
-            case PhysicsEvent::CollisionEnter:
-            case PhysicsEvent::CollisionExit: {
-                Collision col{&other, &other.gameObject(), otherBody, point, normal};
-                if (type == PhysicsEvent::CollisionEnter)
-                    c->OnCollisionEnter(col);
-                else
-                    c->OnCollisionExit(col);
-                break;
-            }
+        if (!(c->overriddenHooks() & kHookOf<T>)) continue;
+        if constexpr (T == PhysicsEvent::TriggerEnter) {
+            c->OnTriggerEnter(other);
+        } else if constexpr (T == PhysicsEvent::TriggerStay) {
+            c->OnTriggerStay(other);
+        } else if constexpr (T == PhysicsEvent::TriggerExit) {
+            c->OnTriggerExit(other);
+        } else {
+            const Collision col{&other, &other.gameObject(), otherBody, point, normal};
+            if constexpr (T == PhysicsEvent::CollisionEnter)
+                c->OnCollisionEnter(col);
+            else
+                c->OnCollisionExit(col);
         }
     }
 }
@@ -485,36 +484,46 @@ void PhysicsWorld::Dispatch(const PhysicsEvent& ev) {
     Dispatch(ev.type, ev.point, ev.normal, [&] { return ev.a.get(); }, [&] { return ev.b.get(); });
 }
 
-// getA/getB find the two colliders again each time they are needed: a
-// handler on the first side may have destroyed the second.
 template <class GetA, class GetB>
 void PhysicsWorld::Dispatch(PhysicsEvent::Type type, const Vec3& point, const Vec3& normal, GetA&& getA,
                             GetB&& getB) {
+    switch (type) {
+        case PhysicsEvent::TriggerEnter: return DispatchAs<PhysicsEvent::TriggerEnter>(point, normal, getA, getB);
+        case PhysicsEvent::TriggerStay: return DispatchAs<PhysicsEvent::TriggerStay>(point, normal, getA, getB);
+        case PhysicsEvent::TriggerExit: return DispatchAs<PhysicsEvent::TriggerExit>(point, normal, getA, getB);
+        case PhysicsEvent::CollisionEnter: return DispatchAs<PhysicsEvent::CollisionEnter>(point, normal, getA, getB);
+        case PhysicsEvent::CollisionExit: return DispatchAs<PhysicsEvent::CollisionExit>(point, normal, getA, getB);
+    }
+}
+
+// getA/getB find the two colliders again each time they are needed: a
+// handler on the first side may have destroyed the second.
+template <PhysicsEvent::Type T, class GetA, class GetB>
+void PhysicsWorld::DispatchAs(const Vec3& point, const Vec3& normal, GetA& getA, GetB& getB) {
     Collider* a = getA();
     Collider* b = getB();
     if (!a || !b) return;
-    const bool exit = type == PhysicsEvent::TriggerExit || type == PhysicsEvent::CollisionExit;
+    constexpr bool exit = T == PhysicsEvent::TriggerExit || T == PhysicsEvent::CollisionExit;
     const int unloading = impl_->unloadingScene;
     auto receives = [unloading](GameObject& o) {
         return o.activeInHierarchy() && !Doomed(o) && o.sceneId() != unloading;
     };
-    if (!exit) {
+    if constexpr (!exit) {
         // Something earlier in this step may have switched a side off.
         if (!a->world_ || !b->world_ || Doomed(a->gameObject()) || Doomed(b->gameObject())) return;
     }
-    const uint16_t hook = HookOf(type);
     auto side = [&](Collider& self, Collider& other, const Vec3& n) {
         Rigidbody* body = self.attachedRigidbody();
         GameObject& own = self.gameObject();
         GameObject* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
-        const bool ownHears = own.componentHooks() & hook;
-        const bool bodyHears = bodyObject && (bodyObject->componentHooks() & hook);
+        const bool ownHears = own.componentHooks() & kHookOf<T>;
+        const bool bodyHears = bodyObject && (bodyObject->componentHooks() & kHookOf<T>);
         if (!ownHears && !bodyHears) return;  // a wall's side of its events
         Rigidbody* otherBody = other.attachedRigidbody();
         Collider* const outer = eventSelf_;
         eventSelf_ = &self;
-        if (ownHears && receives(own)) Send(own, type, other, otherBody, point, n);
-        if (bodyHears && receives(*bodyObject)) Send(*bodyObject, type, other, otherBody, point, n);
+        if (ownHears && receives(own)) Send<T>(own, other, otherBody, point, n);
+        if (bodyHears && receives(*bodyObject)) Send<T>(*bodyObject, other, otherBody, point, n);
         eventSelf_ = outer;
     };
     side(*a, *b, normal);

@@ -287,6 +287,8 @@ private:
     void Dispatch(const PhysicsEvent& ev);
     template <class GetA, class GetB>
     void Dispatch(PhysicsEvent::Type type, const Vec3& point, const Vec3& normal, GetA&& getA, GetB&& getB);
+    template <PhysicsEvent::Type T, class GetA, class GetB>
+    void DispatchAs(const Vec3& point, const Vec3& normal, GetA& getA, GetB& getB);
 
     Engine& engine_;
     std::unique_ptr<Impl> impl_;
