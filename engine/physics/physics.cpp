@@ -636,11 +636,12 @@ void PhysicsWorld::FixedStep(float dt) {
             if (oe.body && oe.id < e.id) return;  // found from the other side
             const bool trig = e.col->isTrigger || oe.col->isTrigger;
             if (!trig && e.body->isKinematic && (!oe.body || oe.body->isKinematic)) return;
+            // Trigger events carry no contact point or normal: an overlap test does.
             phys::Contact ct;
-            if (!phys::PairContact(e.shape, e.bshape.get(), oe.shape, oe.bshape.get(), trig ? 0.f : contactOffset,
-                                   m.solver, ct))
+            if (trig ? !phys::PairOverlaps(e.shape, e.bshape.get(), oe.shape, oe.bshape.get(), m.solver)
+                     : !phys::PairContact(e.shape, e.bshape.get(), oe.shape, oe.bshape.get(), contactOffset,
+                                          m.solver, ct))
                 return;
-            if (trig && ct.distance >= 0) return;
             Pair p;
             p.trigger = trig;
             p.point = ct.point;

@@ -74,6 +74,16 @@ bool RaySphere(const Vec3& c, float r, const Vec3& o, const Vec3& d, float& t) {
     return t >= 0;
 }
 
+// SphereBox's distance alone.
+float SphereBoxDistance(const Vec3& p, float r, const WShape& box) {
+    const Vec3 local = glm::transpose(box.R) * (p - box.c);
+    const Vec3 cl = glm::clamp(local, -box.he, box.he);
+    if (cl != local) return glm::length(local - cl) - r;
+    float best = box.he.x - std::abs(local.x);
+    for (int i = 1; i < 3; ++i) best = std::min(best, box.he[i] - std::abs(local[i]));
+    return -best - r;
+}
+
 // Sphere (centre p, radius r) against an oriented box.
 Contact SphereBox(const Vec3& p, float r, const WShape& box, bool sphereIsA) {
     const Vec3 local = glm::transpose(box.R) * (p - box.c);
@@ -411,6 +421,23 @@ bool PairContact(const WShape& a, const btConvexShape* sa, const WShape& b, cons
         return false;
     }
     return out.distance <= maxDistance;
+}
+
+bool PairOverlaps(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
+                  ConvexSolver& solver) {
+    for (int i = 0; i < 3; ++i)
+        if (a.lo[i] > b.hi[i] || b.lo[i] > a.hi[i]) return false;
+    // The same arithmetic as PairContact's distance, without the normal and
+    // the point: most pairs a step tests are triggers, which need neither.
+    if (a.type == WShape::Swept && b.type == WShape::Swept) {
+        Vec3 ca, cb;
+        ClosestSegSeg(a.a, a.b, b.a, b.b, ca, cb);
+        return glm::length(ca - cb) - a.r - b.r < 0.f;
+    }
+    const bool aBall = a.type == WShape::Swept && a.a == a.b, bBall = b.type == WShape::Swept && b.a == b.b;
+    if (aBall || bBall) return SphereBoxDistance(aBall ? a.a : b.a, aBall ? a.r : b.r, aBall ? b : a) < 0.f;
+    Contact ct;
+    return PairContact(a, sa, b, sb, 0.f, solver, ct) && ct.distance < 0.f;
 }
 
 }  // namespace vt::phys

@@ -80,4 +80,9 @@ private:
 bool PairContact(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
                  float maxDistance, ConvexSolver& solver, Contact& out);
 
+// True when a and b overlap (a negative distance): what PairContact with
+// maxDistance 0 says, for callers that need no normal or point.
+bool PairOverlaps(const WShape& a, const btConvexShape* sa, const WShape& b, const btConvexShape* sb,
+                  ConvexSolver& solver);
+
 }  // namespace vt::phys

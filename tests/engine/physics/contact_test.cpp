@@ -1,6 +1,7 @@
 // Capsule against box in closed form: it must agree with the convex solver
 // it replaced for upright actors, and take the shortest way out when the
-// capsule's axis runs through the box.
+// capsule's axis runs through the box. The overlap test triggers use must
+// say exactly what the contact's sign says.
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,42 @@ TEST(CapsuleBoxContact, CommonPlacementsHaveExactAnswers) {
         EXPECT_NEAR(out.distance, c.distance, 1e-5f);
         EXPECT_NEAR(glm::dot(out.normal, c.normal), 1.f, 1e-5f);
     }
+}
+
+WShape Ball(const Vec3& c, float r) {
+    WShape s = Capsule(c, r, 0.f);
+    s.a = s.b = c;
+    s.Finish();
+    return s;
+}
+
+TEST(PairOverlap, SaysWhatTheContactsSignSays) {
+    ConvexSolver solver;
+    std::mt19937 rng(11);
+    // Quarter units put many shapes exactly face to face, edge to edge or
+    // corner to corner: the touching cases, where rounding could disagree.
+    std::uniform_int_distribution<int> quarter(-8, 8), size(1, 6), kind(0, 2), turn(0, 3);
+    int overlaps = 0, touching = 0;
+    for (int n = 0; n < 3000; ++n) {
+        auto make = [&]() -> WShape {
+            const Vec3 c(quarter(rng) * 0.25f, quarter(rng) * 0.25f, quarter(rng) * 0.25f);
+            switch (kind(rng)) {
+                case 0: return Box(c, Vec3(size(rng), size(rng), size(rng)) * 0.25f, turn(rng) * 30.f);
+                case 1: return Ball(c, size(rng) * 0.25f);
+                default: return Capsule(c, size(rng) * 0.125f, size(rng) * 0.125f);
+            }
+        };
+        const WShape a = make(), b = make();
+        const auto sa = ConvexSolver::MakeShape(a), sb = ConvexSolver::MakeShape(b);
+        Contact ct;
+        const bool expect = PairContact(a, sa.get(), b, sb.get(), 0.f, solver, ct) && ct.distance < 0.f;
+        SCOPED_TRACE(testing::Message() << "case " << n);
+        ASSERT_EQ(PairOverlaps(a, sa.get(), b, sb.get(), solver), expect);
+        overlaps += expect;
+        touching += !expect && PairContact(a, sa.get(), b, sb.get(), 0.f, solver, ct) && ct.distance == 0.f;
+    }
+    EXPECT_GT(overlaps, 300);
+    EXPECT_GT(touching, 10);
 }
 
 }  // namespace
