@@ -512,21 +512,29 @@ void PhysicsWorld::DispatchAs(const Vec3& point, const Vec3& normal, GetA& getA,
         // Something earlier in this step may have switched a side off.
         if (!a->world_ || !b->world_ || Doomed(a->gameObject()) || Doomed(b->gameObject())) return;
     }
+    // Returns whether a handler ran.
     auto side = [&](Collider& self, Collider& other, const Vec3& n) {
         Rigidbody* body = self.attachedRigidbody();
         GameObject& own = self.gameObject();
         GameObject* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
         const bool ownHears = own.componentHooks() & kHookOf<T>;
         const bool bodyHears = bodyObject && (bodyObject->componentHooks() & kHookOf<T>);
-        if (!ownHears && !bodyHears) return;  // a wall's side of its events
-        Rigidbody* otherBody = other.attachedRigidbody();
+        if (!ownHears && !bodyHears) return false;  // a wall's side of its events
+        // Only a collision tells its handlers the other's body.
+        constexpr bool collision = T == PhysicsEvent::CollisionEnter || T == PhysicsEvent::CollisionExit;
+        Rigidbody* otherBody = collision ? other.attachedRigidbody() : nullptr;
         Collider* const outer = eventSelf_;
         eventSelf_ = &self;
         if (ownHears && receives(own)) Send<T>(own, other, otherBody, point, n);
         if (bodyHears && receives(*bodyObject)) Send<T>(*bodyObject, other, otherBody, point, n);
         eventSelf_ = outer;
+        return true;
     };
-    side(*a, *b, normal);
+    if (!side(*a, *b, normal)) {
+        // Nobody heard the first side, so nothing can have changed the second.
+        side(*b, *a, -normal);
+        return;
+    }
     // The first side's handlers may have destroyed nothing (destroys are
     // deferred) but may have switched b off; exits still go out.
     if (Collider* b2 = getB(); b2 && (exit || b2->world_)) {
