@@ -215,6 +215,7 @@ struct Underway {
 
 void Engine::DestroyNow(GameObject* root) {
     const Underway underway(destroying_);
+    HierarchyChanged();
     // Keep everything alive until the hooks are done.
     std::vector<std::shared_ptr<GameObject>> subtree;
     std::vector<GameObject*> stack{root};
@@ -280,6 +281,7 @@ void Engine::DestroyComponentNow(Component* c) {
     }
     auto& comps = c->owner_->components_;
     comps.erase(std::remove(comps.begin(), comps.end(), keep), comps.end());
+    HierarchyChanged();
     auto& listeners = c->owner_->physicsListeners_;
     listeners.erase(std::remove(listeners.begin(), listeners.end(), c), listeners.end());
 }

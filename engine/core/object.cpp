@@ -18,6 +18,13 @@ uint64_t NextVersion() {
 }
 }  // namespace
 
+namespace {
+uint64_t g_hierarchyVersion = 1;
+}  // namespace
+
+uint64_t HierarchyVersion() { return g_hierarchyVersion; }
+void HierarchyChanged() { ++g_hierarchyVersion; }
+
 // ---------------------------------------------------------------- Transform
 
 void Transform::Touch() { version_ = NextVersion(); }
@@ -87,6 +94,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    HierarchyChanged();
 
     if (keepWorld) {
         SetPosition(pos);
@@ -123,7 +131,7 @@ Transform* Transform::root() {
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(engine), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { HierarchyChanged(); }
 
 void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
@@ -156,6 +164,7 @@ void GameObject::Attach(std::shared_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    HierarchyChanged();
     engine_.Live(raw);
 }
 

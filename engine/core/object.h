@@ -70,6 +70,12 @@ private:
     T* raw_ = nullptr;  // what ptr_ points at; read only while ptr_ has not expired
 };
 
+// Bumped whenever any object gains or loses a component, changes parent or
+// goes away: lets a module keep a flat copy of a hierarchy (and its raw
+// pointers) for as long as the number stays the same.
+uint64_t HierarchyVersion();
+void HierarchyChanged();
+
 // Position, rotation and scale of an object, local to its parent.
 class Transform {
 public:

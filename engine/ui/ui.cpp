@@ -582,12 +582,14 @@ void UiModule::AddCanvas(Canvas* c) {
     for (auto& r : canvases_)
         if (r.get() == c) return;
     canvases_.push_back(Ref<Canvas>(c));
+    canvasesChanged_ = true;
 }
 
 void UiModule::RemoveCanvas(Canvas* c) {
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(),
                                    [c](const Ref<Canvas>& r) { return !r || r.get() == c; }),
                     canvases_.end());
+    canvasesChanged_ = true;
 }
 
 std::vector<Canvas*> UiModule::canvases() const {
@@ -614,30 +616,62 @@ void UiModule::PlaceCanvas(Canvas& c) {
 
 void UiModule::Layout() {
     // Drop dead canvases.
+    const size_t before = canvases_.size();
     canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [](const Ref<Canvas>& r) { return !r; }),
                     canvases_.end());
-    for (auto& r : canvases_) {
-        Canvas* c = r.get();
+    if (canvases_.size() != before) canvasesChanged_ = true;
+    if (canvasesChanged_ || layoutVersion_ != HierarchyVersion()) BuildLayoutTrees();
+    for (const LayoutTree& tree : layoutTrees_) {
+        Canvas* c = tree.canvas;
         if (!c->isActiveAndEnabled()) continue;
         PlaceCanvas(*c);
         // A nested canvas is reached from its root's walk (a node's sync
         // reads only its parent's size, never its place, so one pass does).
-        if (!IsRootCanvas(*c)) continue;
+        if (tree.begin < 0) continue;
         RectTransform* rt = c->GetComponent<RectTransform>();
         if (!rt) continue;
         rt->Sync();
-        SyncChildren(c->transform(), rt, rt->size());
+        SyncTree(tree, *rt, rt->size());
     }
 }
 
-// Parents first, each node's size handed down: a node costs one component
-// lookup instead of a walk up its chain for its parent's size.
-void UiModule::SyncChildren(Transform& t, const RectTransform* rect, const Vec2& size) {
-    for (int i = 0; i < t.childCount(); ++i) {
-        Transform& child = *t.GetChild(i);
-        GameObject& o = child.gameObject();
-        if (!o.activeSelf()) continue;
-        RectTransform* rt = o.GetComponent<RectTransform>();
+void UiModule::BuildLayoutTrees() {
+    layoutNodes_.clear();
+    layoutTrees_.clear();
+    for (auto& r : canvases_) {
+        Canvas* c = r.get();
+        if (!IsRootCanvas(*c)) {
+            layoutTrees_.push_back({c, -1, -1});  // placed, but laid out from its root
+            continue;
+        }
+        const int begin = static_cast<int>(layoutNodes_.size());
+        for (int i = 0; i < c->transform().childCount(); ++i) AddLayoutNodes(*c->transform().GetChild(i), -1);
+        layoutTrees_.push_back({c, begin, static_cast<int>(layoutNodes_.size())});
+    }
+    layoutSizes_.resize(layoutNodes_.size());
+    layoutVersion_ = HierarchyVersion();
+    canvasesChanged_ = false;
+}
+
+void UiModule::AddLayoutNodes(Transform& t, int parent) {
+    const int self = static_cast<int>(layoutNodes_.size());
+    layoutNodes_.push_back({&t, t.gameObject().GetComponent<RectTransform>(), parent, 0});
+    for (int i = 0; i < t.childCount(); ++i) AddLayoutNodes(*t.GetChild(i), self);
+    layoutNodes_[static_cast<size_t>(self)].end = static_cast<int>(layoutNodes_.size());
+}
+
+// Parents first, each node's size handed down: a node costs no component
+// lookup and no walk up its chain for its parent's size.
+void UiModule::SyncTree(const LayoutTree& tree, const RectTransform& rootRect, const Vec2& rootSize) {
+    for (int i = tree.begin; i < tree.end;) {
+        const LayoutNode& node = layoutNodes_[static_cast<size_t>(i)];
+        if (!node.t->gameObject().activeSelf()) {
+            i = node.end;  // an inactive subtree is left as it is
+            continue;
+        }
+        const RectTransform* rect = node.parent < 0 ? &rootRect : layoutNodes_[static_cast<size_t>(node.parent)].rt;
+        const Vec2 size = node.parent < 0 ? rootSize : layoutSizes_[static_cast<size_t>(node.parent)];
+        RectTransform* rt = node.rt;
         Vec2 childSize(0);
         if (rt && rt->onCanvas_) {
             // A canvas below a canvas, or one below plain transforms: the
@@ -649,7 +683,8 @@ void UiModule::SyncChildren(Transform& t, const RectTransform* rect, const Vec2&
             rt->SyncTo(rect ? rt->AnchorReferenceIn(*rect, size) : Vec2(0));
             childSize = ps * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
         }
-        SyncChildren(child, rt, childSize);
+        layoutSizes_[static_cast<size_t>(i)] = childSize;
+        ++i;
     }
 }
 

@@ -553,7 +553,26 @@ private:
     void RemoveCanvas(Canvas* c);
     void SetFocus(InputField* f);
     void Layout();
-    void SyncChildren(Transform& t, const RectTransform* rect, const Vec2& size);
+    // The layout walks a flat copy of each root canvas's tree, parents
+    // first, rebuilt when the hierarchy or the canvas list changes.
+    struct LayoutNode {
+        Transform* t;
+        RectTransform* rt;  // nullptr: a plain transform (its children get no rectangle)
+        int parent;         // index in layoutNodes_, or -1 for a child of the canvas
+        int end;            // one past the node's last descendant
+    };
+    struct LayoutTree {
+        Canvas* canvas;
+        int begin, end;
+    };
+    void BuildLayoutTrees();
+    void AddLayoutNodes(Transform& t, int parent);
+    void SyncTree(const LayoutTree& tree, const RectTransform& rootRect, const Vec2& rootSize);
+    std::vector<LayoutNode> layoutNodes_;
+    std::vector<Vec2> layoutSizes_;  // per node, this pass: the size it hands its children
+    std::vector<LayoutTree> layoutTrees_;
+    uint64_t layoutVersion_ = 0;     // the hierarchy version the trees were built at
+    bool canvasesChanged_ = true;
     void PlaceCanvas(Canvas& c);
     struct Shrink { bool on = false; Vec2 center{0}; float scale = 1.f; };
     void Collect(Transform& t, const Canvas& canvas, float alpha, bool blocks, bool clipped, UiRect clip,

@@ -103,6 +103,51 @@ TEST_F(UiFixture, TheLayoutPassMovesEveryLevelOnAResize) {
     EXPECT_NEAR(dot->transform().position().y, 50 + 30 + 20 - 5, 0.01f);
 }
 
+TEST_F(UiFixture, TheLayoutPassFollowsTheTreeAsItChanges) {
+    // The pass keeps a flat copy of the tree: every kind of change must
+    // reach it (read from the transforms, as above).
+    GameObject* left = Box("left", nullptr, Vec2(0, 0.5f), Vec2(400, 400), Vec2(200, 0));
+    GameObject* right = Box("right", nullptr, Vec2(1, 0.5f), Vec2(400, 400), Vec2(-200, 0));
+    GameObject* dot = Box("dot", left, Vec2(1, 1), Vec2(10, 10), Vec2(-5, -5));
+    e.Frame(1.f / 60.f);
+    ui.SetScreenSize(2400, 1080);
+    EXPECT_NEAR(dot->transform().position().x, 395, 0.01f);
+
+    // Moved to a parent on the other side: it now rides with that one.
+    dot->transform().SetParent(&right->transform(), false);
+    dot->transform().SetLocalPosition(Vec3(195, 195, 0));
+    e.Frame(1.f / 60.f);
+    ui.SetScreenSize(1920, 1080);
+    EXPECT_NEAR(dot->transform().position().x, 1920 - 5, 0.01f);
+
+    // A rectangle that joins after the first pass, below a plain transform.
+    GameObject* holder = e.CreateObject("holder");
+    holder->transform().SetParent(&canvas->gameObject().transform(), false);
+    GameObject* late = Box("late", right, Vec2(0, 0), Vec2(10, 10), Vec2(5, 5));
+    late->transform().SetParent(&holder->transform(), false);
+    GameObject* late2 = Box("late2", right, Vec2(0, 0), Vec2(10, 10), Vec2(5, 5));
+    e.Frame(1.f / 60.f);
+    ui.SetScreenSize(2400, 1080);
+    EXPECT_NEAR(late2->transform().position().x, 2400 - 400 + 5, 0.01f);
+    EXPECT_EQ(late->transform().localPosition(), Vec3(5, 5, 0));  // no rectangle above it to follow
+
+    // Hidden, it is left where it was on its canvas; shown again, it catches up.
+    const Vec3 before = right->transform().localPosition();
+    right->SetActive(false);
+    ui.SetScreenSize(1920, 1080);
+    EXPECT_EQ(right->transform().localPosition(), before);
+    right->SetActive(true);
+    e.Frame(1.f / 60.f);
+    EXPECT_NEAR(late2->transform().position().x, 1920 - 400 + 5, 0.01f);
+
+    // Destroyed things leave the copy (the sanitizer build would catch a stale one).
+    e.Destroy(left);
+    e.Destroy(late2);
+    e.Frame(1.f / 60.f);
+    ui.SetScreenSize(2400, 1080);
+    EXPECT_NEAR(dot->transform().position().x, 2400 - 5, 0.01f);
+}
+
 TEST_F(UiFixture, HitTestFindsTheTopmostTarget) {
     Image* back = ImageBox("back", nullptr, Vec2(0.5f), Vec2(400, 400));
     Image* front = ImageBox("front", nullptr, Vec2(0.5f), Vec2(100, 100));
