@@ -137,7 +137,7 @@ public:
         for (auto& o : objects_)
             if (!o->destroyed_ && o->activeInHierarchy())
                 for (auto& c : o->components_)
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                    if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Every object alive (active or not), in creation order.
