@@ -158,6 +158,7 @@ struct NavMeshAgent::State {
     uint64_t writtenVersion = 0;     // transform version after our last write
     Vec3 writtenPos{0};
     dtCrowdAgentParams applied{};
+    bool lightBoundary = false;      // its wall segments are cut down while it avoids nobody
 };
 
 struct NavWorld::Impl {
@@ -253,6 +254,28 @@ struct NavWorld::Impl {
         p.obstacleAvoidanceType = 0;
         p.queryFilterType = 0;
         return p;
+    }
+
+    // The crowd gathers the walls within an agent's query range whenever it
+    // has walked a quarter of that range, but only obstacle avoidance reads
+    // them, and avoidance is on only while others are near. Meanwhile the
+    // agent keeps a boundary of the one polygon it stands on, centred where
+    // it stands, which the crowd finds valid and near and so leaves alone;
+    // when avoidance comes on, the boundary is cleared and the crowd gathers
+    // the walls afresh before it steers.
+    void KeepBoundaryLight(NavMeshAgent::State& st, const dtCrowdAgentParams& p) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(st.idx);
+        const bool avoiding = (p.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
+        if (avoiding || ag->state != DT_CROWDAGENT_STATE_WALKING) {
+            if (st.lightBoundary) ag->boundary.reset();
+            st.lightBoundary = false;
+            return;
+        }
+        // Half the crowd's own threshold: it never sees the agent far from the centre.
+        const float refresh = p.collisionQueryRange * 0.125f;
+        if (!st.lightBoundary || dtVdist2DSqr(ag->npos, ag->boundary.getCenter()) > refresh * refresh)
+            ag->boundary.update(ag->corridor.getFirstPoly(), ag->npos, 0.f, query, &filter);
+        st.lightBoundary = true;
     }
 
     static bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
@@ -659,6 +682,7 @@ void NavWorld::Update(float dt, float /*unscaledDt*/) {
             st.applied = p;
             m.crowd->updateAgentParameters(st.idx, &p);
         }
+        m.KeepBoundaryLight(st, p);
     }
     if (dt <= 0.f) return;
     m.crowd->update(dt, nullptr);

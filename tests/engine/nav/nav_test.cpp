@@ -76,6 +76,8 @@ protected:
     }
 
     static Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
+    // Sends a to x = 5 and b to x = -5 and checks they get there without touching.
+    void PassEachOther(NavMeshAgent* a, NavMeshAgent* b);
 
     Engine engine;
     NavWorld* nav = nullptr;
@@ -238,10 +240,26 @@ TEST_F(NavFixture, OffMeshAndUnreachableDestinationsGoToTheNearestReachablePoint
     EXPECT_LT(Distance(Flat(p), Vec3(6, 0, 6)), 3.f);
 }
 
+// They start out of each other's reach, so each walks alone first (when the
+// crowd keeps no walls for it) and meets the other with the walls gathered
+// afresh: on open floor, and in a passage between two walls.
 TEST_F(NavFixture, AgentsAvoidEachOther) {
     NavMeshAgent* a = Agent("A", Vec3(-5, 0, 0));
     NavMeshAgent* b = Agent("B", Vec3(5, 0, 0.05f));
     Build();
+    PassEachOther(a, b);
+}
+
+TEST_F(NavFixture, AgentsAvoidEachOtherInANarrowPassage) {
+    Box("North", Vec3(0, 1.5f, 1.6f), Vec3(6, 3, 0.4f));
+    Box("South", Vec3(0, 1.5f, -1.6f), Vec3(6, 3, 0.4f));
+    NavMeshAgent* a = Agent("A", Vec3(-5, 0, 0));
+    NavMeshAgent* b = Agent("B", Vec3(5, 0, 0.05f));
+    Build();
+    PassEachOther(a, b);
+}
+
+void NavFixture::PassEachOther(NavMeshAgent* a, NavMeshAgent* b) {
     ASSERT_TRUE(a->SetDestination(Vec3(5, 0, 0)));
     ASSERT_TRUE(b->SetDestination(Vec3(-5, 0, 0)));
     float closest = 100;
