@@ -135,12 +135,6 @@ GameObject::~GameObject() { HierarchyChanged(); }
 
 void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform_; t; t = t->parent_)
-        if (!t->owner_.activeSelf_) return false;
-    return !destroyed_;
-}
-
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_ || destroyed_) return;
     const bool was = activeInHierarchy();

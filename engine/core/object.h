@@ -179,7 +179,12 @@ public:
     void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Its own flag and every ancestor's (inline: the physics asks per event).
+    bool activeInHierarchy() const {
+        for (const Transform* t = &transform_; t; t = t->parent_)
+            if (!t->owner_.activeSelf_) return false;
+        return !destroyed_;
+    }
     // Activates or deactivates; components get OnEnable/OnDisable.
     void SetActive(bool active);
 

@@ -512,9 +512,11 @@ void PhysicsWorld::DispatchAs(const Vec3& point, const Vec3& normal, GetA& getA,
         // Something earlier in this step may have switched a side off.
         if (!a->world_ || !b->world_ || Doomed(a->gameObject()) || Doomed(b->gameObject())) return;
     }
-    // Returns whether a handler ran.
-    auto side = [&](Collider& self, Collider& other, const Vec3& n) {
-        Rigidbody* body = self.attachedRigidbody();
+    // Returns whether a handler ran. Inlined: it runs twice per event, and
+    // most events a step sends are stays.
+    auto side = [&](Collider& self, Collider& other, const Vec3& n) __attribute__((always_inline)) {
+        Rigidbody* body = self.world_ == this && self.slot_ >= 0 ? impl_->entries[static_cast<size_t>(self.slot_)].body
+                                                                 : self.attachedRigidbody();
         GameObject& own = self.gameObject();
         GameObject* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
         const bool ownHears = own.componentHooks() & kHookOf<T>;
