@@ -167,10 +167,11 @@ GameObject* HiderAI::ChooseFarthest() {
     float bestDist = 0.f;
     const Vec3 s = seeker ? seeker->transform().position() : Vec3(0);
     for (auto& p : areaPoints) {
-        if (!p) continue;
-        const float d = Distance(p->transform().position(), s);
+        GameObject* point = p.get();  // once: each look checks the handle
+        if (!point) continue;
+        const float d = Distance(point->transform().position(), s);
         if (!best || d < bestDist) {
-            best = p.get();
+            best = point;
             bestDist = d;
         }
     }

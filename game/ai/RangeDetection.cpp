@@ -86,6 +86,14 @@ GameObject* RangeDetection::Owner() const {
     return parent ? &parent->gameObject() : nullptr;
 }
 
+HiderAI* RangeDetection::OwnerHider() {
+    GameObject* owner = Owner();
+    if (HiderAI* h = ownerHider_.get(); h && &h->gameObject() == owner) return h;
+    HiderAI* h = owner ? owner->GetComponent<HiderAI>() : nullptr;
+    if (h) ownerHider_ = h;  // the player's scope has none: it asks again
+    return h;
+}
+
 bool RangeDetection::SeekerNoticesProp(GameObject& other) {
     if (!other.CompareTag(profile::kTagProp) || isPlayerSeeker) return false;
     GameObject* owner = Owner();
@@ -148,8 +156,7 @@ bool RangeDetection::SeekerMeetsPlayer(GameObject& other) {
 
 bool RangeDetection::HiderMeetsCaged(GameObject& other) {
     if (!other.CompareTag(profile::kTagHiderBeCaught)) return false;
-    GameObject* owner = Owner();
-    HiderAI* self = owner ? owner->GetComponent<HiderAI>() : nullptr;
+    HiderAI* self = OwnerHider();
     if (!self) return true;
     if (other.name() != profile::kPlayer) {
         HiderAI* caged = other.GetComponent<HiderAI>();
@@ -189,8 +196,7 @@ void RangeDetection::ClaimOrRescue(HiderAI& self, GameObject& other, bool& other
 
 bool RangeDetection::HiderNoticesProp(GameObject& other) {
     if (!other.CompareTag(profile::kTagProp)) return false;
-    GameObject* owner = Owner();
-    HiderAI* self = owner ? owner->GetComponent<HiderAI>() : nullptr;
+    HiderAI* self = OwnerHider();
     if (!self || self->isBeCaught || isClosing || isRescuing) return false;
     self->prop = &other;
     self->isClosingProp = true;

@@ -46,6 +46,10 @@ public:
 
 private:
     GameObject* Owner() const;
+    // The owner's HiderAI, or nullptr; kept between calls, as a hider
+    // scope asks for it on every stay with a cage.
+    HiderAI* OwnerHider();
+    Ref<HiderAI> ownerHider_;
     bool SeekerNoticesProp(GameObject& other);
     bool SeekerMeetsAIHider(GameObject& other);
     bool SeekerMeetsPlayer(GameObject& other);
