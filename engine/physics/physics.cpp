@@ -50,10 +50,11 @@ WShape ComputeShape(const Collider& col, const Dims& d) {
     const Transform& t = col.transform();
     const Vec3 pos = t.position();
     const Quat rot = t.rotation();
-    const Vec3 s = glm::abs(t.lossyScale());
+    const Vec3 scale = t.lossyScale();
+    const Vec3 s = glm::abs(scale);
     WShape w;
     w.q = rot;
-    w.c = pos + rot * (d.center * t.lossyScale());
+    w.c = pos + rot * (d.center * scale);
     if (d.kind == Collider::Kind::Box) {
         w.type = WShape::Box;
         w.he = glm::abs(d.size) * s * 0.5f;
