@@ -29,6 +29,15 @@ float FastAtan2(float y, float x) {
 
 using BoxCut = FanCaster::BoxCut;
 
+// The ray loops below also come in an AVX2 build, picked when the program
+// starts on a processor that has it; the arithmetic is the same either way
+// (no fused multiply-adds), only wider.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define VT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VT_WIDE_CLONES
+#endif
+
 // The plane slab test of each ray of [i0, i1] against the box, keeping the
 // nearest hit per ray and what it reads as. Same arithmetic as a scalar slab
 // test with the parallel case (|v| < 1e-12) folded into infinite
@@ -37,7 +46,7 @@ using BoxCut = FanCaster::BoxCut;
 // of an infinite reciprocal is then irrelevant. kBlank: a ray stopped here
 // reads -1.
 template <bool kBlank>
-void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
+VT_WIDE_CLONES void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
             float* __restrict best, float* __restrict out) {
     const float a0 = -b.h0 - b.p0, c0 = b.h0 - b.p0, a1 = -b.h1 - b.p1, c1 = b.h1 - b.p1;
     for (int i = i0; i <= i1; ++i) {
@@ -86,7 +95,7 @@ void BoxRunScalar(const BoxCut& b, float shown, int i0, int i1, const float* dx,
 // A disc (centre at (vx, vz) from the origin, radius r) against each ray of
 // [i0, i1]: the nearer root of the ray's quadratic.
 template <bool kBlank>
-void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
+VT_WIDE_CLONES void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
                float* __restrict best, float* __restrict out) {
     const float vx = c.vx, vz = c.vz, r = c.r, q = c.q;
     for (int i = i0; i <= i1; ++i) {
@@ -96,6 +105,16 @@ void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __res
         const bool hit = !(along + r < 0.f) & !(along - r > best[i]) & (disc >= 0.f) & (t >= 0.f) & (t < best[i]);
         best[i] = hit ? t : best[i];
         out[i] = hit ? (kBlank ? -1.f : t) : out[i];
+    }
+}
+
+// Ray i's direction: the start direction (c0, s0) turned by i steps, in
+// double, rounded to float once.
+VT_WIDE_CLONES void TurnDirections(double c0, double s0, const double* __restrict ec, const double* __restrict es,
+                                   int n, float* __restrict dx, float* __restrict dz) {
+    for (int i = 0; i < n; ++i) {
+        dx[i] = static_cast<float>(c0 * ec[i] - s0 * es[i]);
+        dz[i] = static_cast<float>(s0 * ec[i] + c0 * es[i]);
     }
 }
 
@@ -136,11 +155,7 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
     dx_.resize(static_cast<size_t>(n_));
     dz_.resize(static_cast<size_t>(n_));
     const double c0 = std::cos(static_cast<double>(startAngle)), s0 = std::sin(static_cast<double>(startAngle));
-    for (int i = 0; i < n_; ++i) {
-        const double ec = stepCos_[static_cast<size_t>(i)], es = stepSin_[static_cast<size_t>(i)];
-        dx_[static_cast<size_t>(i)] = static_cast<float>(c0 * ec - s0 * es);
-        dz_[static_cast<size_t>(i)] = static_cast<float>(s0 * ec + c0 * es);
-    }
+    TurnDirections(c0, s0, stepCos_.data(), stepSin_.data(), n_, dx_.data(), dz_.data());
     d0x_ = static_cast<float>(c0);
     d0z_ = static_cast<float>(s0);
     d1x_ = n_ > 0 ? dx_.back() : d0x_;
