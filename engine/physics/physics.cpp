@@ -78,6 +78,21 @@ WShape ComputeShape(const Collider& col, const Dims& d) {
     return w;
 }
 
+// meet[i] = whether box i of the packed table [lo, hi] meets [qlo, qhi].
+VT_WIDE_CLONES void OverlapFlags(size_t n, const std::vector<float> (&lo)[3], const std::vector<float> (&hi)[3],
+                                 const Vec3& qlo, const Vec3& qhi, uint8_t* __restrict meet) {
+    const float* __restrict lx = lo[0].data();
+    const float* __restrict ly = lo[1].data();
+    const float* __restrict lz = lo[2].data();
+    const float* __restrict hx = hi[0].data();
+    const float* __restrict hy = hi[1].data();
+    const float* __restrict hz = hi[2].data();
+    const float x0 = qlo.x, y0 = qlo.y, z0 = qlo.z, x1 = qhi.x, y1 = qhi.y, z1 = qhi.z;
+    for (size_t i = 0; i < n; ++i)
+        meet[i] = static_cast<uint8_t>((lx[i] <= x1) & (hx[i] >= x0) & (ly[i] <= y1) & (hy[i] >= y0) & (lz[i] <= z1) &
+                                       (hz[i] >= z0));
+}
+
 // True when the object or an ancestor is waiting for its deferred destroy.
 bool Doomed(const GameObject& o) {
     if (!o.engine().destroysUnderway()) return false;
@@ -263,16 +278,7 @@ struct PhysicsWorld::Impl {
     void MarkOverlaps(const Vec3& lo, const Vec3& hi) {
         const size_t n = entries.size();
         meetScratch.assign((n + 7) & ~size_t{7}, 0);
-        const float* __restrict lx = aabbs.lo[0].data();
-        const float* __restrict ly = aabbs.lo[1].data();
-        const float* __restrict lz = aabbs.lo[2].data();
-        const float* __restrict hx = aabbs.hi[0].data();
-        const float* __restrict hy = aabbs.hi[1].data();
-        const float* __restrict hz = aabbs.hi[2].data();
-        uint8_t* __restrict meet = meetScratch.data();
-        for (size_t i = 0; i < n; ++i)
-            meet[i] = static_cast<uint8_t>((lx[i] <= hi.x) & (hx[i] >= lo.x) & (ly[i] <= hi.y) & (hy[i] >= lo.y) &
-                                           (lz[i] <= hi.z) & (hz[i] >= lo.z));
+        OverlapFlags(n, aabbs.lo, aabbs.hi, lo, hi, meetScratch.data());
     }
 
     // Calls f(slot) for each slot MarkOverlaps flagged, in slot order; f must

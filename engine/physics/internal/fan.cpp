@@ -29,15 +29,6 @@ float FastAtan2(float y, float x) {
 
 using BoxCut = FanCaster::BoxCut;
 
-// The ray loops below also come in an AVX2 build, picked when the program
-// starts on a processor that has it; the arithmetic is the same either way
-// (no fused multiply-adds), only wider.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define VT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VT_WIDE_CLONES
-#endif
-
 // The plane slab test of each ray of [i0, i1] against the box, keeping the
 // nearest hit per ray and what it reads as. Same arithmetic as a scalar slab
 // test with the parallel case (|v| < 1e-12) folded into infinite
