@@ -46,13 +46,13 @@ Dims DimsOf(const Collider& c, Collider::Kind kind) {
 
 Dims DimsOf(const Collider& c) { return DimsOf(c, c.kind()); }
 
-WShape ComputeShape(const Collider& col, const Dims& d) {
+// Into w, which the sync keeps in its table: no shape is copied.
+void ComputeShapeInto(WShape& w, const Collider& col, const Dims& d) {
     const Transform& t = col.transform();
     const Vec3 pos = t.position();
     const Quat rot = t.rotation();
     const Vec3 scale = t.lossyScale();
     const Vec3 s = glm::abs(scale);
-    WShape w;
     w.q = rot;
     w.c = pos + rot * (d.center * scale);
     if (d.kind == Collider::Kind::Box) {
@@ -75,6 +75,11 @@ WShape ComputeShape(const Collider& col, const Dims& d) {
         w.b = w.c + dir * half;
     }
     w.Finish();
+}
+
+WShape ComputeShape(const Collider& col, const Dims& d) {
+    WShape w;
+    ComputeShapeInto(w, col, d);
     return w;
 }
 
@@ -198,13 +203,11 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    // Brings one entry's shape up to date with its transform and fields.
-    // Called for every collider several times a step, so the common case
-    // (nothing changed) reads only the transform's version and the fields.
+    // Brings one entry's shape up to date with its transform and fields,
+    // once SyncKind has seen that one of them changed.
     void Sync(Entry& e) {
         const uint64_t v = e.tf->version();
         const Dims d = DimsOf(*e.col, e.dims.kind);
-        if (v == e.version && d == e.dims) return;
         const bool moved = v != e.version && e.version != 0;
         const bool resized = !(d == e.dims);
         if (moved && e.col->transform().parent() != e.parent) {
@@ -214,7 +217,7 @@ struct PhysicsWorld::Impl {
             if (nb != e.body) e.body = nb;
         }
         if (!resized && d.kind == Collider::Kind::Sphere && d.center == Vec3(0) && TurnedOnTheSpot(e, d)) return;
-        e.shape = ComputeShape(*e.col, d);
+        ComputeShapeInto(e.shape, *e.col, d);
         if (resized || !e.bshape) e.bshape = phys::ConvexSolver::MakeShape(e.shape);
         e.dims = d;
         e.version = v;
