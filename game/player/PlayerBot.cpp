@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
@@ -97,12 +98,11 @@ void PlayerBot::Perceive(double now) {
     const Camera* camera = MainCamera();
     std::optional<Camera::ScreenMapping> screen;
     auto onScreen = [&](const GameObject& o) { return camera && OnScreen(o, *camera, screen); };
+    // A seeker hunts free hiders; a hider looks for cages to open.
+    const std::string_view wanted = asSeeker ? profile::kTagHider : profile::kTagHiderBeCaught;
     for (auto& r : cast_) {
         GameObject* h = r.get();
-        if (!h) continue;
-        // A seeker hunts free hiders; a hider looks for cages to open.
-        const char* wanted = asSeeker ? profile::kTagHider : profile::kTagHiderBeCaught;
-        if (h->CompareTag(wanted) && onScreen(*h)) Remember(*h, now);
+        if (h && h->CompareTag(wanted) && onScreen(*h)) Remember(*h, now);
     }
     if (!asSeeker)
         if (GameObject* s = seeker_.get(); s && onScreen(*s)) Remember(*s, now);
