@@ -801,9 +801,9 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     f.Begin(fan.origin, fan.startAngle, fan.stepAngle, n, reach, fan.blankMask);
     const Vec3& o = fan.origin;
     // Levels hold a few dozen solids: each is cut by the fan's plane once per
-    // fan and tested only on the rays that can meet it.
-    // Every ray runs at the origin's height: the packed boxes rule out most
-    // colliders before their objects are looked at.
+    // fan and tested only on the rays that can meet it. Every ray runs at the
+    // origin's height, so the packed boxes rule out most colliders before
+    // their objects are looked at.
     const float* ly = m.aabbs.lo[1].data();
     const float* hy = m.aabbs.hi[1].data();
     for (size_t s = 0; s < m.entries.size(); ++s) {

@@ -37,8 +37,8 @@ using BoxCut = FanCaster::BoxCut;
 // of an infinite reciprocal is then irrelevant. kBlank: a ray stopped here
 // reads -1.
 template <bool kBlank>
-VT_WIDE_CLONES void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
-            float* __restrict best, float* __restrict out) {
+VT_WIDE_CLONES void BoxRun(const BoxCut& b, int i0, int i1, const float* __restrict dx,
+                           const float* __restrict dz, float* __restrict best, float* __restrict out) {
     const float a0 = -b.h0 - b.p0, c0 = b.h0 - b.p0, a1 = -b.h1 - b.p1, c1 = b.h1 - b.p1;
     for (int i = i0; i <= i1; ++i) {
         const float v0 = dx[i] * b.ux + dz[i] * b.uz;
@@ -86,8 +86,8 @@ void BoxRunScalar(const BoxCut& b, float shown, int i0, int i1, const float* dx,
 // A disc (centre at (vx, vz) from the origin, radius r) against each ray of
 // [i0, i1]: the nearer root of the ray's quadratic.
 template <bool kBlank>
-VT_WIDE_CLONES void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __restrict dx, const float* __restrict dz,
-               float* __restrict best, float* __restrict out) {
+VT_WIDE_CLONES void CircleRun(const FanCaster::CircleCut& c, int i0, int i1, const float* __restrict dx,
+                              const float* __restrict dz, float* __restrict best, float* __restrict out) {
     const float vx = c.vx, vz = c.vz, r = c.r, q = c.q;
     for (int i = i0; i <= i1; ++i) {
         const float along = vx * dx[i] + vz * dz[i];
