@@ -250,7 +250,7 @@ TEST_F(NavFixture, AgentsAvoidEachOther) {
     PassEachOther(a, b);
 }
 
-TEST_F(NavFixture, AgentsAvoidEachOtherInANarrowPassage) {
+TEST_F(NavFixture, AgentsAvoidEachOtherBetweenWalls) {
     Box("North", Vec3(0, 1.5f, 1.6f), Vec3(6, 3, 0.4f));
     Box("South", Vec3(0, 1.5f, -1.6f), Vec3(6, 3, 0.4f));
     NavMeshAgent* a = Agent("A", Vec3(-5, 0, 0));
