@@ -94,9 +94,10 @@ public:
     void SetLocalEulerAngles(const Vec3& deg) { SetLocalRotation(Euler(deg)); }
 
     // World values.
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // Inline: most objects the physics and AI ask about are roots.
+    Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+    Quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+    Vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& q);
     Vec3 eulerAngles() const { return EulerAngles(rotation()); }
