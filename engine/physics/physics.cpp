@@ -196,8 +196,9 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    Rigidbody* FindBody(Collider* c) {
-        for (Transform* t = &c->transform(); t; t = t->parent())
+    // The nearest registered body on the collider's object or an ancestor.
+    static Rigidbody* FindBody(const Collider* c) {
+        for (const Transform* t = &c->transform(); t; t = t->parent())
             for (auto& comp : t->gameObject().components())
                 if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered_) return rb;
         return nullptr;
@@ -344,10 +345,7 @@ void Collider::OnDisable() {
 
 Rigidbody* Collider::attachedRigidbody() const {
     if (world_ && slot_ >= 0) return world_->impl_->entries[static_cast<size_t>(slot_)].body;
-    for (Transform* t = &transform(); t; t = t->parent())
-        for (auto& comp : t->gameObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered_) return rb;
-    return nullptr;
+    return PhysicsWorld::Impl::FindBody(this);  // not registered: ask the hierarchy
 }
 
 Bounds Collider::bounds() const {
@@ -525,8 +523,7 @@ void PhysicsWorld::DispatchAs(const Vec3& point, const Vec3& normal, GetA& getA,
     // Returns whether a handler ran. Inlined: it runs twice per event, and
     // most events a step sends are stays.
     auto side = [&](Collider& self, Collider& other, const Vec3& n) __attribute__((always_inline)) {
-        Rigidbody* body = self.world_ == this && self.slot_ >= 0 ? impl_->entries[static_cast<size_t>(self.slot_)].body
-                                                                 : self.attachedRigidbody();
+        Rigidbody* body = self.attachedRigidbody();
         GameObject& own = self.gameObject();
         GameObject* bodyObject = body && &body->gameObject() != &own ? &body->gameObject() : nullptr;
         const bool ownHears = own.componentHooks() & kHookOf<T>;
