@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <exception>
 #include <random>
+#include <set>
+#include <string>
 
 #include "app/window_mode.h"
 #include "content/content.h"
@@ -30,6 +32,17 @@ std::string FirstScene(const Engine& engine, const Options& o) {
     return "";
 }
 
+// What the store had to say this run. --simulate opens the store once per
+// match; the reader is told each thing once.
+std::set<std::string>& StoreNotesSaid() {
+    static std::set<std::string> said;
+    return said;
+}
+
+void SayStoreNoteOnce(const std::string& line) {
+    if (StoreNotesSaid().insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 void OpenStore(Engine& engine, const std::string& dataDir) {
     if (dataDir.empty()) {
         engine.EmplaceModule<Prefs>(":memory:");
@@ -37,12 +50,12 @@ void OpenStore(Engine& engine, const std::string& dataDir) {
     }
     std::string why;
     if (!EnsureDirectory(dataDir, &why)) {
-        std::fprintf(stderr, "vantoro: cannot use the data dir %s (%s); settings last for this run only\n",
-                     dataDir.c_str(), why.c_str());
+        SayStoreNoteOnce("vantoro: cannot use the data dir " + dataDir + " (" + why +
+                         "); settings last for this run only");
         engine.EmplaceModule<Prefs>(":memory:");
         return;
     }
-    engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3");
+    engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce);
 }
 
 }  // namespace
@@ -67,6 +80,7 @@ void AddDeviceModules(Engine& engine, bool headless) {
 }
 
 int Main(int argc, char** argv) {
+    StoreNotesSaid().clear();
     const ParseResult parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode != 0) {
         std::fprintf(stderr, "vantoro: %s\nTry 'vantoro --help' for the options.\n", parsed.error.c_str());
