@@ -22,6 +22,7 @@
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/player/Footstep.h"
+#include "game/player/PlayerName.h"
 #include "game/player/RescueSlider.h"
 
 namespace vt {
@@ -75,7 +76,7 @@ void PlayerControler::OnEnable() {
     }
 
     if (GameObject* label = playerName.get()) {
-        std::string shown = prefs.GetString(profile::kPlayerName);
+        std::string shown = ShownPlayerName(prefs.GetString(profile::kPlayerName));
         if (shown.empty()) shown = Localization::Current() == LanguageType::Chinese ? "玩家" : "Player";
         if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
         label->transform().SetParent(nullptr, true);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/player/PlayerName.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace vt::testing {
@@ -143,6 +144,23 @@ TEST_F(PlayerSetUp, RoleLayersTagsLabelAndStoredRescueTime) {
     Load("Seeker");
     EXPECT_EQ(player->layer(), profile::kLayerSeekerPlayer);
     EXPECT_TRUE(pc->scope->CompareTag(profile::kTagSeekerScope));
+}
+
+// Whatever the store holds, the label shows one short printable line.
+TEST_F(PlayerSetUp, StoredNameIsShownPrintableAndShort) {
+    const struct {
+        std::string stored, shown;
+    } cases[] = {
+        {"Ann\nBob\t\x01", "AnnBob"},
+        {std::string(100000, 'N'), std::string(kPlayerNameMaxLength, 'N')},
+        {"\xff\xfe\n", "Player"},
+        {"\u200F\u0639\u0644\u064A 7", "\u200F\u0639\u0644\u064A 7"},
+    };
+    for (const auto& c : cases) {
+        Prefs::Of(e).SetString(profile::kPlayerName, c.stored);
+        Load("Hider");
+        EXPECT_EQ(pc->playerName->GetComponent<TextMesh>()->text(), c.shown);
+    }
 }
 
 TEST_F(PlayerSetUp, StartingBuffsOfTheOtherRoleStayStored) {
