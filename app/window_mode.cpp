@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "app/cli.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/window.h"
@@ -25,31 +27,51 @@ void EnsureTextModule(Engine& engine) {
     if (!engine.GetModule<TextRenderer>()) engine.EmplaceModule<TextRenderer>();
 }
 
+// SDL's drivers that draw to no screen.
+bool IsOffscreenDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string ChosenVideoDriver() {
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    return d ? d : "";
+}
+
 }  // namespace
 
-int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene) {
-    const WindowOptions wo = WindowFor(display);
+std::unique_ptr<Window> OpenGameWindow(const DisplayOptions& display) {
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    std::unique_ptr<Window> window = Window::Open(WindowFor(display), &error);
     if (!window) {
         std::fprintf(stderr, "vantoro: cannot open the game window: %s\n", error.c_str());
-        return 1;
+        return nullptr;
     }
+    const std::string driver = window->videoDriver();
+    if (IsOffscreenDriver(driver) && !IsOffscreenDriver(ChosenVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "vantoro: cannot open the game window: no display answers (DISPLAY=%s); "
+                     "to run without one anyway, set SDL_VIDEODRIVER=%s\n",
+                     display && *display ? display : "(unset)", driver.c_str());
+        return nullptr;
+    }
+    return window;
+}
+
+int RunWindowed(Engine& engine, Window& window, const std::string& firstScene) {
     EnsureTextModule(engine);
     Input* input = engine.GetModule<Input>();
-    if (!input) input = &engine.EmplaceModule<Input>(engine, window->width(), window->height());
+    if (!input) input = &engine.EmplaceModule<Input>(engine, window.width(), window.height());
     // The renderer holds GL objects of this window's context, so it lives
     // and dies inside this function rather than with the engine.
-    auto renderer = std::make_unique<GLRenderer>(engine, *window);
+    auto renderer = std::make_unique<GLRenderer>(engine, window);
     engine.AddModule(renderer.get());
     int rc = 0;
     try {
         if (!firstScene.empty()) engine.LoadScene(firstScene);
         rc = RunWindowLoop(
-            engine, *window, *renderer, [&](const void* ev) { input->ProcessSdlEvent(ev); }, 60,
+            engine, window, *renderer, [&](const void* ev) { input->ProcessSdlEvent(ev); }, 60,
             [&] {
-                input->SetScreenSize(window->width(), window->height());
-                SetWindowTextInput(*window, input->textInputActive(), input->textInputRectMin(),
+                input->SetScreenSize(window.width(), window.height());
+                SetWindowTextInput(window, input->textInputActive(), input->textInputRectMin(),
                                    input->textInputRectMax());
             });
     } catch (...) {
@@ -63,8 +85,8 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
 int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::string& scene, float atSeconds,
                   const std::string& file) {
     if (!engine.HasScene(scene)) {
-        std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", scene.c_str());
-        return 1;
+        std::fprintf(stderr, "vantoro: unknown scene %s\n", QuotedExcerpt(scene).c_str());
+        return 2;
     }
     if (!std::isfinite(atSeconds) || atSeconds < 0.f || atSeconds > 3600.f) {
         std::fprintf(stderr, "vantoro: --at wants a game time from 0 to 3600 seconds\n");
