@@ -4,17 +4,17 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/RangeDetection.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/player/Footstep.h"
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/EscapePointManage.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -24,21 +24,21 @@ void HiderAI::OnEnable() {
     Invoke(&HiderAI::Hide, 2.f);
     Invoke(&HiderAI::StartHide, 0.2f);
     Invoke(&HiderAI::StartCatch, 5.f);
-    gameScene = ai::FindComponent<GameScene>(engine(), profile::kGameCanvas);
+    gameScene = fx::FindComponent<GameScene>(engine(), profile::kGameCanvas);
     // Both float above the hider but must not turn with it.
     if (hiderName) hiderName->transform().SetParent(nullptr, true);
     if (rescueCanvas) rescueCanvas->transform().SetParent(nullptr, true);
-    if (!gameCountdown) gameCountdown = ai::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
-    if (!audioManage) audioManage = ai::FindComponent<AudioManage>(engine(), profile::kAudioManage);
+    if (!gameCountdown) gameCountdown = fx::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
+    if (!audioManage) audioManage = fx::FindComponent<AudioManage>(engine(), profile::kAudioManage);
 }
 
 void HiderAI::Start() {
-    model = ai::CreateActorModel(gameObject(), modelPath);
+    model = fx::CreateActorModel(gameObject(), modelPath);
     GameObject* player = engine().Find(profile::kPlayer);
     isPlayerSeeker = player && player->CompareTag(profile::kTagSeeker);
     hiderSpeed = hiderSpeedDefault;
     seeker = engine().FindWithTag(profile::kTagSeeker);
-    escapePointManage = ai::FindComponent<EscapePointManage>(engine(), profile::kEscapePointManage);
+    escapePointManage = fx::FindComponent<EscapePointManage>(engine(), profile::kEscapePointManage);
     areaPoints.clear();
     if (escapePointManage)
         for (auto& p : escapePointManage->areaPoints) areaPoints.push_back(p);
@@ -60,8 +60,8 @@ void HiderAI::Update() {
         if (nav) nav->SetEnabled(false);
         isGameEnd = true;
         if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
-        ai::SetAnimBool(model, "isMove", false);
-        ai::SetAnimBool(model, "isRescue", false);
+        fx::SetAnimBool(model, "isMove", false);
+        fx::SetAnimBool(model, "isRescue", false);
     }
 
     // Show cycle.
@@ -120,12 +120,12 @@ void HiderAI::Update() {
         if (hiderName) hiderName->SetLayer(profile::kLayerExposedHider);
         if (model) model->SetLayer(profile::kLayerExposedHider);
         if (nav) nav->speed = 0.f;
-        ai::SetConstraints(gameObject(), kFreezeAll);
-        if (beHelpHider) ai::SetConstraints(*beHelpHider, kFreezeAll);
-        rescueTime = ai::StoredRescueTime(engine());
+        fx::SetConstraints(gameObject(), kFreezeAll);
+        if (beHelpHider) fx::SetConstraints(*beHelpHider, kFreezeAll);
+        rescueTime = fx::StoredRescueTime(engine());
         Invoke(&HiderAI::Rescue, rescueTime);
         isStartRescue = false;
-        ai::SetAnimBool(model, "isRescue", true);
+        fx::SetAnimBool(model, "isRescue", true);
         if (beHelpHider)
             if (auto* bar = beHelpHider->GetComponent<RescueSlider>()) bar->RescueStart();
     }
@@ -143,21 +143,21 @@ void HiderAI::Update() {
 }
 
 void HiderAI::OnTriggerEnter(Collider& other) {
-    if (!ai::BodyTouched(*this)) return;
+    if (!fx::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
     } else if (o.CompareTag(profile::kTagCoin)) {
-        ai::TakeCoinUnpaid(*this, o, audioManage.get());
+        fx::TakeCoinUnpaid(*this, o, audioManage.get());
     }
 }
 
 void HiderAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
+    if (other.gameObject().CompareTag(profile::kTagMucus) && fx::BodyTouched(*this)) MucusEnter(other.gameObject());
 }
 
 void HiderAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCaught) return;
+    if (!other.gameObject().CompareTag(profile::kTagMucus) || !fx::BodyTouched(*this) || isBeCaught) return;
     isInMucus = false;
     ApplySpeed();
 }
@@ -205,11 +205,11 @@ void HiderAI::BeCaught() {
     isBeCaught = true;
     if (hiderNav) hiderNav->speed = 0.f;
     if (gameScene) gameScene->ChangeCatchNum(1);
-    ai::SetAnimBool(model, "isMove", false);
-    ai::SetAnimBool(model, "isRescue", false);
+    fx::SetAnimBool(model, "isMove", false);
+    fx::SetAnimBool(model, "isRescue", false);
     if (audioManage) audioManage->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    cage = ai::TakeCage(gameObject());
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    cage = fx::TakeCage(gameObject());
 
     // Give up a rescue under way so another hider can take the cage on.
     if (isClosing || isRescuing) {
@@ -266,7 +266,7 @@ void HiderAI::ShowFootstep() {
 void HiderAI::StartHide() {
     if (hiderNav) hiderNav->SetEnabled(true);
     isHideStart = true;
-    ai::SetAnimBool(model, "isMove", true);
+    fx::SetAnimBool(model, "isMove", true);
 }
 
 void HiderAI::Hide() {
@@ -284,11 +284,11 @@ void HiderAI::Rescue() {
     isStartRescue = true;
     SetVisibleLayer(profile::kLayerHiddenHider);
     if (gameScene) gameScene->ChangeCatchNum(-1);
-    ai::SetAnimBool(model, "isRescue", false);
+    fx::SetAnimBool(model, "isRescue", false);
 
     if (GameObject* caged = beHelpHider.get()) {
         if (auto* bar = caged->GetComponent<RescueSlider>()) bar->RescueStop();
-        ai::PlayPooledEffect(*caged, profile::kRescueEffectPath, caged->transform().position());
+        fx::PlayPooledEffect(*caged, profile::kRescueEffectPath, caged->transform().position());
         if (audioManage) audioManage->PlayRescueAudio();
         Ref<GameObject> cagedModel;
         if (auto* h = caged->GetComponent<HiderAI>()) {
@@ -298,20 +298,20 @@ void HiderAI::Rescue() {
             h->isBeCaught = false;
             h->isBeHelping = false;
             if (h->hiderNav) h->hiderNav->speed = hiderSpeed;
-            ai::ReturnCage(h->cage);
-            ai::SetAnimBool(h->model, "isMove", true);
+            fx::ReturnCage(h->cage);
+            fx::SetAnimBool(h->model, "isMove", true);
             cagedModel = h->model;
         } else if (auto* pc = caged->GetComponent<PlayerControler>()) {
             caged->SetTag(profile::kTagHider);
             caged->SetLayer(profile::kLayerHiddenHider);
             pc->isBeCaught = false;
             pc->isBeHelping = false;
-            ai::SetConstraints(*caged, kFreezeRotation);
-            ai::ReturnCage(pc->cage);
-            ai::SetAnimBool(pc->model, "isMove", false);
+            fx::SetConstraints(*caged, kFreezeRotation);
+            fx::ReturnCage(pc->cage);
+            fx::SetAnimBool(pc->model, "isMove", false);
             cagedModel = pc->model;
         }
-        ai::SetAnimBool(cagedModel, "isRescue", false);
+        fx::SetAnimBool(cagedModel, "isRescue", false);
     }
     if (helpHiderScope)
         if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) {
@@ -344,7 +344,7 @@ void HiderAI::HideFootstep() {
 
 void HiderAI::ApplySpeed() {
     hiderSpeed = hiderSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    fx::SetAnimFloat(model, "runSpeed", fx::RunSpeed(isSpeedUp, isInMucus));
     // A caught or rescuing hider stands still; its rescue's end applies hiderSpeed.
     if (hiderNav && !isBeCaught && !isRescuing) hiderNav->speed = hiderSpeed;
 }
@@ -352,7 +352,7 @@ void HiderAI::ApplySpeed() {
 void HiderAI::SetVisibleLayer(int layer) {
     gameObject().SetLayer(layer);
     if (hiderName) hiderName->SetLayer(layer);
-    ai::SetMeshLayer(model, layer);
+    fx::SetMeshLayer(model, layer);
 }
 
 void HiderAI::MucusEnter(GameObject&) {

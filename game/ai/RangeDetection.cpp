@@ -5,11 +5,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerControler.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -20,7 +20,7 @@ constexpr float kAngleSlack = 1e-4f;
 }  // namespace
 
 void RangeDetection::Start() {
-    isPlayerSeeker = ai::StoredRole(engine()) == profile::kSeeker;
+    isPlayerSeeker = fx::StoredRole(engine()) == profile::kSeeker;
     Transform* parent = transform().parent();
     GameObject* owner = parent ? &parent->gameObject() : nullptr;
     if (owner && owner->CompareTag(profile::kTagSeeker)) {
@@ -29,7 +29,7 @@ void RangeDetection::Start() {
         seeker = engine().FindWithTag(profile::kTagSeeker);
         transform().SetLocalScale(Vec3(10, 1, 10));
     } else {
-        ai::Log("What Happen?");
+        fx::Log("What Happen?");
     }
     Invoke(&RangeDetection::StartCatch, 5.f);
 }

@@ -7,7 +7,7 @@
 // notices props. The AI seeker's scope notices props too.
 
 #include "engine/core/object.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

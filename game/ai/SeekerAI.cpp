@@ -4,13 +4,13 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/match/GameCountdown.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/player/Footstep.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -30,21 +30,21 @@ std::array<std::string, 18> AIModelPaths() {
 const std::array<std::string, 18> SeekerAI::modelPath = AIModelPaths();
 
 void SeekerAI::Start() {
-    model = ai::CreateActorModel(gameObject(), modelPath);
+    model = fx::CreateActorModel(gameObject(), modelPath);
 
     for (GameObject* h : engine().FindAllWithTag(profile::kTagHider)) hiders.push_back(h);
     if (!hiders.empty()) target = hiders[engine().random().Range(0, static_cast<int>(hiders.size()))];
 
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&SeekerAI::StartCatch, 5.f);
 
     seekerSpeed = seekerSpeedDefault;
     // The label is placed by hand every frame so it does not turn with the seeker.
     if (SeekerName) SeekerName->transform().SetParent(nullptr, true);
 
-    if (!gameCountdown) gameCountdown = ai::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
-    if (!audioManage) audioManage = ai::FindComponent<AudioManage>(engine(), profile::kAudioManage);
+    if (!gameCountdown) gameCountdown = fx::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
+    if (!audioManage) audioManage = fx::FindComponent<AudioManage>(engine(), profile::kAudioManage);
 }
 
 void SeekerAI::Update() {
@@ -73,21 +73,21 @@ void SeekerAI::Update() {
 }
 
 void SeekerAI::OnTriggerEnter(Collider& other) {
-    if (!ai::BodyTouched(*this)) return;
+    if (!fx::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
         MucusEnter(o);
     } else if (o.CompareTag(profile::kTagCoin)) {
-        ai::TakeCoinUnpaid(*this, o, audioManage.get());
+        fx::TakeCoinUnpaid(*this, o, audioManage.get());
     }
 }
 
 void SeekerAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
+    if (other.gameObject().CompareTag(profile::kTagMucus) && fx::BodyTouched(*this)) MucusEnter(other.gameObject());
 }
 
 void SeekerAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCounter) return;
+    if (!other.gameObject().CompareTag(profile::kTagMucus) || !fx::BodyTouched(*this) || isBeCounter) return;
     isInMucus = false;
     ApplySpeed();
 }
@@ -122,10 +122,10 @@ void SeekerAI::StartCatch() {
     if (seekerNav) seekerNav->SetEnabled(true);
     isCatchStart = true;
     if (seekerNav && target) seekerNav->SetDestination(target->transform().position());
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     if (seekerNav) seekerNav->speed = seekerSpeed;
-    ai::SetAnimBool(model, "isMove", true);
+    fx::SetAnimBool(model, "isMove", true);
 }
 
 void SeekerAI::SeekerSpeedUp() {
@@ -157,13 +157,13 @@ void SeekerAI::SeekerBeCounter() {
     if (isBeCounter) return;
     if (seekerNav) seekerNav->speed = 0.f;
     isBeCounter = true;
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&SeekerAI::CancelSeekerBeCounter, counterDuration);
     if (audioManage) audioManage->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    cage = ai::TakeCage(gameObject());
-    ai::SetAnimBool(model, "isMove", false);
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    cage = fx::TakeCage(gameObject());
+    fx::SetAnimBool(model, "isMove", false);
 }
 
 void SeekerAI::ShowFootstep() {
@@ -190,11 +190,11 @@ void SeekerAI::CancelSeekerPenetrate() {
 
 void SeekerAI::CancelSeekerBeCounter() {
     if (seekerNav) seekerNav->speed = seekerSpeed;
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     isBeCounter = false;
-    ai::ReturnCage(cage);
-    ai::SetAnimBool(model, "isMove", true);
+    fx::ReturnCage(cage);
+    fx::SetAnimBool(model, "isMove", true);
 }
 
 void SeekerAI::HideFootstep() {
@@ -203,7 +203,7 @@ void SeekerAI::HideFootstep() {
 
 void SeekerAI::ApplySpeed() {
     seekerSpeed = seekerSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    fx::SetAnimFloat(model, "runSpeed", fx::RunSpeed(isSpeedUp, isInMucus));
     // A stunned seeker stays still; the stun's end applies seekerSpeed.
     if (seekerNav && !isBeCounter) seekerNav->speed = seekerSpeed;
 }

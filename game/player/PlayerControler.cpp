@@ -11,18 +11,18 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/player/Footstep.h"
 #include "game/player/RescueSlider.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -49,10 +49,10 @@ const std::array<std::string, 18> PlayerControler::modelPath = MakeModelPaths();
 void PlayerControler::OnEnable() {
     Engine& e = engine();
     Prefs& prefs = Prefs::Of(e);
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     if (GameObject* tip = e.Find(profile::kMoveTip)) moveTip = tip->ref();
-    ai::SetActive(moveTip, false);
+    fx::SetActive(moveTip, false);
     gameObject().SetName(profile::kPlayer);
     SetConstraints(kFreezeAll);
 
@@ -71,7 +71,7 @@ void PlayerControler::OnEnable() {
         if (scope) scope->SetTag(profile::kTagPlayerHideScope);
         Invoke(&PlayerControler::StatrHide, 0.01f);
         isCatchStart = true;
-        ai::SetActive(moveTip, true);
+        fx::SetActive(moveTip, true);
     }
 
     if (GameObject* label = playerName.get()) {
@@ -83,8 +83,8 @@ void PlayerControler::OnEnable() {
     if (GameObject* canvas = rescueCanvas.get()) canvas->transform().SetParent(nullptr, true);
 
     speed = speedDefault;
-    if (auto* c = ai::FindComponent<GameScene>(e, profile::kGameCanvas)) gameScene = c->ref<GameScene>();
-    if (auto* m = ai::FindComponent<MoneyManage>(e, profile::kMoneyManage)) moneyManage = m->ref<MoneyManage>();
+    if (auto* c = fx::FindComponent<GameScene>(e, profile::kGameCanvas)) gameScene = c->ref<GameScene>();
+    if (auto* m = fx::FindComponent<MoneyManage>(e, profile::kMoneyManage)) moneyManage = m->ref<MoneyManage>();
     // The rescue length is a per-match setting; a shortened one never carries over.
     prefs.SetFloat(profile::kRescueTime, 2.f);
 }
@@ -95,10 +95,10 @@ void PlayerControler::Start() {
     if (!pausebutton)
         if (GameObject* b = e.Find(profile::kPauseButton)) pausebutton = b->ref();
     if (!gameCountdown)
-        if (auto* c = ai::FindComponent<GameCountdown>(e, profile::kGameCountdown))
+        if (auto* c = fx::FindComponent<GameCountdown>(e, profile::kGameCountdown))
             gameCountdown = c->ref<GameCountdown>();
     if (!audioManage)
-        if (auto* a = ai::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
+        if (auto* a = fx::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
     // The AI seeker may be created after this actor was enabled.
     if (!seeker && CompareTag(profile::kTagHider))
         if (GameObject* s = e.FindWithTag(profile::kTagSeeker)) seeker = s->ref();
@@ -168,7 +168,7 @@ void PlayerControler::Update() {
 
 void PlayerControler::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    if (!ai::BodyTouched(*this)) return;
+    if (!fx::BodyTouched(*this)) return;
     if (o.CompareTag(profile::kTagCoin)) {
         PickUpCoin(o);
     } else if (o.CompareTag(profile::kTagMucus)) {
@@ -179,14 +179,14 @@ void PlayerControler::OnTriggerEnter(Collider& other) {
 void PlayerControler::OnTriggerStay(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
-        if (ai::BodyTouched(*this)) MucusEnter();
+        if (fx::BodyTouched(*this)) MucusEnter();
         return;
     }
     TryStartRescue(o);
 }
 
 void PlayerControler::OnTriggerExit(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus && ai::BodyTouched(*this)) {
+    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus && fx::BodyTouched(*this)) {
         isInMucus = false;
         ApplySpeed();
     }
@@ -249,10 +249,10 @@ void PlayerControler::HideFootstep() {
 // Seeker role.
 
 void PlayerControler::StatrCatch() {
-    ai::SetActive(moveTip, true);
+    fx::SetActive(moveTip, true);
     isCatchStart = true;
-    if (engine().activeSceneName() != profile::kSceneBonusLevel) ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    if (engine().activeSceneName() != profile::kSceneBonusLevel) fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     SetConstraints(kFreezeRotation);
 
     Prefs& prefs = Prefs::Of(engine());
@@ -273,25 +273,25 @@ void PlayerControler::PlayerBeCounter() {
     if (isBeCounter) return;
     Vibrate();
     isBeCounter = true;
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&PlayerControler::CancelPlayerBeCounter, counterDuration);
     if (auto* bar = GetComponent<RescueSlider>()) bar->RescueSelfStart();
     SetConstraints(kFreezeAll);
     if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
     const Vec3 here = transform().position();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, here);
-    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, here);
+    if (GameObject* c = fx::TakeCage(gameObject())) cage = c->ref();
     SetAnimBool("isMove", false);
 }
 
 void PlayerControler::CancelPlayerBeCounter() {
     isBeCounter = false;
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     SetConstraints(kFreezeRotation);
     SetAnimBool("isMove", true);
-    ai::ReturnCage(cage);
+    fx::ReturnCage(cage);
 }
 
 // Hider role.
@@ -335,8 +335,8 @@ void PlayerControler::PlayerBeCaught() {
     if (GameObject* s = engine().FindWithTag(profile::kTagSeeker))
         if (auto* ai = s->GetComponent<SeekerAI>()) ai->UpdateHiders();
     if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    if (GameObject* c = fx::TakeCage(gameObject())) cage = c->ref();
     SetAnimBool("isMove", false);
     SetAnimBool("isRescue", false);
 }
@@ -362,12 +362,12 @@ void PlayerControler::Rescue() {
     hider->isBeCaught = false;
     hider->isBeHelping = false;
     if (auto* bar = h->GetComponent<RescueSlider>()) bar->RescueStop();
-    ai::ReturnCage(hider->cage);
-    ai::SetAnimBool(hider->model, "isMove", true);
+    fx::ReturnCage(hider->cage);
+    fx::SetAnimBool(hider->model, "isMove", true);
 
     if (AudioManage* a = audioManage.get()) a->PlayRescueAudio();
     SetConstraints(kFreezeRotation);
-    ai::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
+    fx::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
     SetAnimBool("isRescue", false);
 }
 
@@ -454,12 +454,12 @@ void PlayerControler::TurnToward(Vec2 screenDelta) {
 }
 
 void PlayerControler::Move() {
-    ai::SetActive(moveTip, false);
+    fx::SetActive(moveTip, false);
     SetConstraints(kFreezeRotation);
     transform().Translate(transform().forward() * (speed * kStepLength));
 }
 
-void PlayerControler::SetConstraints(int flags) { ai::SetConstraints(gameObject(), flags); }
+void PlayerControler::SetConstraints(int flags) { fx::SetConstraints(gameObject(), flags); }
 
 void PlayerControler::SetAnimBool(const char* param, bool on) {
     // Looked up once: the movement step sets "isMove" every fixed step.
@@ -470,7 +470,7 @@ void PlayerControler::SetAnimBool(const char* param, bool on) {
 
 void PlayerControler::ApplySpeed() {
     speed = speedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    fx::SetAnimFloat(model, "runSpeed", fx::RunSpeed(isSpeedUp, isInMucus));
 }
 
 void PlayerControler::SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale) {
@@ -490,7 +490,7 @@ void PlayerControler::PickUpCoin(GameObject& coin) {
     if (MoneyManage* m = moneyManage.get()) m->PickUpMoney();
     Vibrate();
     if (AudioManage* a = audioManage.get()) a->PlayPickUpCoinAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
+    fx::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
     engine().Destroy(&coin);
 }
 
@@ -525,6 +525,6 @@ bool PlayerControler::PointerOnPauseButton(Vec2 screen) const {
     return rect && rect->ContainsScreenPoint(screen);
 }
 
-float PlayerControler::StoredRescueTime() const { return ai::StoredRescueTime(engine()); }
+float PlayerControler::StoredRescueTime() const { return fx::StoredRescueTime(engine()); }
 
 }  // namespace vt

@@ -12,7 +12,7 @@ namespace vt {
 class AudioManage;
 }
 
-namespace vt::ai {
+namespace vt::fx {
 
 // Instantiates one of the models at random, 0.45 below the actor, as its
 // child at local scale 7. Returns nullptr when the model is not registered
@@ -65,4 +65,4 @@ bool BodyTouched(const Component& actor);
 // but nobody is paid for it.
 void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio);
 
-}  // namespace vt::ai
+}  // namespace vt::fx

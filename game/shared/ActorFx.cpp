@@ -1,4 +1,4 @@
-#include "game/ai/ActorFx.h"
+#include "game/shared/ActorFx.h"
 
 #include <cstdio>
 
@@ -7,13 +7,13 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
-namespace vt::ai {
+namespace vt::fx {
 
 GameObject* CreateActorModel(GameObject& actor, const std::array<std::string, 18>& paths) {
     Engine& e = actor.engine();
@@ -101,4 +101,4 @@ bool BodyTouched(const Component& actor) {
     return !self || &self->gameObject() == &actor.gameObject();
 }
 
-}  // namespace vt::ai
+}  // namespace vt::fx
