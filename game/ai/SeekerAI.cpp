@@ -4,30 +4,15 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/ai/ConeOfSight.h"
 #include "game/match/GameCountdown.h"
 #include "game/menu/AudioManage.h"
-#include "game/player/Footstep.h"
-#include "game/props/PoolManage.h"
 #include "game/shared/ActorFx.h"
+#include "game/shared/ActorRules.h"
 #include "game/shared/profile.h"
 
 namespace vt {
 
-namespace {
-// The AI actors dress from the same eighteen models, listed alphabetically.
-std::array<std::string, 18> AIModelPaths() {
-    static constexpr const char* names[18] = {
-        "baozhatou", "chuanzhang", "chushi", "fashi", "gongren", "maoxianjia", "nongfu", "qingwa", "qiufan",
-        "shengdanlaoren", "tiaozi", "xiaochou", "xiaoxuesheng", "xizhuang", "xuesheng", "yisheng", "yongzhuang",
-        "zhentan"};
-    std::array<std::string, 18> paths;
-    for (int i = 0; i < 18; ++i) paths[i] = std::string(profile::kRoleModelsPrefix) + names[i];
-    return paths;
-}
-}  // namespace
-
-const std::array<std::string, 18> SeekerAI::modelPath = AIModelPaths();
+const std::array<std::string, 18> SeekerAI::modelPath = profile::AIModelPaths();
 
 void SeekerAI::Start() {
     model = fx::CreateActorModel(gameObject(), modelPath);
@@ -60,9 +45,12 @@ void SeekerAI::Update() {
     if (ended && !isGameEnd && running) {
         if (nav) nav->SetEnabled(false);
         isGameEnd = true;
+        // Standing still from now on, so no run on the spot.
+        fx::SetAnimBool(model, "isMove", false);
     } else if (!ended && isGameEnd && running) {
         if (nav) nav->SetEnabled(true);
         isGameEnd = false;
+        if (!isBeCounter) fx::SetAnimBool(model, "isMove", true);
     }
 
     if (isClosingProp && !(prop && prop->activeInHierarchy())) {
@@ -73,23 +61,19 @@ void SeekerAI::Update() {
 }
 
 void SeekerAI::OnTriggerEnter(Collider& other) {
-    if (!fx::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
-    if (o.CompareTag(profile::kTagMucus)) {
-        MucusEnter(o);
-    } else if (o.CompareTag(profile::kTagCoin)) {
-        fx::TakeCoinUnpaid(*this, o, audioManage.get());
-    }
+    if (rules::BodyMeets(*this, o, profile::kTagMucus)) MucusEnter();
+    else if (rules::BodyMeets(*this, o, profile::kTagCoin)) rules::TakeCoin(*this, o, audioManage.get());
 }
 
 void SeekerAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && fx::BodyTouched(*this)) MucusEnter(other.gameObject());
+    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) MucusEnter();
 }
 
 void SeekerAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || !fx::BodyTouched(*this) || isBeCounter) return;
-    isInMucus = false;
-    ApplySpeed();
+    // A stunned seeker keeps its mucus state and speed until the stun ends.
+    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus) && rules::StepOutOfMucus(isInMucus, isBeCounter))
+        ApplySpeed();
 }
 
 void SeekerAI::UpdateHiders() {
@@ -141,7 +125,7 @@ void SeekerAI::SeekerVisionUp() {
     if (isBuffExist) return;
     isBuffExist = true;
     UpdateHiders();
-    SetVision(Vec3(16, 16, 0), 4.f, Vec3(16, 10, 16));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionUp);
     Invoke(&SeekerAI::CancelSeekerVisionUp, buffDuration);
 }
 
@@ -166,11 +150,12 @@ void SeekerAI::SeekerBeCounter() {
     fx::SetAnimBool(model, "isMove", false);
 }
 
-void SeekerAI::ShowFootstep() {
-    CancelInvoke(&SeekerAI::HideFootstep);
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
-    Invoke(&SeekerAI::HideFootstep, 3.f);
+void SeekerAI::NoticeProp(GameObject& p) {
+    prop = &p;
+    isClosingProp = true;
 }
+
+void SeekerAI::ShowFootstep() { rules::ShowFootprints(*this); }
 
 void SeekerAI::CancelSeekerSpeedUp() {
     isBuffExist = false;
@@ -180,7 +165,7 @@ void SeekerAI::CancelSeekerSpeedUp() {
 
 void SeekerAI::CancelSeekerVisionUp() {
     isBuffExist = false;
-    SetVision(Vec3(12, 12, 0), 2.5f, Vec3(12, 10, 12));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionNormal);
 }
 
 void SeekerAI::CancelSeekerPenetrate() {
@@ -194,32 +179,23 @@ void SeekerAI::CancelSeekerBeCounter() {
     fx::SetActive(coneOfSightPoint, true);
     isBeCounter = false;
     fx::ReturnCage(cage);
-    fx::SetAnimBool(model, "isMove", true);
+    // A stun that outlasts the match leaves the seeker standing.
+    if (!isGameEnd) fx::SetAnimBool(model, "isMove", true);
 }
 
-void SeekerAI::HideFootstep() {
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
-}
+void SeekerAI::HideFootstep() { rules::SetFootprints(*this, false); }
 
 void SeekerAI::ApplySpeed() {
-    seekerSpeed = seekerSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    fx::SetAnimFloat(model, "runSpeed", fx::RunSpeed(isSpeedUp, isInMucus));
+    seekerSpeed = rules::RunningSpeed(seekerSpeedDefault, isSpeedUp, speedUpValue, isInMucus, mucusSpeedDownValue);
+    rules::ShowRunSpeed(model, isSpeedUp, isInMucus);
     // A stunned seeker stays still; the stun's end applies seekerSpeed.
     if (seekerNav && !isBeCounter) seekerNav->speed = seekerSpeed;
 }
 
-void SeekerAI::MucusEnter(GameObject&) {
-    if (isInMucus || isBeCounter) return;
-    isInMucus = true;
+void SeekerAI::MucusEnter() {
+    if (!rules::StepIntoMucus(isInMucus, isBeCounter)) return;
     ShowFootstep();
     ApplySpeed();
-}
-
-void SeekerAI::SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale) {
-    if (coneOfSight) coneOfSight->transform().SetLocalScale(coneScale);
-    if (coneOfSightPoint)
-        if (auto* cone = coneOfSightPoint->GetComponent<ConeOfSight>()) cone->MaxDistance = range;
-    if (scope) scope->transform().SetLocalScale(scopeScale);
 }
 
 }  // namespace vt

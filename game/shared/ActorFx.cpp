@@ -7,7 +7,6 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
-#include "game/menu/AudioManage.h"
 #include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
@@ -35,8 +34,6 @@ void SetAnimFloat(const Ref<GameObject>& model, const char* param, float value) 
     if (!model) return;
     if (auto* a = model->GetComponentInChildren<Animator>()) a->SetFloat(param, value);
 }
-
-float RunSpeed(bool speedUp, bool inMucus) { return 1.f + (speedUp ? 0.5f : 0.f) - (inMucus ? 0.25f : 0.f); }
 
 void PlayPooledEffect(GameObject& parent, const char* path, const Vec3& at) {
     PoolManage* pool = PoolManage::instance;
@@ -88,12 +85,6 @@ float StoredRescueTime(Engine& engine) { return Prefs::Of(engine).GetFloat(profi
 std::string StoredRole(Engine& engine) { return Prefs::Of(engine).GetString(profile::kPlayerIdentity); }
 
 void Log(const char* message) { std::fprintf(stderr, "%s\n", message); }
-
-void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio) {
-    if (audio) audio->PlayPickUpCoinAudio();
-    PlayPooledEffect(actor.gameObject(), profile::kGetCoinEffectPath, actor.transform().position() + Vec3(0, 0.7f, 0));
-    actor.engine().Destroy(&coin);
-}
 
 bool BodyTouched(const Component& actor) {
     auto* world = actor.engine().GetModule<PhysicsWorld>();
