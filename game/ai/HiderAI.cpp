@@ -139,8 +139,8 @@ void HiderAI::OnTriggerStay(Collider& other) {
 }
 
 void HiderAI::OnTriggerExit(Collider& other) {
-    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus) && rules::StepOutOfMucus(isInMucus, isBeCaught))
-        ApplySpeed();
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, isBeCaught)) ApplySpeed();
 }
 
 GameObject* HiderAI::ChooseFarthest() {

@@ -72,8 +72,8 @@ void SeekerAI::OnTriggerStay(Collider& other) {
 
 void SeekerAI::OnTriggerExit(Collider& other) {
     // A stunned seeker keeps its mucus state and speed until the stun ends.
-    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus) && rules::StepOutOfMucus(isInMucus, isBeCounter))
-        ApplySpeed();
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, isBeCounter)) ApplySpeed();
 }
 
 void SeekerAI::UpdateHiders() {

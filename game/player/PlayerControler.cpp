@@ -176,8 +176,8 @@ void PlayerControler::OnTriggerStay(Collider& other) {
 
 void PlayerControler::OnTriggerExit(Collider& other) {
     // Only a slowed actor has anything to undo.
-    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus) && rules::StepOutOfMucus(isInMucus, !isInMucus))
-        ApplySpeed();
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, !isInMucus)) ApplySpeed();
 }
 
 void PlayerControler::OnCollisionEnter(const Collision& collision) {
