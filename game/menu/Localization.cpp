@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
+#include "game/menu/TextTable.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -39,7 +40,7 @@ void Localization::LanguageSwitch() {
 }
 
 void Localization::UpdateLocalization() {
-    if (Text* t = transtionText.get()) t->SetText(TitleText(thisLanguageType));
+    if (Text* t = transtionText.get()) t->SetText(std::string(TextTable::Of(engine()).Get(TextId::GameTitle, thisLanguageType)));
 }
 
 void Localization::JudgeLanguageType() {
@@ -69,14 +70,6 @@ const char* Localization::StoredName(LanguageType t) {
         case LanguageType::English: break;
     }
     return "English";
-}
-
-std::string Localization::TitleText(LanguageType t) {
-    switch (t) {
-        case LanguageType::Chinese: return "万托罗";
-        case LanguageType::Hindi: return "वान्टोरो!";
-        default: return "Vantoro!";
-    }
 }
 
 }  // namespace vt

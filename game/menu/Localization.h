@@ -38,8 +38,6 @@ public:
     static LanguageType Parse(const std::string& stored);
     // The name stored for a language ("Chinese", "English", ...).
     static const char* StoredName(LanguageType t);
-    // The game's title in a language.
-    static std::string TitleText(LanguageType t);
 };
 
 using LanguageType = Localization::LanguageType;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "content/texts/text_table.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -38,6 +40,8 @@ TEST(Localization, StoredTextSelectsTheLanguage) {
 
 TEST(Localization, ASwitchStoresTheFullNameAndRefreshesTheTitle) {
     Engine e;
+    content::InstallTexts(e);
+    const TextTable& texts = TextTable::Of(e);
     Prefs::Of(e).SetString(profile::kLanguageType, "zh");
     e.BeginBuild();
     GameObject* o = e.CreateObject("Localization");
@@ -46,17 +50,17 @@ TEST(Localization, ASwitchStoresTheFullNameAndRefreshesTheTitle) {
     auto* l = o->AddComponent<Localization>();
     l->transtionText = Ref<Text>(t);
     e.EndBuild();
-    EXPECT_EQ(t->text(), "万托罗");
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::Chinese));
     l->thisLanguageType = LanguageType::Chinese;
     l->LanguageSwitch();
     EXPECT_EQ(Prefs::Of(e).GetString(profile::kLanguageType), "Chinese");
     l->thisLanguageType = LanguageType::Arabic;
     l->LanguageSwitch();
     EXPECT_EQ(Prefs::Of(e).GetString(profile::kLanguageType), "Arabic");
-    EXPECT_EQ(t->text(), "Vantoro!") << "Arabic shows the English title";
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::English)) << "Arabic shows the English title";
     l->thisLanguageType = LanguageType::Hindi;
     l->LanguageSwitch();
-    EXPECT_EQ(t->text(), "वान्टोरो!");
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::Hindi));
 }
 
 TEST(Localization, OnlyTheFirstSurvivesAndALaterCopyRemovesItself) {
