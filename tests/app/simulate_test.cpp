@@ -101,7 +101,7 @@ protected:
         content::RegisterContent(*engine);
     }
     MatchReport Play(int level, bool seeker, uint64_t seed, bool botAuto = true) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = level;
         s.seeker = seeker;
         s.seed = seed;
@@ -152,7 +152,7 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
 
 TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
     for (bool seeker : {true, false}) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = Level(2);
         s.seeker = seeker;
         s.seed = 5;
