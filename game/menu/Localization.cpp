@@ -8,14 +8,15 @@
 
 namespace vt {
 
-Localization* Localization::instance = nullptr;
+PerEngine<Localization> Localization::instance;
 
 void Localization::Awake() {
-    if (instance && instance != this) {
+    Localization* survivor = instance.Of(engine());
+    if (survivor && survivor != this) {
         // A scene that brings its own copy meets the one that survived.
         engine().Destroy(&gameObject());
     } else {
-        instance = this;
+        instance.Set(engine(), this);
         engine().DontDestroyOnLoad(&gameObject());
         JudgeLanguageType();
         Ref<GameObject>* logo = &logoEn;
@@ -30,9 +31,7 @@ void Localization::Awake() {
     UpdateLocalization();
 }
 
-void Localization::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void Localization::OnDestroy() { instance.Clear(engine(), this); }
 
 void Localization::LanguageSwitch() {
     UpdateLocalization();

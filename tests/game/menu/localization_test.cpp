@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "content/texts/text_table.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
@@ -68,13 +70,31 @@ TEST(Localization, OnlyTheFirstSurvivesAndALaterCopyRemovesItself) {
     e.RegisterScene("A", [](Engine& en) { Create(en); });
     e.RegisterScene("B", [](Engine& en) { Create(en, "LocalizationCopy"); });
     e.LoadScene("A");
-    Localization* first = Localization::instance;
+    Localization* first = Localization::instance.Of(e);
     ASSERT_NE(first, nullptr);
     e.LoadScene("B");
     e.Frame(1.f / 60.f);
-    EXPECT_EQ(Localization::instance, first);
+    EXPECT_EQ(Localization::instance.Of(e), first);
     EXPECT_NE(e.Find("Localization"), nullptr);
     EXPECT_EQ(e.Find("LocalizationCopy"), nullptr);
+}
+
+TEST(Localization, TwoEnginesEachKeepTheirOwnLanguage) {
+    Engine a;
+    Prefs::Of(a).SetString(profile::kLanguageType, "Chinese");
+    Localization* la = Create(a);
+    auto b = std::make_unique<Engine>();
+    Prefs::Of(*b).SetString(profile::kLanguageType, "Hindi");
+    Localization* lb = Create(*b);
+    EXPECT_EQ(Localization::instance.Of(a), la);
+    EXPECT_EQ(Localization::instance.Of(*b), lb) << "b's own copy is its survivor, not a's";
+    EXPECT_NE(b->Find("Localization"), nullptr);
+    EXPECT_EQ(Localization::Current(), LanguageType::Hindi) << "b is the current engine";
+    a.Frame(1.f / 60.f);
+    EXPECT_EQ(Localization::Current(), LanguageType::Hindi) << "b is current again after a's frame";
+    b.reset();
+    EXPECT_EQ(Localization::Current(), LanguageType::Chinese);
+    EXPECT_EQ(Localization::instance.Of(a), la);
 }
 
 TEST(Localization, TheBootLogoOfTheLanguageIsShown) {
