@@ -23,7 +23,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/window.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 
