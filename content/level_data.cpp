@@ -1,7 +1,10 @@
 #include "content/level_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +27,42 @@ const std::vector<std::string>& DecorationKinds() {
 
 namespace {
 
+// Edits between two keys, a swap of neighbours counting as one: "obstacels"
+// is one slip from "obstacles".
+// Only the start of a long key is compared: the cost grows with its length.
+size_t EditDistance(const std::string& whole, const std::string& b) {
+    const std::string a = whole.substr(0, 64);
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// A key as a message shows it: cut short, control bytes escaped.
+std::string ShownKey(const std::string& key) {
+    std::string out;
+    for (size_t i = 0; i < key.size() && i < 40; ++i) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (key.size() > 40) out += "...";
+    return out;
+}
+
+std::string QuotedKey(const std::string& key) { return "\"" + ShownKey(key) + "\""; }
+
 // Reads one level object with the file name and the path of the field at
 // hand, so every complaint can say exactly where it is.
 class Reader {
@@ -40,7 +79,7 @@ public:
         return *it;
     }
 
-    static std::string Join(const std::string& path, const char* key) {
+    static std::string Join(const std::string& path, const std::string& key) {
         return path.empty() ? std::string(key) : path + "." + key;
     }
     static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
@@ -52,9 +91,14 @@ public:
         return static_cast<float>(d);
     }
 
-    int Integer(const json& v, const std::string& field) const {
+    // A whole number in lo..hi, checked at its full width before it is
+    // narrowed: 4294967299 must not pass as 3.
+    int Integer(const json& v, const std::string& field, int lo, int hi, const std::string& range) const {
         if (!v.is_number_integer()) Fail(field, "expected a whole number");
-        return v.get<int>();
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) Fail(field, range);
+        const std::int64_t n = v.get<std::int64_t>();
+        if (n < lo || n > hi) Fail(field, range);
+        return static_cast<int>(n);
     }
 
     bool Bool(const json& v, const std::string& field) const {
@@ -75,6 +119,26 @@ public:
     const json& Object(const json& v, const std::string& field) const {
         if (!v.is_object()) Fail(field, "expected an object");
         return v;
+    }
+
+    // An object whose keys must all be known: a misspelt key would
+    // otherwise be dropped without a word and its default used.
+    const json& Object(const json& v, const std::string& field, std::initializer_list<const char*> known) const {
+        Object(v, field);
+        std::vector<std::string> unknown;
+        for (const auto& [key, value] : v.items())
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
+                unknown.push_back(key);
+        if (unknown.empty()) return v;
+        std::string problem = unknown.size() == 1 ? "unknown key " : "unknown keys ";
+        for (size_t i = 0; i < unknown.size() && i < 5; ++i) {
+            const char* nearest = *std::min_element(known.begin(), known.end(), [&](const char* a, const char* b) {
+                return EditDistance(unknown[i], a) < EditDistance(unknown[i], b);
+            });
+            problem += (i ? ", " : "") + QuotedKey(unknown[i]) + " (nearest known: \"" + nearest + "\")";
+        }
+        if (unknown.size() > 5) problem += " and " + std::to_string(unknown.size() - 5) + " more";
+        Fail(Join(field, ShownKey(unknown[0])), problem);
     }
 
     Vec3 Vector3(const json& v, const std::string& field) const {
@@ -132,13 +196,11 @@ public:
     }
 
     int Layer(const json& v, const std::string& field) const {
-        const int l = Integer(v, field);
-        if (l < 0 || l > 31) Fail(field, "layers run from 0 to 31");
-        return l;
+        return Integer(v, field, 0, 31, "layers run from 0 to 31");
     }
 
     LevelBox Box(const json& v, const std::string& field, const Color& themeColour) const {
-        Object(v, field);
+        Object(v, field, {"center", "size", "rotation", "color", "layer"});
         LevelBox b;
         b.center = Vector3(Require(v, field, "center"), Join(field, "center"));
         b.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
@@ -149,7 +211,7 @@ public:
     }
 
     LevelPoint Spawn(const json& v, const std::string& field) const {
-        Object(v, field);
+        Object(v, field, {"position", "yaw"});
         LevelPoint p;
         p.position = Point(Require(v, field, "position"), Join(field, "position"));
         if (v.contains("yaw")) p.yaw = Number(v["yaw"], Join(field, "yaw"));
@@ -157,7 +219,7 @@ public:
     }
 
     LevelDoor Door(const json& v, const std::string& field) const {
-        Object(v, field);
+        Object(v, field, {"position", "size", "yaw"});
         LevelDoor d;
         d.center = Point(Require(v, field, "position"), Join(field, "position"));
         d.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
@@ -182,6 +244,87 @@ private:
     std::string file_;
 };
 
+// How far past the floor's edge a level may place things (walls on its rim,
+// scenery just outside), and how far above or below the floor, in units of
+// the arena's longer side. Anything further is a typo, and would stretch the
+// navigation mesh and the physics world to reach it.
+constexpr float kArenaMargin = 5.f;
+constexpr float kFloorCentreReach = 60.f;
+constexpr float kMaxDecorationScale = 10.f;
+
+class Arena {
+public:
+    Arena(const Reader& r, const LevelBox& floor) : r_(r) {
+        const float side = std::max(floor.size.x, floor.size.z);
+        lo_ = floor.center - floor.size * 0.5f - Vec3(kArenaMargin, 0.f, kArenaMargin);
+        hi_ = floor.center + floor.size * 0.5f + Vec3(kArenaMargin, 0.f, kArenaMargin);
+        lo_.y = floor.center.y - side;
+        hi_.y = floor.center.y + side;
+        char text[160];
+        std::snprintf(text, sizeof text, "x %.1f to %.1f, y %.1f to %.1f, z %.1f to %.1f", lo_.x, hi_.x, lo_.y, hi_.y,
+                      lo_.z, hi_.z);
+        range_ = text;
+    }
+
+    void Point(const Vec3& p, const std::string& field) const {
+        if (!Inside(p, Vec3(0.f))) r_.Fail(field, "lies outside the arena (" + range_ + ")");
+    }
+
+    // A box turned by Euler degrees: its centre and every corner inside.
+    void Box(const Vec3& centre, const Vec3& size, const Vec3& rotation, const std::string& field,
+             const char* centreKey = "center") const {
+        Point(centre, Reader::Join(field, centreKey));
+        const glm::mat3 m = glm::mat3_cast(Euler(rotation));
+        Vec3 half(0.f);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row) half[row] += std::fabs(m[col][row]) * size[col] * 0.5f;
+        if (!Inside(centre, half)) r_.Fail(Reader::Join(field, "size"), "reaches outside the arena (" + range_ + ")");
+    }
+
+private:
+    bool Inside(const Vec3& c, const Vec3& half) const {
+        for (int i = 0; i < 3; ++i)
+            if (c[i] - half[i] < lo_[i] || c[i] + half[i] > hi_[i]) return false;
+        return true;
+    }
+
+    const Reader& r_;
+    Vec3 lo_, hi_;
+    std::string range_;
+};
+
+void CheckInsideArena(const Reader& r, const LevelData& d) {
+    const Arena arena(r, d.floor);
+    auto each = [](const auto& list, const char* key, auto&& check) {
+        for (size_t i = 0; i < list.size(); ++i) check(list[i], Reader::Index(key, i));
+    };
+    auto box = [&](const LevelBox& b, const std::string& f) { arena.Box(b.center, b.size, b.rotation, f); };
+    auto door = [&](const LevelDoor& b, const std::string& f) {
+        arena.Box(b.center, b.size, Vec3(0.f, b.yaw, 0.f), f, "position");
+    };
+    auto point = [&](const Vec3& p, const std::string& f) { arena.Point(p, f); };
+    auto spawn = [&](const LevelPoint& p, const std::string& f) { arena.Point(p.position, Reader::Join(f, "position")); };
+    box(d.floor, "floor");
+    each(d.walls, "walls", box);
+    each(d.obstacles, "obstacles", box);
+    spawn(d.seekerSpawn, "seekerSpawn");
+    each(d.hiderSpawns, "hiderSpawns", spawn);
+    each(d.areaPoints, "areaPoints", point);
+    each(d.propPoints, "propPoints", point);
+    each(d.coins, "coins", point);
+    each(d.doors, "doors", door);
+    each(d.timingDoors, "timingDoors", door);
+    each(d.transferGates, "transferGates", [&](const LevelGatePair& g, const std::string& f) {
+        spawn(g.a, Reader::Join(f, "a"));
+        spawn(g.b, Reader::Join(f, "b"));
+    });
+    each(d.mucus, "mucus", [&](const LevelZone& z, const std::string& f) {
+        arena.Box(z.center, Vec3(z.size.x, 0.f, z.size.y), Vec3(0.f), f, "position");
+    });
+    each(d.decorations, "decorations",
+         [&](const LevelDecoration& dec, const std::string& f) { arena.Point(dec.position, Reader::Join(f, "position")); });
+}
+
 }  // namespace
 
 LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
@@ -195,6 +338,9 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         r.Fail("", msg.str());
     }
     if (!level.is_object()) r.Fail("", "expected a JSON object at the top");
+    r.Object(level, "", {"name", "bonus", "theme", "floor", "walls", "obstacles", "seekerSpawn", "hiderSpawns",
+                         "areaPoints", "propPoints", "coins", "doors", "timingDoors", "transferGates", "mucus",
+                         "decorations", "camera"});
 
     LevelData d;
     d.file = fileName;
@@ -202,7 +348,8 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     if (d.name.rfind("Level", 0) != 0) r.Fail("name", "expected \"Level\" followed by a number");
     d.bonus = level.contains("bonus") ? r.Bool(level["bonus"], "bonus") : d.name == "Level0";
 
-    const json& theme = r.Object(r.Require(level, "", "theme"), "theme");
+    const json& theme =
+        r.Object(r.Require(level, "", "theme"), "theme", {"name", "floor", "wall", "obstacle", "sky", "accent"});
     d.theme.name = r.String(r.Require(theme, "theme", "name"), "theme.name");
     d.theme.floor = r.Colour(r.Require(theme, "theme", "floor"), "theme.floor");
     d.theme.wall = r.Colour(r.Require(theme, "theme", "wall"), "theme.wall");
@@ -213,6 +360,9 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     d.floor = r.Box(r.Require(level, "", "floor"), "floor", d.theme.floor);
     const float arena = std::max(d.floor.size.x, d.floor.size.z);
     if (arena < 8.f || arena > 60.f) r.Fail("floor.size", "an arena runs from 8 to 60 units a side");
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(d.floor.center[i]) > kFloorCentreReach)
+            r.Fail(Reader::Index("floor.center", static_cast<size_t>(i)), "the floor lies within 60 units of the origin");
 
     d.walls = r.List<LevelBox>(level, "walls", true,
                                [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.wall); });
@@ -230,14 +380,14 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     d.timingDoors = r.List<LevelDoor>(level, "timingDoors", false,
                                       [&](const json& v, const std::string& f) { return r.Door(v, f); });
     d.transferGates = r.List<LevelGatePair>(level, "transferGates", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
+        r.Object(v, f, {"a", "b"});
         LevelGatePair g;
         g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
         g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
         return g;
     });
     d.mucus = r.List<LevelZone>(level, "mucus", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
+        r.Object(v, f, {"position", "size"});
         LevelZone z;
         z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
         z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
@@ -245,7 +395,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         return z;
     });
     d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
+        r.Object(v, f, {"kind", "position", "yaw", "scale", "color", "spin"});
         LevelDecoration dec;
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
         const auto& kinds = DecorationKinds();
@@ -255,7 +405,8 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
         if (v.contains("scale")) {
             dec.scale = r.Number(v["scale"], Reader::Join(f, "scale"));
-            if (dec.scale <= 0.f) r.Fail(Reader::Join(f, "scale"), "scale must be above 0");
+            if (dec.scale <= 0.f || dec.scale > kMaxDecorationScale)
+                r.Fail(Reader::Join(f, "scale"), "scale runs from above 0 to 10");
         }
         if (v.contains("color")) {
             dec.color = r.Colour(v["color"], Reader::Join(f, "color"));
@@ -266,7 +417,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     });
 
     if (level.contains("camera")) {
-        const json& cam = r.Object(level["camera"], "camera");
+        const json& cam = r.Object(level["camera"], "camera", {"rotation", "fieldOfView"});
         if (cam.contains("rotation")) d.cameraRotation = r.Rotation(cam["rotation"], "camera.rotation");
         if (cam.contains("fieldOfView")) {
             d.cameraFieldOfView = r.Number(cam["fieldOfView"], "camera.fieldOfView");
@@ -290,6 +441,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         if (Distance(g.a.position, g.b.position) < 1.f)
             r.Fail(Reader::Index("transferGates", i), "the two gates of a pair must stand apart");
     }
+    CheckInsideArena(r, d);
     return d;
 }
 
