@@ -127,9 +127,9 @@ public:
     const json& Object(const json& v, const std::string& field, std::initializer_list<const char*> known) const {
         Object(v, field);
         std::vector<std::string> unknown;
-        for (const auto& [key, value] : v.items())
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
-                unknown.push_back(key);
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+                unknown.push_back(it.key());
         if (unknown.empty()) return v;
         std::string problem = unknown.size() == 1 ? "unknown key " : "unknown keys ";
         for (size_t i = 0; i < unknown.size() && i < 5; ++i) {
@@ -401,7 +401,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
         const auto& kinds = DecorationKinds();
         if (std::find(kinds.begin(), kinds.end(), dec.kind) == kinds.end())
-            r.Fail(Reader::Join(f, "kind"), "unknown decoration \"" + dec.kind + "\"");
+            r.Fail(Reader::Join(f, "kind"), "unknown decoration " + QuotedKey(dec.kind));
         dec.position = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
         if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
         if (v.contains("scale")) {
@@ -456,7 +456,7 @@ LevelData LoadLevelFile(const std::string& path) {
     // The scene is registered under the file's name; a level that calls
     // itself something else is a copy-paste slip.
     const std::string stem = file.substr(0, file.rfind('.'));
-    if (d.name != stem) throw LevelError(file, "name", "\"" + d.name + "\" does not match the file name");
+    if (d.name != stem) throw LevelError(file, "name", QuotedKey(d.name) + " does not match the file name");
     return d;
 }
 
