@@ -337,6 +337,9 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         std::ostringstream msg;
         msg << "not valid JSON (at byte " << e.byte << ")";
         r.Fail("", msg.str());
+    } catch (const json::exception&) {
+        // A number too large for a double is reported apart from syntax.
+        r.Fail("", "not valid JSON (a number out of range)");
     }
     if (!level.is_object()) r.Fail("", "expected a JSON object at the top");
     r.Object(level, "", {"name", "bonus", "theme", "floor", "walls", "obstacles", "seekerSpawn", "hiderSpawns",

@@ -245,9 +245,12 @@ bool Prefs::OpenFile(const std::string& path, std::string& why) {
     }
     path_ = path;
     sqlite3_busy_timeout(db_, 5000);
-    // A damaged or foreign file fails one of these checks before anything is written.
+    // A damaged or foreign file fails one of these checks before anything is
+    // written. The full check, not the quick one: it also finds keys out of
+    // order, where a write would land beside the old row and be lost on the
+    // next start. The store is small, so it costs next to nothing.
     std::string check;
-    if (!QueryText(db_, "PRAGMA quick_check", check, why)) return Failed();
+    if (!QueryText(db_, "PRAGMA integrity_check(1)", check, why)) return Failed();
     if (check != "ok") {
         why = "damaged: " + check;
         unreadable_ = true;

@@ -69,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vt::TextLayout layout = r.Layout(text, style);
     Require(layout.width <= vt::kMaxTextBitmapSide + 64 && layout.height <= vt::kMaxTextBitmapSide + 64,
             "layout past the bound", std::to_string(layout.width) + "x" + std::to_string(layout.height));
+    // A cut line keeps at least one character and the ellipsis, however
+    // narrow its box.
     if (style.clipWidth > 0)
-        for (int w : layout.lineWidths) Require(w <= style.clipWidth + 64, "line past its clip width", std::to_string(w));
+        for (int w : layout.lineWidths)
+            Require(w <= style.clipWidth + 3 * style.pixelSize, "line past its clip width", std::to_string(w));
     // Drawing is the costly part: small texts only, so a run tries many.
     if (text.size() <= 256) {
         const auto bmp = r.Render(text, style);

@@ -158,7 +158,7 @@ TEST(LevelData, UnknownKeysAreAllNamedShortAndEscaped) {
 }
 
 TEST(LevelData, NotJsonAndNotAnObjectAreRefused) {
-    for (const char* text : {"", "{", "[1, 2]", "\"Level1\"", "{\"name\": \"Level1\",}"}) {
+    for (const char* text : {"", "{", "[1, 2]", "\"Level1\"", "{\"name\": \"Level1\",}", "{\"name\": 1e400}"}) {
         try {
             ParseLevel(text, "LevelX.json");
             ADD_FAILURE() << "accepted: " << text;

@@ -283,6 +283,21 @@ TEST(Prefs, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
                                     "CREATE TABLE other(x);");
          },
          "without its prefs table"},
+        {"a store of ours with its keys out of order",
+         [](const std::string& p) {
+             // Sound pages, checksums and all, but a key changed in place: a
+             // write would miss the old row and be lost on the next start.
+             {
+                 Prefs s(p);
+                 s.SetInt("money", 1);
+                 s.SetString("playerName", "Ann");
+                 s.SetFloat("rescueTime", 2.5f);
+             }
+             std::string bytes = ReadAll(p);
+             bytes.replace(bytes.find("money"), 5, "zoney");
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
