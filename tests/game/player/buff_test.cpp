@@ -1,0 +1,101 @@
+// The buff bar: its names by language, the countdown that waits for the
+// catch phase, and hiding when the buff or the match ends.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/ui.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/profile.h"
+#include "game/player/Buff.h"
+
+namespace vt {
+namespace {
+
+TEST(BuffBarNames, EachBuffInEachLanguageAndEnglishForAnyOtherNumber) {
+    struct Case {
+        int buff, language;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, "移速加快"},      {0, 1, "Speed Up"},       {0, 2, "إسراع مفرط"},    {0, 3, "तेज करो"},
+        {1, 0, "视野增大"},      {1, 1, "Vision Up"},      {1, 2, "رؤية"},          {1, 3, "बड़ी दृष्टि"},
+        {2, 0, "穿墙抓捕"},      {2, 1, "Penetratable"},   {2, 2, "قابل للاختراق"}, {2, 3, "दीवार के आरपार"},
+        {3, 0, "无敌"},          {3, 1, "Invincible"},     {3, 2, "لا يقهر"},       {3, 3, "अजेय"},
+        {4, 0, "反抓捕"},        {4, 1, "Reboundable"},    {4, 2, "هجوم مضاد"},     {4, 3, "रिबाउंडेबल"},
+        {4, 7, "Reboundable"},   {0, -1, "Speed Up"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Buff::BuffName(c.buff, c.language), c.name) << c.buff << "/" << c.language;
+    EXPECT_EQ(Buff::BuffName(5, 1), "");
+}
+
+class BuffBar : public ::testing::Test {
+protected:
+    Engine e;
+    Buff* bar = nullptr;
+    GameObject* sliderObj = nullptr;
+    Image* back = nullptr;
+    Image* fill = nullptr;
+    Text* left = nullptr;
+    GameCountdown* clock = nullptr;
+
+    void Build(const char* role) {
+        Prefs::Of(e).SetString(profile::kPlayerIdentity, role);
+        e.BeginBuild();
+        GameObject* canvas = e.CreateObject(profile::kGameCanvas);
+        sliderObj = CreateUiObject(e, "BuffSlider", canvas);
+        sliderObj->AddComponent<Slider>();
+        back = CreateUiObject(e, "Background", sliderObj)->AddComponent<Image>();
+        fill = CreateUiObject(e, "Fill", sliderObj)->AddComponent<Image>();
+        left = CreateUiObject(e, "Time", sliderObj)->AddComponent<Text>();
+        GameObject* clockObj = e.CreateObject(profile::kGameCountdown);
+        clock = clockObj->AddComponent<GameCountdown>();
+        clockObj->SetActive(false);  // only its match-over flag matters here
+        bar = canvas->AddComponent<Buff>();
+        bar->buffSlider = sliderObj->ref();
+        bar->background = back->gameObject().ref();
+        bar->fill = fill->gameObject().ref();
+        bar->timeText = Ref<Text>(left);
+        bar->gameCountdown = clock->ref<GameCountdown>();
+        sliderObj->SetActive(false);
+        e.EndBuild();
+    }
+    void Run(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60.f + 0.5f); i < n; ++i) e.Frame(1.f / 60.f);
+    }
+};
+
+TEST_F(BuffBar, HiderBarRunsAtOnceAndHidesWhenUsedUp) {
+    Build(profile::kHider);
+    Run(0.1f);
+    bar->BuffStart(10.f, 3);
+    EXPECT_TRUE(sliderObj->activeSelf());
+    EXPECT_EQ(back->icon, "invincible");
+    EXPECT_EQ(fill->icon, "invincible");
+    EXPECT_FLOAT_EQ(sliderObj->GetComponent<Slider>()->maxValue(), 10.f);
+    Run(4.5f);
+    EXPECT_NEAR(bar->buffTime, 5.5f, 0.05f);
+    EXPECT_NEAR(fill->fillAmount, 0.55f, 0.01f);
+    EXPECT_EQ(left->text(), "6");  // whole seconds, rounded up
+    Run(5.6f);
+    EXPECT_FALSE(sliderObj->activeSelf());
+    EXPECT_EQ(bar->buffTime, 0.f);
+}
+
+TEST_F(BuffBar, SeekerBarWaitsForCatchingAndHidesAtTheMatchEnd) {
+    Build(profile::kSeeker);
+    Run(0.05f);
+    bar->BuffStart(5.f, 0);
+    Run(4.8f);
+    EXPECT_FLOAT_EQ(bar->buffTime, 5.f);  // still hiding: the starting buff waits full
+    Run(2.f);
+    EXPECT_NEAR(bar->buffTime, 3.2f, 0.1f);
+    EXPECT_TRUE(sliderObj->activeSelf());
+    clock->isGameEnd = true;
+    Run(0.05f);
+    EXPECT_FALSE(sliderObj->activeSelf());
+}
+
+}  // namespace
+}  // namespace vt
