@@ -6,10 +6,10 @@
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/player/Buff.h"
-#include "game/match/profile.h"
 #include "game/props/Prop.h"
 #include "game/props/Reclaim.h"
 #include "game/props/RotateSelf.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

@@ -17,7 +17,6 @@
 #include "game/match/GetNumManager.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
 #include "game/player/CameraFollow.h"
 #include "game/props/CreateProps.h"
@@ -25,6 +24,7 @@
 #include "game/props/PoolManage.h"
 #include "game/props/PropManage.h"
 #include "game/props/RotateSelf.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

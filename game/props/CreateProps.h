@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

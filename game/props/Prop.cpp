@@ -9,7 +9,7 @@
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/player/PlayerControler.h"
 #include "game/props/CreateProps.h"

@@ -2,7 +2,7 @@
 
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/player/PlayerControler.h"
 
 namespace vt::props {

@@ -12,7 +12,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/player/Buff.h"
 #include "game/props/CreateProps.h"
 #include "game/props/Prop.h"

@@ -7,7 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameCountdown.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/player/Buff.h"
 
 namespace vt {
