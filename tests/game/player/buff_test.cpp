@@ -8,7 +8,9 @@
 #include "engine/ui/ui.h"
 #include "game/match/GameCountdown.h"
 #include "game/shared/profile.h"
+#include "game/menu/Localization.h"
 #include "game/player/Buff.h"
+#include "player_fixture.h"
 
 namespace vt {
 namespace {
@@ -95,6 +97,69 @@ TEST_F(BuffBar, SeekerBarWaitsForCatchingAndHidesAtTheMatchEnd) {
     clock->isGameEnd = true;
     Run(0.05f);
     EXPECT_FALSE(sliderObj->activeSelf());
+}
+
+// The player's buffs drive the bar: the hider's starting buff runs 10 s on
+// it, a prop's 5 s, named in the language current when it starts.
+class PlayerBuffBar : public testing::PlayerFixture {
+protected:
+    Buff* bar = nullptr;
+    Text* name = nullptr;
+    void LoadWithBar(const char* role) {
+        Load(role);
+        GameObject* canvas = e.Find(profile::kGameCanvas);
+        GameObject* slider = CreateUiObject(e, "BuffSlider", canvas);
+        slider->AddComponent<Slider>();
+        name = CreateUiObject(e, "BuffText", slider)->AddComponent<Text>();
+        bar = canvas->AddComponent<Buff>();
+        bar->buffSlider = slider->ref();
+        bar->buffText = Ref<Text>(name);
+        slider->SetActive(false);
+    }
+};
+
+TEST_F(PlayerBuffBar, StartingBuffOfAHiderRunsTenSecondsNamedInTheCurrentLanguage) {
+    struct Case {
+        LanguageType language;
+        const char* key;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {LanguageType::English, profile::kBuffCounter, "Reboundable"},
+        {LanguageType::Chinese, profile::kBuffInvincible, "无敌"},
+        {LanguageType::Arabic, profile::kBuffSpeedUp, "إسراع مفرط"},
+        {LanguageType::Hindi, profile::kBuffCounter, "रिबाउंडेबल"},
+    };
+    e.CreateObject("Localization")->AddComponent<Localization>();
+    for (const Case& c : cases) {
+        Localization::instance->thisLanguageType = c.language;
+        Prefs::Of(e).SetString(profile::kBuff, c.key);
+        LoadWithBar("Hider");
+        Run(0.1f);
+        ASSERT_TRUE(bar->buffSlider->activeSelf()) << c.key;
+        EXPECT_EQ(name->text(), c.shown);
+        EXPECT_NEAR(bar->buffTime, 9.9f, 0.05f);
+        EXPECT_EQ(Prefs::Of(e).GetString(profile::kBuff), "");
+        Run(10.f);
+        EXPECT_FALSE(bar->buffSlider->activeSelf()) << c.key;
+        EXPECT_FALSE(pc->isBuffExist) << c.key;
+    }
+}
+
+TEST_F(PlayerBuffBar, APropBuffShowsFiveSecondsAndALostOneLeavesTheBarAlone) {
+    LoadWithBar("Seeker");
+    Run(5.2f);
+    pc->PlayerPenetrate();
+    EXPECT_TRUE(bar->buffSlider->activeSelf());
+    EXPECT_EQ(name->text(), "Penetratable");
+    EXPECT_FLOAT_EQ(bar->buffTime, 5.f);
+    Run(2.f);
+    pc->PlayerVisionUp();  // lost: the bar goes on with the running buff
+    EXPECT_EQ(name->text(), "Penetratable");
+    EXPECT_NEAR(bar->buffTime, 3.f, 0.05f);
+    Run(3.1f);
+    EXPECT_FALSE(bar->buffSlider->activeSelf());
+    EXPECT_FALSE(pc->isPenetrate);
 }
 
 }  // namespace

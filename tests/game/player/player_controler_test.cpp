@@ -208,7 +208,7 @@ TEST_F(PlayerBuffs, VisionBuffWidensConeAndScopeForFiveSeconds) {
     Run(5.2f);
     auto* cone = pc->coneOfSightPoint->GetComponent<ConeOfSight>();
     pc->PlayerVisionUp();
-    EXPECT_FLOAT_EQ(cone->MaxDistance, 4.f);
+    EXPECT_FLOAT_EQ(cone->MaxDistance, 2.5f * 16.f / 12.f);  // the range grows with the drawn fan
     EXPECT_FLOAT_EQ(pc->coneOfSight->transform().localScale().x, 16.f);
     EXPECT_FLOAT_EQ(pc->scope->transform().localScale().z, 16.f);
     Run(5.1f);
