@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/prefabs/parts.h"
+#include "content/ui/kit.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "game/player/Buff.h"
@@ -123,7 +124,7 @@ void RegisterPropPrefabs(Engine& engine) {
     engine.RegisterPrefab(profile::kPropPath, BuildProp);
 }
 
-Buff* BuildBuffBar(Engine& e, GameObject* root, int language) {
+Buff* BuildBuffBar(Engine& e, GameObject* root, LanguageType language) {
     GameObject* bar = UiBox(e, "BuffSlider", root, Vec2(0, 1), Vec2(0, 1), Vec2(520, 120), Vec2(30, -130));
     UiPanel(bar, Color(0.1f, 0.12f, 0.22f, 0.7f), 60, true)->raycastTarget = false;
     auto* slider = bar->AddComponent<Slider>();
@@ -139,9 +140,9 @@ Buff* BuildBuffBar(Engine& e, GameObject* root, int language) {
     fillImg->fillMethod = Image::FillMethod::Radial360;
     fillImg->raycastTarget = false;
     GameObject* name = UiBox(e, "BuffText", bar, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(290, 100), Vec2(126, 0));
-    Text* nameText = UiLabel(e, name, "", 46, Color::White(), language, true);
+    Text* nameText = UiLabel(e, name, "", 46, Color::White(), FontFor(language), true);
     GameObject* left = UiBox(e, "BuffTime", bar, Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(90, 100), Vec2(-14, 0));
-    Text* leftText = UiLabel(e, left, "", 54, HexColor(0xffe082), 1, true);
+    Text* leftText = UiLabel(e, left, "", 54, HexColor(0xffe082), FontFor(LanguageType::English), true);
     bar->SetActive(false);
 
     auto* buff = root->AddComponent<Buff>();

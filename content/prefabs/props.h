@@ -3,6 +3,7 @@
 // the coin a level scatters; and the buff bar that shows what a prop gave.
 
 #include "engine/core/engine.h"
+#include "game/menu/Localization.h"
 
 namespace vt {
 class Buff;
@@ -16,7 +17,7 @@ void RegisterPropPrefabs(Engine& engine);
 // The buff bar on the match canvas (below the catch bar): a round icon
 // that drains as a timer, the buff's name and the seconds left; hidden
 // until a buff starts. Returns its behaviour.
-Buff* BuildBuffBar(Engine& engine, GameObject* canvasRoot, int language);
+Buff* BuildBuffBar(Engine& engine, GameObject* canvasRoot, LanguageType language);
 
 // A coin pickup (tag "Coin", a trigger) at a floor point.
 GameObject* BuildCoin(Engine& engine, const Vec3& floorPoint);

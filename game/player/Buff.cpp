@@ -80,17 +80,4 @@ void Buff::Refresh() {
     }
 }
 
-std::string Buff::BuffName(int buffType, int language) {
-    static const char* const kNames[5][4] = {
-        {"移速加快", "Speed Up", "إسراع مفرط", "तेज करो"},
-        {"视野增大", "Vision Up", "رؤية", "बड़ी दृष्टि"},
-        {"穿墙抓捕", "Penetratable", "قابل للاختراق", "दीवार के आरपार"},
-        {"无敌", "Invincible", "لا يقهر", "अजेय"},
-        {"反抓捕", "Reboundable", "هجوم مضاد", "रिबाउंडेबल"},
-    };
-    if (buffType < 0 || buffType >= 5) return {};
-    const int column = (language == 0 || language == 2 || language == 3) ? language : 1;
-    return kNames[buffType][column];
-}
-
 }  // namespace vt

@@ -39,10 +39,6 @@ public:
     // Delayed: the seeker's catching begins.
     void StartCatch();
 
-    // A buff's name (buffType 0-4) in a language numbered as LanguageType;
-    // any number but 0, 2 and 3 reads English.
-    static std::string BuffName(int buffType, int language);
-
 private:
     void Show(bool on);
     void Refresh();

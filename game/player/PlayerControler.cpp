@@ -18,6 +18,7 @@
 #include "game/match/MoneyManage.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "game/player/Buff.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/PropEffects.h"
@@ -71,7 +72,7 @@ void PlayerControler::OnEnable() {
 
     if (GameObject* label = playerName.get()) {
         std::string shown = prefs.GetString(profile::kPlayerName);
-        if (shown.empty()) shown = Localization::Current() == LanguageType::Chinese ? "玩家" : "Player";
+        if (shown.empty()) shown = TextTable::Of(e).Get(TextId::PlayerName, Localization::Current());
         if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
         label->transform().SetParent(nullptr, true);
     }
@@ -430,7 +431,7 @@ void PlayerControler::ShowBuffBar(const char* key) {
     if (!bar || !effect || effect->icon < 0) return;
     bar->BuffStart(buffDuration, effect->icon);
     if (Text* t = bar->buffText.get())
-        t->SetText(Buff::BuffName(effect->icon, static_cast<int>(Localization::Current())));
+        t->SetText(std::string(TextTable::Of(engine()).Get(effect->name, Localization::Current())));
 }
 
 void PlayerControler::CancelPlayerSpeedUp() {

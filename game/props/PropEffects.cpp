@@ -15,18 +15,18 @@ using H = HiderAI;
 
 const std::array<PropEffect, 7>& Effects() {
     static const std::array<PropEffect, 7> table = {{
-        {profile::kBuffSpeedUp, true, true, Rule::None, 0, 5.f, "buff.speedUp", &P::PlayerSpeedUp, &S::SeekerSpeedUp,
+        {profile::kBuffSpeedUp, true, true, Rule::None, 0, 5.f, TextId::BuffSpeedUp, &P::PlayerSpeedUp, &S::SeekerSpeedUp,
          &H::HiderSpeedUp},
-        {profile::kBuffVisionUp, true, false, Rule::None, 1, 5.f, "buff.visionUp", &P::PlayerVisionUp,
+        {profile::kBuffVisionUp, true, false, Rule::None, 1, 5.f, TextId::BuffVisionUp, &P::PlayerVisionUp,
          &S::SeekerVisionUp, nullptr},
-        {profile::kBuffPenetrate, true, false, Rule::None, 2, 5.f, "buff.penetrate", &P::PlayerPenetrate,
+        {profile::kBuffPenetrate, true, false, Rule::None, 2, 5.f, TextId::BuffPenetrate, &P::PlayerPenetrate,
          &S::SeekerPenetrate, nullptr},
-        {profile::kBuffGoalDown, true, false, Rule::GoalDown, -1, 0.f, nullptr, nullptr, nullptr, nullptr},
-        {profile::kBuffInvincible, false, true, Rule::None, 3, 5.f, "buff.invincible", &P::PlayerInvincible, nullptr,
+        {profile::kBuffGoalDown, true, false, Rule::GoalDown, -1, 0.f, TextId::Count, nullptr, nullptr, nullptr},
+        {profile::kBuffInvincible, false, true, Rule::None, 3, 5.f, TextId::BuffInvincible, &P::PlayerInvincible, nullptr,
          &H::HiderInvincible},
-        {profile::kBuffCounter, false, true, Rule::None, 4, 5.f, "buff.counter", &P::PlayerCounter, nullptr,
+        {profile::kBuffCounter, false, true, Rule::None, 4, 5.f, TextId::BuffCounter, &P::PlayerCounter, nullptr,
          &H::HiderCounter},
-        {profile::kBuffRescueTimeDown, false, true, Rule::RescueTimeDown, -1, 0.f, nullptr, nullptr, nullptr, nullptr},
+        {profile::kBuffRescueTimeDown, false, true, Rule::RescueTimeDown, -1, 0.f, TextId::Count, nullptr, nullptr, nullptr},
     }};
     return table;
 }

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/menu/TextTable.h"
+
 namespace vt {
 
 class PlayerControler;
@@ -30,7 +32,7 @@ struct PropEffect {
     Rule rule;              // None for the five buffs
     int icon;               // buff-bar icon index, -1 for a rule change
     float duration;         // seconds a buff from a prop lasts; 0 for a rule change
-    const char* nameId;     // text-table id of the buff's name, nullptr for a rule change
+    TextId name;            // the buff's name in the text table; Count for a rule change
     void (PlayerControler::*player)();  // the player's operation (either role), or null
     void (SeekerAI::*seeker)();         // the AI seeker's operation, or null
     void (HiderAI::*hider)();           // the AI hider's operation, or null

@@ -108,7 +108,7 @@ protected:
         content::RegisterContent(*engine);
     }
     MatchReport Play(int level, bool seeker, uint64_t seed, bool botAuto = true) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = level;
         s.seeker = seeker;
         s.seed = seed;
@@ -131,7 +131,7 @@ TEST_F(SimulatedMatches, AWholeMatchEndsAndReplaysTheSameFromItsSeed) {
 }
 
 TEST_F(SimulatedMatches, TheSeekerAutopilotCatchesHiders) {
-    int catches = 0, coins = 0;
+    int catches = 0;
     for (uint64_t seed = 1; seed <= 4; ++seed) {
         const MatchReport r = Play(Level(seed), true, seed);
         SCOPED_TRACE(ReportJson(r));
@@ -140,7 +140,6 @@ TEST_F(SimulatedMatches, TheSeekerAutopilotCatchesHiders) {
         if (r.outcome == "win") {
             EXPECT_GE(r.coins, 50 * r.catchGoal);
         }
-        coins += r.coins;
     }
     EXPECT_GT(catches, 0);
 }
@@ -174,7 +173,7 @@ TEST_F(SimulatedMatches, BothSidesPickUpPropsInEveryLevel) {
 
 TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
     for (bool seeker : {true, false}) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = Level(2);
         s.seeker = seeker;
         s.seed = 5;

@@ -10,26 +10,39 @@
 #include "game/shared/profile.h"
 #include "game/menu/Localization.h"
 #include "game/player/Buff.h"
+#include "game/props/PropEffects.h"
+#include "content/texts/text_table.h"
 #include "player_fixture.h"
 
 namespace vt {
 namespace {
 
+// Each buff's row names it through the text table, English for a language
+// number outside the four.
 TEST(BuffBarNames, EachBuffInEachLanguageAndEnglishForAnyOtherNumber) {
     struct Case {
-        int buff, language;
+        const char* key;
+        int language;
         const char* name;
     };
     const Case cases[] = {
-        {0, 0, "移速加快"},      {0, 1, "Speed Up"},       {0, 2, "إسراع مفرط"},    {0, 3, "तेज करो"},
-        {1, 0, "视野增大"},      {1, 1, "Vision Up"},      {1, 2, "رؤية"},          {1, 3, "बड़ी दृष्टि"},
-        {2, 0, "穿墙抓捕"},      {2, 1, "Penetratable"},   {2, 2, "قابل للاختراق"}, {2, 3, "दीवार के आरपार"},
-        {3, 0, "无敌"},          {3, 1, "Invincible"},     {3, 2, "لا يقهر"},       {3, 3, "अजेय"},
-        {4, 0, "反抓捕"},        {4, 1, "Reboundable"},    {4, 2, "هجوم مضاد"},     {4, 3, "रिबाउंडेबल"},
-        {4, 7, "Reboundable"},   {0, -1, "Speed Up"},
+        {"speedUp", 0, "移速加快"},        {"speedUp", 1, "Speed Up"},         {"speedUp", 2, "إسراع مفرط"},
+        {"speedUp", 3, "तेज करो"},         {"visionUp", 0, "视野增大"},        {"visionUp", 1, "Vision Up"},
+        {"visionUp", 2, "رؤية"},           {"visionUp", 3, "बड़ी दृष्टि"},      {"penetrate", 0, "穿墙抓捕"},
+        {"penetrate", 1, "Penetratable"},  {"penetrate", 2, "قابل للاختراق"},  {"penetrate", 3, "दीवार के आरपार"},
+        {"invincible", 0, "无敌"},         {"invincible", 1, "Invincible"},    {"invincible", 2, "لا يقهر"},
+        {"invincible", 3, "अजेय"},         {"counter", 0, "反抓捕"},           {"counter", 1, "Reboundable"},
+        {"counter", 2, "هجوم مضاد"},       {"counter", 3, "रिबाउंडेबल"},       {"counter", 7, "Reboundable"},
+        {"speedUp", -1, "Speed Up"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Buff::BuffName(c.buff, c.language), c.name) << c.buff << "/" << c.language;
-    EXPECT_EQ(Buff::BuffName(5, 1), "");
+    Engine e;
+    content::InstallTexts(e);
+    for (const Case& c : cases) {
+        const props::PropEffect* effect = props::FindEffect(c.key);
+        ASSERT_NE(effect, nullptr) << c.key;
+        EXPECT_EQ(TextTable::Of(e).Get(effect->name, static_cast<LanguageType>(c.language)), c.name)
+            << c.key << "/" << c.language;
+    }
 }
 
 class BuffBar : public ::testing::Test {
