@@ -141,6 +141,10 @@ Buff* BuildBuffBar(Engine& e, GameObject* root, LanguageType language) {
     fillImg->raycastTarget = false;
     GameObject* name = UiBox(e, "BuffText", bar, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(290, 100), Vec2(126, 0));
     Text* nameText = UiLabel(e, name, "", 46, Color::White(), FontFor(language), true);
+    // One line: a long name ("Penetratable") shrinks rather than breaking mid-word.
+    nameText->wrap = false;
+    nameText->bestFit = true;
+    nameText->bestFitMinSize = 26;
     GameObject* left = UiBox(e, "BuffTime", bar, Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(90, 100), Vec2(-14, 0));
     Text* leftText = UiLabel(e, left, "", 54, HexColor(0xffe082), FontFor(LanguageType::English), true);
     bar->SetActive(false);

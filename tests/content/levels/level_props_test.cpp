@@ -12,6 +12,10 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
+#include "engine/ui/ui.h"
+#include "game/match/GameScene.h"
+#include "game/menu/TextTable.h"
+#include "game/props/PoolManage.h"
 #include "game/shared/profile.h"
 #include "game/player/Buff.h"
 #include "game/props/CreateProps.h"
@@ -44,6 +48,70 @@ TEST(LevelProps, EveryPropPointHasASpawnerAndTheLevelItsTablesAndBuffBar) {
         EXPECT_EQ(prop->tag(), profile::kTagProp);
         ASSERT_NE(prop->GetComponent<Prop>(), nullptr);
         EXPECT_TRUE(prop->GetComponent<SphereCollider>()->isTrigger);
+    }
+}
+
+// The two rule props in a built level, taken by the player: the tip shows
+// in the current language for a second, the catch bar changes its picture
+// for the lowered goal, the rescue time is stored; the next level is fresh.
+TEST(LevelProps, RulePropsShowTheirTipAndTheLoweredGoalOnTheCatchBar) {
+    struct Case {
+        const char* role;
+        const char* key;
+        TextId tip;
+    };
+    for (const Case& c : {Case{profile::kSeeker, "goalDown", TextId::CatchGoalTip},
+                          Case{profile::kHider, "rescueTimeDown", TextId::RescueTimeTip}}) {
+        Engine engine;
+        engine.random().Seed(3);
+        engine.EmplaceModule<PhysicsWorld>(engine);
+        engine.EmplaceModule<NavWorld>(engine);
+        Prefs& prefs = Prefs::Of(engine);
+        prefs.SetString(profile::kPlayerIdentity, c.role);
+        content::RegisterContent(engine);
+        engine.LoadScene("Level1");
+        auto run = [&](float seconds) {
+            for (int i = 0, n = static_cast<int>(seconds * 60.f + 0.5f); i < n; ++i) engine.Frame(1.f / 60.f);
+        };
+        run(0.2f);
+        auto* gs = engine.Find(profile::kGameCanvas)->GetComponent<GameScene>();
+        auto* manage = engine.Find(profile::kMainCamera)->GetComponent<PropManage>();
+        GameObject* tip = (c.tip == TextId::CatchGoalTip ? gs->catchGoalTip : gs->rescueTimeTip).get();
+        ASSERT_NE(tip, nullptr);
+        Image* back = gs->catchBackground->GetComponent<Image>();
+        const auto pictureBefore = back->texture;
+        const int goal = gs->catchGoal;
+        manage->SeekerProps = manage->HiderProps = {c.key};
+
+        GameObject* player = engine.Find(profile::kPlayer);
+        CreateProps* point = engine.FindObjectsOfType<CreateProps>().front();
+        GameObject* prop = PoolManage::instance->GetObj(profile::kPropPath);
+        prop->transform().SetParent(&point->transform(), false);
+        prop->transform().SetPosition(player->transform().position());
+        run(0.1f);
+        ASSERT_FALSE(prop->activeSelf()) << c.key;
+        EXPECT_TRUE(tip->activeSelf()) << c.key;
+        EXPECT_EQ(tip->GetComponentInChildren<Text>()->text(),
+                  TextTable::Of(engine).Get(c.tip, Localization::Current())) << c.key;
+        if (c.tip == TextId::CatchGoalTip) {
+            EXPECT_EQ(gs->catchGoal, goal - 1);
+            EXPECT_EQ(back->texture, gs->catchBackgroundImg1);
+            EXPECT_NE(back->texture, pictureBefore);
+        } else {
+            EXPECT_EQ(gs->catchGoal, goal);
+            EXPECT_EQ(back->texture, pictureBefore);
+            EXPECT_FLOAT_EQ(prefs.GetFloat(profile::kRescueTime), 1.5f);
+        }
+        run(1.1f);
+        EXPECT_FALSE(tip->activeSelf()) << c.key;
+
+        engine.LoadScene("Level1");
+        run(0.1f);
+        EXPECT_FLOAT_EQ(prefs.GetFloat(profile::kRescueTime), 2.f) << c.key;
+        EXPECT_EQ(engine.Find(profile::kMainCamera)->GetComponent<PropManage>()->Table(
+                      c.tip == TextId::CatchGoalTip ? props::Side::Seeker : props::Side::Hider),
+                  props::InitialTable(c.tip == TextId::CatchGoalTip ? props::Side::Seeker : props::Side::Hider))
+            << c.key;
     }
 }
 
