@@ -1,5 +1,8 @@
 #include "game/props/Prop.h"
 
+#include <algorithm>
+#include <array>
+#include <type_traits>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -27,10 +30,9 @@ T* FindOn(Engine& e, const char* name) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
-// Every effect's icon, shown in turn on a waiting prop: it may hold any of them.
-constexpr const char* kWaitingIcons[] = {profile::kBuffSpeedUp,   profile::kBuffVisionUp, profile::kBuffPenetrate,
-                                         profile::kBuffGoalDown,  profile::kBuffInvincible, profile::kBuffCounter,
-                                         profile::kBuffRescueTimeDown};
+bool Holds(const std::vector<std::string>& table, const char* key) {
+    return std::find(table.begin(), table.end(), key) != table.end();
+}
 
 }  // namespace
 
@@ -54,12 +56,24 @@ void Prop::Update() {
         p.y = restY_ + floatHeight * std::sin(age_ * floatSpeed);
         g->transform().SetLocalPosition(p);
     }
-    const int n = static_cast<int>(std::size(kWaitingIcons));
-    const int index = iconInterval > 0.f ? static_cast<int>(age_ / iconInterval) % n : 0;
-    if (index != iconIndex_) {
-        iconIndex_ = index;
-        ShowIcon(kWaitingIcons[index]);
+    const int step = iconInterval > 0.f ? static_cast<int>(age_ / iconInterval) : 0;
+    if (step != iconIndex_) {
+        iconIndex_ = step;
+        ShowIcon(WaitingIcon(step));
     }
+}
+
+// The icons shown in turn on a waiting prop are the effects it may still
+// hold: whatever either side's live table has, so a rule change that is
+// used up for the level no longer shows.
+const char* Prop::WaitingIcon(int step) {
+    if (!manage_) manage_ = FindOn<PropManage>(engine(), profile::kMainCamera);
+    const PropManage* manage = manage_.get();
+    std::array<const char*, std::tuple_size_v<std::decay_t<decltype(props::Effects())>>> keys{};
+    int n = 0;
+    for (const props::PropEffect& e : props::Effects())
+        if (!manage || Holds(manage->SeekerProps, e.key) || Holds(manage->HiderProps, e.key)) keys[n++] = e.key;
+    return n > 0 ? keys[step % n] : nullptr;
 }
 
 void Prop::OnTriggerEnter(Collider& other) {
@@ -165,6 +179,7 @@ void Prop::Pop(GameObject& toucher, const std::string& key) {
 }
 
 void Prop::ShowIcon(const char* id) {
+    if (!id) return;
     GameObject* card = iconCard.get();
     auto* r = card ? card->GetComponent<MeshRenderer>() : nullptr;
     if (Material* m = r ? r->material() : nullptr) m->mainTexture = ProceduralIcon(id);

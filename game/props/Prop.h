@@ -45,12 +45,14 @@ private:
     void Grant(const std::string& key, GameObject& toucher, bool byPlayer, PropManage& manage);
     bool ApplyBuff(const props::PropEffect& effect, GameObject& toucher, bool byPlayer);
     void Pop(GameObject& toucher, const std::string& key);
+    const char* WaitingIcon(int step);
     void ShowIcon(const char* id);
 
     bool taken_ = false;  // this standing has been used: a second touch in the step is ignored
     float restY_ = 0.f;
     float age_ = 0.f;     // seconds since this standing began
-    int iconIndex_ = -1;
+    int iconIndex_ = -1;  // the icon step last shown
+    Ref<PropManage> manage_;
 };
 
 }  // namespace vt

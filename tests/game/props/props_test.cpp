@@ -212,6 +212,34 @@ TEST(PropRules, GoalDownAndRescueTimeDownHappenOncePerLevel) {
     EXPECT_EQ(s.manage->granted["rescueTimeDown"], 1);
 }
 
+// A waiting prop shows in turn the icons of what it may still hold: every
+// effect at first, no longer the rule changes once they are used up.
+TEST(PropLook, WaitingIconsFollowTheLiveTables) {
+    PropScene s;
+    s.Floor(20);
+    GameObject* prop = s.PropAt(Vec3(5, 0.45f, 5));
+    s.engine.BeginBuild();
+    GameObject* card = s.engine.CreateObject("Icon");
+    card->transform().SetParent(&prop->transform(), false);
+    auto* r = card->AddComponent<MeshRenderer>(Mesh::Quad(Vec2(1)), std::make_shared<Material>(Color::White()));
+    s.engine.EndBuild();
+    auto* behaviour = prop->GetComponent<Prop>();
+    behaviour->iconCard = card->ref();
+    auto shown = [&](float seconds) {
+        std::set<std::string> ids;
+        for (int i = 0, n = static_cast<int>(seconds * 60.f); i < n; ++i) {
+            s.engine.Frame(1.f / 60.f);
+            for (const props::PropEffect& e : props::Effects())
+                if (r->material()->mainTexture == ProceduralIcon(e.key)) ids.insert(e.key);
+        }
+        return ids;
+    };
+    EXPECT_EQ(shown(4.f).size(), props::Effects().size());
+    s.manage->ReplaceSeekerProps();
+    s.manage->ReplaceHiderProps();
+    EXPECT_EQ(shown(4.f), (std::set<std::string>{"speedUp", "visionUp", "penetrate", "invincible", "counter"}));
+}
+
 TEST(PropRules, TheInitialTablesAndTheGoalNeverFallingToNothing) {
     PropScene s;
     s.Floor(20);
