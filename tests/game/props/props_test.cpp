@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/prefs/prefs.h"
+#include "game/menu/AudioManage.h"
 #include "game/props/StartBuff.h"
 #include "prop_scene.h"
 
@@ -210,6 +212,37 @@ TEST(PropRules, GoalDownAndRescueTimeDownHappenOncePerLevel) {
     EXPECT_EQ(Prefs::Of(s.engine).GetFloat(profile::kRescueTime), 1.f);
     EXPECT_EQ(s.manage->granted["goalDown"], 1);
     EXPECT_EQ(s.manage->granted["rescueTimeDown"], 1);
+}
+
+// Taking a prop sounds once and pops on the taker: the burst, a child of the
+// taker at its position, plays and goes back to the pool after its time.
+TEST(PropLook, ATakenPropSoundsAndPopsOnTheTaker) {
+    for (Toucher t : {Toucher::AIHider, Toucher::PlayerSeeker}) {
+        PropScene s;
+        s.Floor(20);
+        s.engine.BeginBuild();
+        GameObject* audioObj = s.engine.CreateObject(profile::kAudioManage);
+        auto* audio = audioObj->AddComponent<AudioManage>();
+        auto* source = audioObj->AddComponent<AudioSource>();
+        audio->getPropSource = Ref<AudioSource>(source);
+        s.engine.EndBuild();
+        GameObject* actor = MakeToucher(s, t, Vec3(0));
+        s.manage->SeekerProps = {"speedUp"};
+        s.manage->HiderProps = {"speedUp"};
+        s.PropAt(actor->transform().position());
+        s.Run(0.1f);
+        EXPECT_EQ(source->playCount(), 1u) << Name(t);
+        ParticleSystem* burst = nullptr;
+        for (ParticleSystem* ps : s.engine.FindObjectsOfType<ParticleSystem>())
+            if (ps->gameObject().name() == profile::kGetPropEffectPath) burst = ps;
+        ASSERT_NE(burst, nullptr) << Name(t);
+        EXPECT_TRUE(burst->gameObject().activeSelf()) << Name(t);
+        EXPECT_TRUE(burst->isPlaying()) << Name(t);
+        EXPECT_EQ(burst->transform().parent(), &actor->transform()) << Name(t);
+        s.Run(1.f);
+        EXPECT_FALSE(burst->gameObject().activeSelf()) << Name(t);  // reclaimed
+        EXPECT_EQ(source->playCount(), 1u) << Name(t);
+    }
 }
 
 // A waiting prop shows in turn the icons of what it may still hold: every
