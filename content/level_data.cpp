@@ -1,7 +1,6 @@
 #include "content/level_data.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +28,8 @@ const std::vector<std::string>& DecorationKinds() {
 namespace {
 
 // Edits between two keys, a swap of neighbours counting as one: "obstacels"
-// is one slip from "obstacles".
-// Only the start of a long key is compared: the cost grows with its length.
+// is one slip from "obstacles". Only the start of a long key is compared, as
+// the cost grows with its length.
 size_t EditDistance(const std::string& whole, const std::string& b) {
     const std::string a = whole.substr(0, 64);
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
