@@ -462,7 +462,11 @@ void RegisterLevelScenes(Engine& engine) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        engine.RegisterScene(name, [name](Engine& e) { BuildLevelScene(e, LoadLevelFile(LevelFilePath(name))); });
+        // Reading and checking the file touches no engine state, so an
+        // asynchronous load does it on a worker thread.
+        engine.RegisterScene<LevelData>(
+            name, [name] { return LoadLevelFile(LevelFilePath(name)); },
+            [](Engine& e, const LevelData& level) { BuildLevelScene(e, level); });
     }
 }
 

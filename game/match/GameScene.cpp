@@ -8,6 +8,7 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "game/loading/SceneLoader.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
@@ -80,9 +81,10 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     Input* input = Input::Of(engine());
-    if (!input || !input->backPressed()) return;
-    GameCountdown* clock = gameCountdown.get();
-    if (clock && !clock->isGameEnd) PauseBtnOnclick();
+    if (!input || !input->backPressed() || SceneLoader::IsSwitching()) return;
+    // The back key pauses a running match and leaves a finished one.
+    if (matchOver()) BackBtnOnclick();
+    else PauseBtnOnclick();
 }
 
 void GameScene::ChangeCatchNum(int c) {
@@ -136,6 +138,9 @@ void GameScene::UpdateGetMoneyUI() {
 }
 
 void GameScene::PauseBtnOnclick() {
+    // Once the match is over there is nothing to pause (and pausing would
+    // freeze the result).
+    if (matchOver()) return;
     isPause = true;
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
     engine().time().SetTimeScale(0.f);
@@ -170,12 +175,23 @@ void GameScene::ContinutBtnOnclick() {
 
 void GameScene::BackBtnOnclick() {
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
-    // Without the menu scene (a level started on its own) the way back is
-    // the level itself, started afresh.
-    const std::string target =
-        engine().HasScene(profile::kSceneMain) ? std::string(profile::kSceneMain) : engine().activeSceneName();
-    engine().LoadScene(target);
+    if (SceneLoader::IsSwitching()) return;
+    LoadScene(profile::kSceneMain);
     if (PoolManage* pool = PoolManage::instance) pool->Clear();
+}
+
+void GameScene::LoadScene(const std::string& sceneName) {
+    if (SceneLoader* loader = SceneLoader::Of(engine())) {
+        loader->LoadScene(sceneName);
+        return;
+    }
+    // A build without the loader's template switches at once.
+    engine().LoadScene(SceneLoader::ResolveScene(engine(), sceneName));
+}
+
+bool GameScene::matchOver() const {
+    const GameCountdown* clock = gameCountdown.get();
+    return isGameEnd || (clock && clock->isGameEnd);
 }
 
 void GameScene::ShowGameResult() {

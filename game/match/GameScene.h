@@ -104,6 +104,13 @@ public:
     void ContinutBtnOnclick();
     void BackBtnOnclick();
 
+    // Every scene change from the level (back to "Main", on to the next
+    // level or the bonus level) goes through here: the scene loader covers
+    // it, and drops it while another switch runs.
+    void LoadScene(const std::string& sceneName);
+    // True once the match has ended, by the clock or by a full cage count.
+    bool matchOver() const;
+
     // The end of the match: decides the outcome from the catch count
     // against the goal and shows it.
     void ShowGameResult();
