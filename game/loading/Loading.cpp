@@ -30,6 +30,9 @@ Routine Loading::LoadingRoutine(std::string sceneName) {
         co_return;
     }
     op->allowSceneActivation = false;
+    // After each step the bar waits for the next frame, not the end of this
+    // one: a step taken in the frame phase and another at its end would
+    // show two values in one frame.
     while (op->progress() < 0.9f && !op->failed()) {
         toProgress = static_cast<int>(op->progress() * 100);
         if (displayProgress >= toProgress) {
@@ -39,14 +42,14 @@ Routine Loading::LoadingRoutine(std::string sceneName) {
         while (displayProgress < toProgress) {
             ++displayProgress;
             UpdatePrecentage(displayProgress);
-            co_await EndOfFrame{};
+            co_await NextFrame{};
         }
     }
     toProgress = 100;
     while (displayProgress < toProgress) {
         ++displayProgress;
         UpdatePrecentage(displayProgress);
-        co_await EndOfFrame{};
+        co_await NextFrame{};
     }
     if (op->failed()) {
         std::fprintf(stderr, "vantoro: scene \"%s\" not loaded: %s\n", sceneName.c_str(), op->error().c_str());
