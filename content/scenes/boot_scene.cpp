@@ -4,6 +4,7 @@
 
 #include "content/prefabs/parts.h"
 #include "content/scenes/transition_curtain.h"
+#include "content/ui/kit.h"
 #include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -11,6 +12,7 @@
 #include "game/loading/SceneLoader.h"
 #include "game/loading/Transition.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 
 namespace vt::content {
 
@@ -36,7 +38,8 @@ Image* FullScreenPanel(GameObject* o, const Color& top, const Color& bottom) {
 // language component shows the current one.
 GameObject* Logo(Engine& e, GameObject* parent, const char* name, LanguageType lang) {
     GameObject* o = UiBox(e, name, parent, Vec2(0.5f, 0.62f), Vec2(0.5f, 0.5f), Vec2(1400, 260), Vec2(0));
-    Text* t = UiLabel(e, o, Localization::TitleText(lang), 190, HexColor(0xffe14d), -1, true);
+    Text* t = UiLabel(e, o, std::string(TextTable::Of(e).Get(TextId::GameTitle, lang)), 190, HexColor(0xffe14d),
+                      FontFor(lang), true);
     t->outlineWidth = 9.f;
     t->outlineColor = HexColor(0x1b3a73);
     o->SetActive(false);
@@ -70,7 +73,8 @@ GameObject* BuildSceneLoader(Engine& e) {
     GameObject* band = UiBox(e, "Band", curtain, Vec2(0.5f, 0.5f), Vec2(0.5f), Vec2(2200, 330), Vec2(0));
     UiPanel(band, Color(1, 1, 1, 0.18f), 0)->raycastTarget = false;
     GameObject* title = UiBox(e, "Title", curtain, Vec2(0.5f, 0.5f), Vec2(0.5f), Vec2(1400, 260), Vec2(0));
-    Text* titleText = UiLabel(e, title, Localization::TitleText(LanguageType::English), 170, HexColor(0xffe14d), -1, true);
+    Text* titleText = UiLabel(e, title, std::string(TextTable::Of(e).Get(TextId::GameTitle, LanguageType::English)), 170,
+                              HexColor(0xffe14d), TextLanguage::Auto, true);
     titleText->outlineWidth = 8.f;
     titleText->outlineColor = HexColor(0x1b3a73);
     curtain->SetActive(false);
@@ -84,7 +88,7 @@ GameObject* BuildSceneLoader(Engine& e) {
     // The language component sets the title when it wakes (in the boot
     // scene); a loader made later by a level takes the current one now.
     if (Localization::instance) {
-        titleText->SetText(Localization::TitleText(Localization::instance->thisLanguageType));
+        titleText->SetText(std::string(TextTable::Of(e).Get(TextId::GameTitle, Localization::instance->thisLanguageType)));
         if (!Localization::instance->transtionText) Localization::instance->transtionText = Ref<Text>(titleText);
     }
     return root;
@@ -127,7 +131,7 @@ void BuildBoot(Engine& e) {
     slider->SetMaxValue(100);
     slider->SetValue(0);
     GameObject* pct = UiBox(e, "Percentage", canvasObj, Vec2(0.5f, 0.25f), Vec2(0.5f), Vec2(400, 90), Vec2(0, -95));
-    Text* pctText = UiLabel(e, pct, "0%", 56, Color::White(), 1, true);
+    Text* pctText = UiLabel(e, pct, "0%", 56, Color::White(), TextLanguage::English, true);
     Ref<Text> pctRef(pctText);
     slider->onValueChanged.AddListener([pctRef](float v) {
         if (Text* t = pctRef.get()) t->SetText(std::to_string(static_cast<int>(v)) + "%");

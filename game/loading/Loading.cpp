@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 #include "game/loading/SceneLoader.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -9,7 +9,7 @@
 #include "engine/random/random.h"
 #include "engine/tween/tween.h"
 #include "game/loading/Transition.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

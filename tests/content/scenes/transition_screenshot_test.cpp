@@ -16,6 +16,7 @@
 #include "engine/ui/ui.h"
 #include "game/loading/SceneLoader.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "tests/engine/render/gl_test_fixture.h"
 
 namespace vt {
@@ -52,7 +53,7 @@ TEST(TransitionShot, HalfWayTheCurtainCoversTheTopWithTheTitleInEachLanguage) {
         EXPECT_GT(img.Count(sky, 60, 0, kH - 40, kW, kH), kW * 30) << "the curtain's top edge is down";
         EXPECT_LT(img.Count(sky, 60, 0, 0, kW, 60), kW * 5) << "the scene still shows at the bottom";
         EXPECT_EQ(Localization::instance->transtionText->text(),
-                  Localization::TitleText(Localization::Parse(lang)));
+                  std::string(TextTable::Of(engine).Get(TextId::GameTitle, Localization::Parse(lang))));
         EXPECT_EQ(engine.activeSceneName(), "Showcase") << "not yet switched";
         engine.RemoveModule(renderer.get());
     }

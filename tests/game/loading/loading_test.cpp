@@ -8,7 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/loading/Loading.h"
 #include "game/loading/SceneLoader.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/Localization.h"
 
 namespace vt {
@@ -33,7 +33,9 @@ TEST(Boot, TheBarCountsOneToAHundredOnePerFrameThenALevelStandsInForMain) {
     while (engine.activeSceneName() == "Boot" && frames < 600) {
         engine.Frame(1.f / 60);
         ++frames;
-        if (engine.time().unscaledTime() < 1.99) ASSERT_TRUE(shown.empty()) << "nothing loads in the first 2 s";
+        if (engine.time().unscaledTime() < 1.99) {
+            ASSERT_TRUE(shown.empty()) << "nothing loads in the first 2 s";
+        }
     }
     ASSERT_EQ(shown.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(shown[static_cast<size_t>(i)], i + 1);

@@ -11,7 +11,7 @@
 #include "engine/ui/ui.h"
 #include "game/loading/SceneLoader.h"
 #include "game/loading/Transition.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {
