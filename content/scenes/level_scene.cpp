@@ -279,8 +279,8 @@ ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::
     Text* t = Caption(e, ribbon, title, 96, lang);
     t->bestFit = true;
     t->bestFitMinSize = 50;
-    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(kResultRowWidth, 480),
-                      Vec2(0, -130));
+    // Centred, so that putting it back at its origin keeps it in place.
+    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, 480), Vec2(0));
     r.content->AddComponent<RowStack>();
     r.panel->transform().SetLocalScale(Vec3(0));
     return r;
@@ -431,16 +431,6 @@ void BuildHud(Engine& e, LanguageType lang) {
     IconNumber(e, getMoney, "coin", HexColor(0xffe082));
     gs.getMoney = getMoney->ref();
 
-    // The balance badge: transparent until the pause panel or a result shows it.
-    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
-    Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
-    badgeImg->color.a = 0.f;
-    badgeImg->raycastTarget = false;
-    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), TextLanguage::English);
-    badgeText->color.a = 0.f;
-    gs.moneySum = badge->ref();
-    gs.moneySumText = Ref<Text>(badgeText);
-
     // Pause, top right corner.
     GameObject* pause = UiBox(e, profile::kPauseButton, root, Vec2(1, 1), Vec2(1, 1), Vec2(100, 100), Vec2(-30, -30));
     UiPanel(pause, HexColor(0x9fa8b8), 30, true);
@@ -496,6 +486,17 @@ void BuildHud(Engine& e, LanguageType lang) {
     gs.pausePanel = panel->ref();
 
     BuildResultPanels(e, root, gs, lang);
+
+    // The balance badge, over the dimmed screen: transparent until the pause
+    // panel or a result shows it.
+    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
+    Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
+    badgeImg->color.a = 0.f;
+    badgeImg->raycastTarget = false;
+    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), TextLanguage::English);
+    badgeText->color.a = 0.f;
+    gs.moneySum = badge->ref();
+    gs.moneySumText = Ref<Text>(badgeText);
 }
 
 }  // namespace

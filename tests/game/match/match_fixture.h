@@ -182,7 +182,10 @@ public:
         Prefs& prefs = Prefs::Of(engine);
         prefs.SetString(profile::kPlayerIdentity, role);
         if (language) prefs.SetString(profile::kLanguageType, language);
-        engine.RegisterScene(sceneName, [this](Engine& e) { m = BuildMatchScene(e); });
+        // The bonus level and the menu the result screen leads to.
+        for (const std::string& name : {sceneName, std::string(profile::kSceneBonusLevel)})
+            engine.RegisterScene(name, [this](Engine& e) { m = BuildMatchScene(e); });
+        engine.RegisterScene(profile::kSceneMain, [](Engine&) {});
         engine.LoadScene(sceneName);
     }
     // Runs frames of 1/60 s until `seconds` of real time have passed.
