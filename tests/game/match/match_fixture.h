@@ -182,10 +182,10 @@ public:
         Prefs& prefs = Prefs::Of(engine);
         prefs.SetString(profile::kPlayerIdentity, role);
         if (language) prefs.SetString(profile::kLanguageType, language);
-        // The bonus level and the menu the result screen leads to.
+        // And the bonus level the result screen may lead to. Without a
+        // "Main", going back opens a playing level instead.
         for (const std::string& name : {sceneName, std::string(profile::kSceneBonusLevel)})
             engine.RegisterScene(name, [this](Engine& e) { m = BuildMatchScene(e); });
-        engine.RegisterScene(profile::kSceneMain, [](Engine&) {});
         engine.LoadScene(sceneName);
     }
     // Runs frames of 1/60 s until `seconds` of real time have passed.
