@@ -241,6 +241,8 @@ constexpr float kBigTextHeight = 0.76f;  // of the screen's height, from the bot
 
 constexpr float kResultPanelWidth = 1040.f;
 constexpr float kResultRowWidth = 900.f;
+constexpr float kPanelY = -20.f;  // the result panels' centre below the screen's
+constexpr float kOfferY = -200.f; // the bonus-level offer button's
 
 // A result row: a light pill, a coin at the reading start, one line of text
 // (its number is part of the words, so each language orders it its own way).
@@ -272,7 +274,7 @@ struct ResultPanel {
 ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::string_view title, const Color& titleColor,
                             LanguageType lang) {
     ResultPanel r;
-    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, 880), Vec2(0, -20));
+    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, 880), Vec2(0, kPanelY));
     Panel(r.panel);
     GameObject* ribbon = UiBox(e, "Title", r.panel, Vec2(0.5f, 1), Vec2(0.5f, 0.5f), Vec2(720, 150), Vec2(0, 0));
     UiPanel(ribbon, titleColor, 56, true)->raycastTarget = false;
@@ -370,12 +372,12 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     hole->transform().SetLocalScale(Vec3(0));
     hole->SetActive(false);
     gs.CoinWormHole = hole->ref();
-    GameObject* offer = TextButton(e, "CoinWormHoleButton", root, Vec2(0, -200), ButtonKind::Primary,
+    GameObject* offer = TextButton(e, "CoinWormHoleButton", root, Vec2(0, kOfferY), ButtonKind::Primary,
                                    say(TextId::StreakOffer), lang, [&gs] { gs.CoinWormHoleButtonOnclick(); }, Vec2(1300, 150));
-    // Declining leaves for the menu as the back button would; the streak has
-    // started again already.
-    TextButton(e, "CoinWormHoleDecline", offer, Vec2(0, -170), ButtonKind::Back, say(TextId::NoThanks), lang,
-               [&gs] { gs.BackBtnOnclick(); }, Vec2(420, 100));
+    // Declining leaves for the menu as the back button would (the streak has
+    // started again already); it sits right over the dimmed back button.
+    TextButton(e, "CoinWormHoleDecline", offer, Vec2(0, kPanelY + mainButton.y - kOfferY), ButtonKind::Back,
+               say(TextId::NoThanks), lang, [&gs] { gs.BackBtnOnclick(); });
     offer->transform().SetLocalScale(Vec3(0));
     offer->SetActive(false);
     gs.CoinWormHoleButton = offer->ref();

@@ -123,5 +123,50 @@ TEST(ResultShot, EachPanelInEachLanguageAtTwoSizes) {
             }
 }
 
+TEST(ResultShot, TheBonusLevelOfferAfterTheThirdWinInEachLanguage) {
+    constexpr int kW = 1280, kH = 720;
+    for (const char* lang : {"Chinese", "English", "Arabic", "Hindi"}) {
+        SCOPED_TRACE(lang);
+        std::string skip, error;
+        std::unique_ptr<Window> window = testing::OpenTestWindow(64, 64, &skip, &error);
+        if (!window) {
+            if (!skip.empty()) GTEST_SKIP() << "no display: " << skip;
+            FAIL() << error;
+        }
+        Engine engine;
+        Prefs& prefs = engine.EmplaceModule<Prefs>(":memory:");
+        prefs.SetString(profile::kLanguageType, lang);
+        prefs.SetString(profile::kPlayerIdentity, profile::kSeeker);
+        prefs.SetInt(profile::kWinStreaks, 2);
+        engine.EmplaceModule<TextRenderer>();
+        engine.EmplaceModule<PhysicsWorld>(engine);
+        engine.EmplaceModule<NavWorld>(engine);
+        content::RegisterContent(engine);
+        UiModule::Of(engine).SetScreenSize(kW, kH);
+        engine.LoadScene("Level1");
+        for (int i = 0; i < 30; ++i) engine.Frame(1.f / 60);
+        GameScene* gs = engine.Find(profile::kGameCanvas)->GetComponent<GameScene>();
+        for (int i = 0; i < 6; ++i) gs->ChangeCatchNum(1);
+        for (int i = 0; i < 5 * 60 + 20; ++i) engine.Frame(1.f / 60);
+        engine.Find("WinSingleBtn")->GetComponent<Button>()->onClick.Invoke();
+        for (int i = 0; i < 2 * 60 + 20; ++i) engine.Frame(1.f / 60);
+
+        auto renderer = std::make_unique<GLRenderer>(engine, *window, true, kW, kH);
+        engine.AddModule(renderer.get());
+        engine.Frame(1.f / 60);
+        testing::Frame img;
+        ASSERT_TRUE(renderer->ReadPixels(img.rgba, img.width, img.height));
+        if (const char* dir = std::getenv("VT_SHOT_DIR"))
+            renderer->SaveScreenshot(std::string(dir) + "/result_offer_" + lang + ".png", &error);
+        const UiRect button = RectOf(*engine.Find("CoinWormHoleButton")).screenRect();
+        EXPECT_GT(Share(img, button, kGreen, 80), 0.3f) << "the offer button";
+        const UiRect hole = RectOf(*engine.Find("CoinWormHole")).screenRect();
+        EXPECT_GT(hole.y, button.yMax()) << "the portal above its button";
+        EXPECT_GT(Share(img, hole, testing::Rgb{0xff, 0xe0, 0x82}, 70), 0.15f) << "the portal's bright core";
+        EXPECT_TRUE(hole.x >= 0 && hole.yMax() <= kH && button.x >= 0 && button.xMax() <= kW);
+        engine.RemoveModule(renderer.get());
+    }
+}
+
 }  // namespace
 }  // namespace vt
