@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -131,6 +136,38 @@ TEST(ResultCollect, PaysOnceEvenPressedTwiceInOneFrameAndStoresAtOnce) {
     f.Run(1.1f);
     EXPECT_EQ(gs.moneySumText->text(), "580");
     EXPECT_EQ(Prefs::Of(f.engine).GetInt(profile::kMoney), 580);
+}
+
+// The process dies the moment collect is pressed, long before the count-up
+// ends: the coins are in the store all the same.
+TEST(ResultCollect, TheCoinsAreBankedWhenThePressIsTheLastThingTheGameDoes) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_collect_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    {
+        Prefs seed(path);
+        seed.SetInt(profile::kMoney, 40);
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        MatchFixture f("Level1", profile::kSeeker, nullptr, path.c_str());
+        PlayAndEnd(f, 4, 3, 4, 0);
+        f.Run(5.2f);
+        f.m.scene->WinSingleBtnOnclick();
+        kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child reached the press and was killed there";
+    {
+        Prefs after(path);
+        EXPECT_EQ(after.GetInt(profile::kMoney), 40 + 230);
+        EXPECT_EQ(after.GetInt(profile::kWinStreaks), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(ResultCollect, ALossPaysNothingAndItsButtonsLeadBack) {

@@ -176,8 +176,10 @@ inline MatchScene BuildMatchScene(Engine& e) {
 // An engine with a match scene loaded under sceneName, in a role and language.
 class MatchFixture {
 public:
+    // storePath: a store file instead of memory.
     explicit MatchFixture(const std::string& sceneName = "Level1", const char* role = profile::kSeeker,
-                          const char* language = nullptr) {
+                          const char* language = nullptr, const char* storePath = nullptr) {
+        if (storePath) engine.EmplaceModule<Prefs>(storePath);
         content::InstallTexts(engine);
         Prefs& prefs = Prefs::Of(engine);
         prefs.SetString(profile::kPlayerIdentity, role);
