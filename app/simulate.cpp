@@ -19,6 +19,7 @@
 #include "game/match/GameScene.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/props/PropManage.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -95,6 +96,13 @@ void PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchRepor
     }
 }
 
+// The effects granted, as JSON members in key order ("speedUp":2,...).
+std::string BuffsJson(const std::map<std::string, int>& buffs) {
+    std::string out;
+    for (const auto& [key, n] : buffs) out += (out.empty() ? "\"" : ",\"") + key + "\":" + std::to_string(n);
+    return out;
+}
+
 }  // namespace
 
 void AddHeadlessModules(Engine& engine) { AddDeviceModules(engine, /*headless=*/true); }
@@ -154,6 +162,11 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     } else {
         r.outcome = "unfinished";
     }
+    if (PropManage* props = FindOn<PropManage>(engine, profile::kMainCamera)) {
+        r.seekerProps = props->seekerPickups;
+        r.hiderProps = props->hiderPickups;
+        r.buffs = props->granted;
+    }
     if (setup.collect && r.outcome != "unfinished") PlayResultScreen(engine, sceneRef, r);
     r.money = Prefs::Of(engine).GetInt(profile::kMoney, 0);
     r.streak = Prefs::Of(engine).GetInt(profile::kWinStreaks, 0);
@@ -161,15 +174,15 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
 }
 
 std::string ReportJson(const MatchReport& r) {
-    char buf[512];
+    char buf[768];
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
-                  "\"rescues\":%d,\"coins\":%d,\"sim_seconds\":%.3f,\"frames\":%" PRIu64
-                  ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
+                  "\"rescues\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},\"buffs\":{%s},"
+                  "\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
-                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.simSeconds, r.frames, r.paid, r.money,
-                  r.streak);
+                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.seekerProps, r.hiderProps,
+                  BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak);
     return buf;
 }
 

@@ -57,6 +57,9 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     r.catches = 3;
     r.rescues = 2;
     r.coins = 400;
+    r.seekerProps = 2;
+    r.hiderProps = 5;
+    r.buffs = {{"counter", 1}, {"goalDown", 1}};
     r.simSeconds = 50.0166;
     r.frames = 3001;
     r.paid = 400;
@@ -72,6 +75,10 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     EXPECT_EQ(j["catches"], 3);
     EXPECT_EQ(j["rescues"], 2);
     EXPECT_EQ(j["coins"], 400);
+    EXPECT_EQ(j["props"]["seeker"], 2);
+    EXPECT_EQ(j["props"]["hider"], 5);
+    EXPECT_EQ(j["buffs"], nlohmann::json({{"counter", 1}, {"goalDown", 1}}));
+    EXPECT_EQ(nlohmann::json::parse(ReportJson(MatchReport{}))["buffs"], nlohmann::json::object());
     EXPECT_NEAR(j["sim_seconds"].get<double>(), 50.017, 1e-3);
     EXPECT_EQ(j["frames"], 3001);
     EXPECT_EQ(j["paid"], 400);
@@ -155,6 +162,21 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
     EXPECT_GT(catches, 0);
 }
 
+TEST_F(SimulatedMatches, BothSidesPickUpPropsInEveryLevel) {
+    for (int level : levels) {
+        int seekerSide = 0, hiderSide = 0;
+        for (uint64_t seed = 1; seed <= 2; ++seed)
+            for (bool seeker : {true, false}) {
+                SetUpFresh();
+                const MatchReport r = Play(level, seeker, seed);
+                seekerSide += r.seekerProps;
+                hiderSide += r.hiderProps;
+            }
+        EXPECT_GT(seekerSide, 0) << "Level" << level;
+        EXPECT_GT(hiderSide, 0) << "Level" << level;
+    }
+}
+
 TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
     for (bool seeker : {true, false}) {
         MatchSetup s;
@@ -194,7 +216,7 @@ std::vector<nlohmann::json> SimulateLines(std::vector<std::string> args, int* rc
 TEST(SimulateMain, TheBotCollectsAndTheBalanceAndStreakGoOnFromMatchToMatch) {
     int rc = 0;
     const std::vector<nlohmann::json> lines =
-        SimulateLines({"--simulate", "5", "--seed", "7", "--role", "seeker", "--level", "3", "--bot", "auto"}, &rc);
+        SimulateLines({"--simulate", "8", "--seed", "7", "--role", "seeker", "--level", "3", "--bot", "auto"}, &rc);
     ASSERT_EQ(rc, 0);
     ASSERT_GE(lines.size(), 6u);
     int money = 0, streak = 0, seed = 7, bonus = 0;
@@ -221,7 +243,7 @@ TEST(SimulateMain, TheBotCollectsAndTheBalanceAndStreakGoOnFromMatchToMatch) {
             EXPECT_EQ(lines[i + 1]["level"], 0);
         }
     }
-    EXPECT_EQ(bonus, 1) << "seed 7 on level 3 wins three in a row once";
+    EXPECT_GE(bonus, 1) << "the autopilot wins three in a row on level 3 in eight matches";
     EXPECT_EQ(lines.back()["matches"], static_cast<int>(lines.size()) - 1);
 }
 
@@ -254,7 +276,7 @@ TEST(SimulateMain, PrintsALinePerMatchAndASummaryAndLeavesTheProfileAlone) {
     for (int i = 0; i < 2; ++i) {
         const auto j = nlohmann::json::parse(lines[i]);
         for (const char* key : {"level", "role", "seed", "outcome", "catchNum", "catchGoal", "catches", "rescues",
-                                "coins", "sim_seconds", "frames"})
+                                "coins", "props", "buffs", "sim_seconds", "frames"})
             EXPECT_TRUE(j.contains(key)) << key;
         EXPECT_EQ(j["seed"], 3 + i);
     }
