@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/simulate.h"
@@ -50,8 +51,40 @@ void SceneSwitch(benchmark::State& state, const char* from, const char* to) {
     state.counters["frames_per_switch"] = switches ? static_cast<double>(frames) / switches : 0;
 }
 
+// The boot screen to the first level, frames paced at 60 Hz as a window
+// with vsync would run them: the first-run work (sounds, model parts) goes
+// on beside the frames, and the first level's activation frame no longer
+// includes it. Once per process: that work is done once per run.
+void BootToFirstLevel(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    double worst = 0, activation = 0;
+    int frames = 0;
+    for (auto _ : state) {
+        vt::Engine engine;
+        engine.EmplaceModule<vt::Prefs>(":memory:");
+        vt::app::AddHeadlessModules(engine);
+        vt::content::RegisterContent(engine);
+        engine.awaitScenePreparation = false;
+        engine.LoadScene("Boot");
+        const auto start = Clock::now();
+        while (engine.activeSceneName() == "Boot" && frames < 3600) {
+            const auto t0 = Clock::now();
+            engine.Frame(1.f / 60);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            worst = std::max(worst, ms);
+            if (engine.activeSceneName() != "Boot") activation = ms;
+            ++frames;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667) * frames);
+        }
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["activation_frame_ms"] = activation;
+    state.counters["frames"] = frames;
+}
+
 }  // namespace
 
+BENCHMARK(BootToFirstLevel)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(SceneSwitch, Level1_to_Level2, "Level1", "Level2")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SceneSwitch, Level2_to_Level3, "Level2", "Level3")->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/prefabs/parts.h"
+#include "content/scenes/boot_warm_up.h"
 #include "content/scenes/transition_curtain.h"
 #include "content/ui/kit.h"
 #include "engine/animation/animation.h"
@@ -111,6 +112,8 @@ void BuildBoot(Engine& e) {
         GameObject* o = UiBox(e, "Blob", canvasObj, Vec2(0.5f), Vec2(0.5f), Vec2(b.size), b.at);
         UiPanel(o, HexColor(b.rgb, 0.25f), b.size * 0.5f)->raycastTarget = false;
     }
+
+    e.CreateObject("WarmUp")->AddComponent<BootWarmUp>();
 
     auto* loc = e.CreateObject("Localization")->AddComponent<Localization>();
     loc->logoZh = Logo(e, canvasObj, "logoZh", LanguageType::Chinese)->ref();

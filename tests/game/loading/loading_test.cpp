@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "content/content.h"
+#include "content/sounds/audio_prefab.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
@@ -13,6 +16,18 @@
 
 namespace vt {
 namespace {
+
+TEST(Boot, TheFirstRunWorkIsDoneOffTheMainThreadWhileTheBootScreenShows) {
+    if (content::SoundsMade()) GTEST_SKIP() << "this process made the sounds already";
+    Engine engine;
+    engine.EmplaceModule<Prefs>(":memory:");
+    content::RegisterContent(engine);
+    engine.LoadScene("Boot");
+    // No frame runs: the worker alone makes them.
+    for (int i = 0; i < 500 && !content::SoundsMade(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(content::SoundsMade());
+    EXPECT_EQ(engine.activeSceneName(), "Boot");
+}
 
 TEST(Boot, TheBarCountsOneToAHundredOnePerFrameThenALevelStandsInForMain) {
     Engine engine;
