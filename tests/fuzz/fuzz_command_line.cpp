@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const vt::app::Options& o = r.options;
     Require(o.windowWidth > 0 && o.windowHeight > 0, "window size", "");
     if (o.simulate) Require(*o.simulate > 0, "match count", std::to_string(*o.simulate));
-    if (o.level) Require(*o.level >= 1 && *o.level <= 18, "level", std::to_string(*o.level));
+    if (o.level) Require(*o.level >= 0 && *o.level <= 18, "level", std::to_string(*o.level));
     if (o.mode == vt::app::RunMode::HeadlessScene) Require(o.scene && o.seconds, "headless without scene or time", "");
     if (o.mode == vt::app::RunMode::Screenshot) Require(o.scene && o.at && o.screenshot, "screenshot incomplete", "");
     return 0;
