@@ -83,6 +83,18 @@ bool IsLevelScene(const std::string& scene) {
 int RunLevels(const Engine& probe, const Options& o, std::vector<std::string>& levels) {
     if (o.mode == RunMode::Simulate) {
         const std::vector<int> available = AvailableLevels(probe);
+        // The bonus level: asked for with --level 0, and played whenever a
+        // match offers it.
+        const bool bonus = probe.HasScene(profile::kSceneBonusLevel);
+        if (o.level && *o.level == 0) {
+            if (!bonus) {
+                std::fprintf(stderr, "vantoro: this build has no bonus level\n");
+                return 2;
+            }
+            levels.push_back(profile::kSceneBonusLevel);
+            return 0;
+        }
+        if (bonus) levels.push_back(profile::kSceneBonusLevel);
         if (o.level && std::find(available.begin(), available.end(), *o.level) == available.end()) {
             std::string list;
             for (int k : available) list += (list.empty() ? "" : ", ") + std::to_string(k);
