@@ -17,6 +17,9 @@
 #include "game/match/GameScene.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/props/Door.h"
+#include "game/props/TimingDoor.h"
+#include "game/props/TransferGate.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -111,6 +114,9 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     r.playWallSeconds = std::chrono::duration<double>(Clock::now() - wall1).count();
     r.simSeconds = engine.time().time() - t0;
     r.frames = engine.time().frameCount() - f0;
+    for (TransferGate* g : engine.FindObjectsOfType<TransferGate>()) r.teleports += g->teleports;
+    for (Door* d : engine.FindObjectsOfType<Door>()) r.doors += d->timesShut;
+    for (TimingDoor* d : engine.FindObjectsOfType<TimingDoor>()) r.doors += d->timesShut;
     r.catches = watch.catches;
     r.rescues = watch.rescues;
     if (GameScene* g = sceneRef.get()) {
@@ -129,9 +135,9 @@ std::string ReportJson(const MatchReport& r) {
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
-                  "\"rescues\":%d,\"coins\":%d,\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
+                  "\"rescues\":%d,\"teleports\":%d,\"doors\":%d,\"coins\":%d,\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
-                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.simSeconds, r.frames);
+                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.teleports, r.doors, r.coins, r.simSeconds, r.frames);
     return buf;
 }
 

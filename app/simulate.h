@@ -30,6 +30,8 @@ struct MatchReport {
     int catchGoal = 0;
     int catches = 0;        // catches during the match (the player's included, as seeker or caught hider)
     int rescues = 0;        // rescues completed during the match, by anyone
+    int teleports = 0;      // actors sent by transfer gates
+    int doors = 0;          // times doors and timing doors were shut by actors
     int coins = 0;          // what the match pays: its earnings on a win or reward, 0 on a loss
     double simSeconds = 0;  // game time from the level's load to the end
     uint64_t frames = 0;
