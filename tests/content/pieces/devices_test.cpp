@@ -324,7 +324,9 @@ TEST(TransferGates, CaughtActorsAreCarriedWithTheirCage) {
     player->transform().SetPosition(Vec3(-5, 0.45f, 0));
     g.s.Run(0.1f);
     EXPECT_NEAR(player->transform().position().x, 5.f, 0.36f) << "the player is sent even while caught";
-    if (player->cage) EXPECT_NEAR(player->cage->transform().position().x, player->transform().position().x, 1e-4f);
+    if (player->cage) {
+        EXPECT_NEAR(player->cage->transform().position().x, player->transform().position().x, 1e-4f);
+    }
 }
 
 // With the base speeds: the running speed in mucus by role, without and with
