@@ -11,11 +11,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/simulate.h"
 #include "content/level_data.h"
+#include "content/pieces/registry.h"
 #include "content/scenes/level_scene.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
@@ -26,7 +28,9 @@ namespace {
 std::string LevelWithDecorations(int n) {
     std::ifstream in(vt::content::LevelFilePath("Level1"));
     nlohmann::json level = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-    const auto& kinds = vt::content::DecorationKinds();
+    std::vector<std::string> kinds;
+    for (const auto& kind : vt::content::PieceKinds())
+        if (!kind.IsDevice()) kinds.emplace_back(kind.kind);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> at(-9.f, 9.f);
     nlohmann::json decorations = nlohmann::json::array();

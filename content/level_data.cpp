@@ -6,9 +6,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
+
+#include "content/pieces/registry.h"
 
 namespace vt::content {
 
@@ -19,10 +25,8 @@ LevelError::LevelError(std::string file, std::string field, const std::string& p
       file_(std::move(file)),
       field_(std::move(field)) {}
 
-const std::vector<std::string>& DecorationKinds() {
-    static const std::vector<std::string> kinds = {"tree", "pine", "bush", "rock", "flower", "lamp",
-                                                   "snowman", "cactus", "toy", "balloon", "crate", "mushroom"};
-    return kinds;
+int LevelData::DeviceCount(const std::string& kind) const {
+    return static_cast<int>(std::count_if(devices.begin(), devices.end(), [&](const LevelDevice& d) { return d.kind == kind; }));
 }
 
 namespace {
@@ -30,8 +34,8 @@ namespace {
 // Edits between two keys, a swap of neighbours counting as one: "obstacels"
 // is one slip from "obstacles". Only the start of a long key is compared, as
 // the cost grows with its length.
-size_t EditDistance(const std::string& whole, const std::string& b) {
-    const std::string a = whole.substr(0, 64);
+size_t EditDistance(std::string_view whole, std::string_view b) {
+    const std::string_view a = whole.substr(0, 64);
     std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
     for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
     for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
@@ -123,19 +127,20 @@ public:
 
     // An object whose keys must all be known: a misspelt key would
     // otherwise be dropped without a word and its default used.
-    const json& Object(const json& v, const std::string& field, std::initializer_list<const char*> known) const {
+    const json& Object(const json& v, const std::string& field, const std::vector<std::string_view>& known) const {
         Object(v, field);
         std::vector<std::string> unknown;
         for (auto it = v.begin(); it != v.end(); ++it)
-            if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
+            if (std::none_of(known.begin(), known.end(), [&](std::string_view k) { return it.key() == k; }))
                 unknown.push_back(it.key());
         if (unknown.empty()) return v;
         std::string problem = unknown.size() == 1 ? "unknown key " : "unknown keys ";
         for (size_t i = 0; i < unknown.size() && i < 5; ++i) {
-            const char* nearest = *std::min_element(known.begin(), known.end(), [&](const char* a, const char* b) {
-                return EditDistance(unknown[i], a) < EditDistance(unknown[i], b);
-            });
-            problem += (i ? ", " : "") + QuotedKey(unknown[i]) + " (nearest known: \"" + nearest + "\")";
+            const std::string_view nearest =
+                *std::min_element(known.begin(), known.end(), [&](std::string_view a, std::string_view b) {
+                    return EditDistance(unknown[i], a) < EditDistance(unknown[i], b);
+                });
+            problem += (i ? ", " : "") + QuotedKey(unknown[i]) + " (nearest known: \"" + std::string(nearest) + "\")";
         }
         if (unknown.size() > 5) problem += " and " + std::to_string(unknown.size() - 5) + " more";
         Fail(Join(field, ShownKey(unknown[0])), problem);
@@ -312,15 +317,29 @@ void CheckInsideArena(const Reader& r, const LevelData& d) {
     each(d.areaPoints, "areaPoints", point);
     each(d.propPoints, "propPoints", point);
     each(d.coins, "coins", point);
-    each(d.doors, "doors", door);
-    each(d.timingDoors, "timingDoors", door);
-    each(d.transferGates, "transferGates", [&](const LevelGatePair& g, const std::string& f) {
-        spawn(g.a, Reader::Join(f, "a"));
-        spawn(g.b, Reader::Join(f, "b"));
-    });
-    each(d.mucus, "mucus", [&](const LevelZone& z, const std::string& f) {
-        arena.Box(z.center, Vec3(z.size.x, 0.f, z.size.y), Vec3(0.f), f, "position");
-    });
+    // Devices sit grouped by kind, each kind in file order: the entry's
+    // place in its own list is its rank within its kind.
+    std::map<std::string, size_t> ranks;
+    for (const LevelDevice& dev : d.devices) {
+        const PieceKind* kind = FindPieceKind(dev.kind);
+        const std::string key = kind ? std::string(kind->listKey) : dev.kind;
+        const std::string f = Reader::Index(key, ranks[key]++);
+        std::visit(
+            [&](const auto& piece) {
+                using T = std::decay_t<decltype(piece)>;
+                if constexpr (std::is_same_v<T, LevelDoor>) {
+                    door(piece, f);
+                } else if constexpr (std::is_same_v<T, LevelGatePair>) {
+                    spawn(piece.a, Reader::Join(f, "a"));
+                    spawn(piece.b, Reader::Join(f, "b"));
+                } else if constexpr (std::is_same_v<T, LevelZone>) {
+                    arena.Box(piece.center, Vec3(piece.size.x, 0.f, piece.size.y), Vec3(0.f), f, "position");
+                } else {
+                    arena.Point(piece.position, Reader::Join(f, "position"));
+                }
+            },
+            dev.data);
+    }
     each(d.decorations, "decorations",
          [&](const LevelDecoration& dec, const std::string& f) { arena.Point(dec.position, Reader::Join(f, "position")); });
 }
@@ -341,9 +360,13 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         r.Fail("", "not valid JSON (a number out of range)");
     }
     if (!level.is_object()) r.Fail("", "expected a JSON object at the top");
-    r.Object(level, "", {"name", "bonus", "theme", "floor", "walls", "obstacles", "seekerSpawn", "hiderSpawns",
-                         "areaPoints", "propPoints", "coins", "doors", "timingDoors", "transferGates", "mucus",
-                         "decorations", "camera"});
+    std::vector<std::string_view> topKeys = {"name",        "bonus",      "theme",      "floor",
+                                             "walls",       "obstacles",  "seekerSpawn", "hiderSpawns",
+                                             "areaPoints",  "propPoints", "coins",      "decorations",
+                                             "camera"};
+    for (const PieceKind& kind : PieceKinds())
+        if (kind.IsDevice()) topKeys.push_back(kind.listKey);
+    r.Object(level, "", topKeys);
 
     LevelData d;
     d.file = fileName;
@@ -379,30 +402,41 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     d.areaPoints = r.List<Vec3>(level, "areaPoints", !d.bonus, point);
     d.propPoints = r.List<Vec3>(level, "propPoints", !d.bonus, point);
     d.coins = r.List<Vec3>(level, "coins", false, point);
-    d.doors = r.List<LevelDoor>(level, "doors", false, [&](const json& v, const std::string& f) { return r.Door(v, f); });
-    d.timingDoors = r.List<LevelDoor>(level, "timingDoors", false,
-                                      [&](const json& v, const std::string& f) { return r.Door(v, f); });
-    d.transferGates = r.List<LevelGatePair>(level, "transferGates", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f, {"a", "b"});
-        LevelGatePair g;
-        g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
-        g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
-        return g;
-    });
-    d.mucus = r.List<LevelZone>(level, "mucus", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f, {"position", "size"});
-        LevelZone z;
-        z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
-        z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
-        if (z.size.x <= 0 || z.size.y <= 0) r.Fail(Reader::Join(f, "size"), "sizes must be above 0");
-        return z;
-    });
+    for (const PieceKind& kind : PieceKinds()) {
+        if (!kind.IsDevice()) continue;
+        const std::string key(kind.listKey);
+        auto one = [&](const json& v, const std::string& f) -> LevelPieceData {
+            switch (kind.shape) {
+                case PieceShape::Door: return r.Door(v, f);
+                case PieceShape::GatePair: {
+                    r.Object(v, f, {"a", "b"});
+                    LevelGatePair g;
+                    g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
+                    g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
+                    if (Distance(g.a.position, g.b.position) < 1.f) r.Fail(f, "the two gates of a pair must stand apart");
+                    return g;
+                }
+                case PieceShape::Zone: {
+                    r.Object(v, f, {"position", "size"});
+                    LevelZone z;
+                    z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
+                    z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
+                    if (z.size.x <= 0 || z.size.y <= 0) r.Fail(Reader::Join(f, "size"), "sizes must be above 0");
+                    return z;
+                }
+                case PieceShape::Decoration: break;
+            }
+            r.Fail(f, "not a device");
+        };
+        for (LevelPieceData& data : r.List<LevelPieceData>(level, key.c_str(), false, one))
+            d.devices.push_back(LevelDevice{std::string(kind.kind), std::move(data)});
+    }
     d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
         r.Object(v, f, {"kind", "position", "yaw", "scale", "color", "spin"});
         LevelDecoration dec;
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
-        const auto& kinds = DecorationKinds();
-        if (std::find(kinds.begin(), kinds.end(), dec.kind) == kinds.end())
+        const PieceKind* known = FindPieceKind(dec.kind);
+        if (!known || known->IsDevice())
             r.Fail(Reader::Join(f, "kind"), "unknown decoration " + QuotedKey(dec.kind));
         dec.position = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
         if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
@@ -439,11 +473,6 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     }
     if (!d.bonus && d.areaPoints.size() < 2)
         r.Fail("areaPoints", "needs at least two area points, found " + std::to_string(d.areaPoints.size()));
-    for (size_t i = 0; i < d.transferGates.size(); ++i) {
-        const auto& g = d.transferGates[i];
-        if (Distance(g.a.position, g.b.position) < 1.f)
-            r.Fail(Reader::Index("transferGates", i), "the two gates of a pair must stand apart");
-    }
     CheckInsideArena(r, d);
     return d;
 }
