@@ -115,6 +115,16 @@ bool JoinsPrevious(char32_t c) {
            (c >= 0xE0100 && c <= 0xE01EF);
 }
 
+// The halant of the Indic scripts, Devanagari to Malayalam.
+bool IsVirama(char32_t c) {
+    return c >= 0x0900 && c <= 0x0D7F && (c & 0x7F) == 0x4D;
+}
+
+// A consonant (or independent vowel) of those scripts.
+bool IsIndicLetter(char32_t c) {
+    return c >= 0x0900 && c <= 0x0D7F && (c & 0x7F) >= 0x05 && (c & 0x7F) <= 0x39;
+}
+
 // Control characters, separators that break lines, and non-characters.
 bool Unprintable(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == kReplacement ||
@@ -1033,9 +1043,14 @@ std::string PrintableText(std::string_view utf8, size_t maxCharacters) {
     // a pile of them is not a name (and would draw as a tower).
     const size_t maxMarks = maxCharacters > SIZE_MAX / 4 ? SIZE_MAX : 4 * maxCharacters;
     // Bad bytes decode to the replacement mark, which is dropped with the rest.
+    // A letter after a virama is part of the same conjunct (स्ते is one
+    // syllable): cutting between them would leave a dangling halant.
+    bool afterVirama = false;
     for (char32_t c : DecodeUtf8(utf8)) {
         if (Unprintable(c)) continue;
-        if ((JoinsPrevious(c) && characters > 0) || IsBidiControl(c)) {
+        const bool conjunct = afterVirama && IsIndicLetter(c);
+        afterVirama = IsVirama(c);
+        if ((JoinsPrevious(c) && characters > 0) || IsBidiControl(c) || conjunct) {
             if (++marks > maxMarks) break;
             AppendUtf8(out, c);
             continue;
