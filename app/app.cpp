@@ -20,8 +20,8 @@ namespace vt::app {
 namespace {
 
 // The scene a window opens with when no --scene is given.
-// Until the menu is in, the first playing level stands in for it.
-const char* const kFirstScenes[] = {"Boot", "Level1"};
+// Without the boot screen the menu stands in for it.
+const char* const kFirstScenes[] = {"Boot", "Main", "Level1"};
 
 std::string FirstScene(const Engine& engine, const Options& o) {
     if (o.scene) return *o.scene;

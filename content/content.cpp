@@ -4,6 +4,7 @@
 #include "content/prefabs/actors.h"
 #include "content/prefabs/props.h"
 #include "content/scenes/level_scene.h"
+#include "content/scenes/main_scene.h"
 #include "content/showcase/showcase.h"
 #include "content/sounds/audio_prefab.h"
 #include "engine/core/engine.h"
@@ -20,6 +21,7 @@ void RegisterContent(Engine& engine) {
     RegisterPropPrefabs(engine);
     RegisterAudioPrefab(engine);
     RegisterLevelScenes(engine);
+    RegisterMainScene(engine);
 }
 
 }  // namespace vt::content

@@ -57,6 +57,7 @@ void MainMenu::Start() {
             if (auto* am = a->GetComponent<AudioManage>()) audioManage = am->ref<AudioManage>();
     SlideShop(1.5f, /*instant=*/true);
     shopOpen_ = false;
+    ShowOnStage();
     SwitchStateInitialize();
     UpdateSwitchState();
     if (GameObject* b = hideButton.get()) DoScale(b->transform(), 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
@@ -308,12 +309,19 @@ void MainMenu::ShopButtonOnclick() {
     Click();
     SlideShop(0.5f, false);
     shopOpen_ = true;
+    ShowOnStage();
 }
 
 void MainMenu::ShopCloseButtonOnclick() {
     Click();
-    SlideShop(1.5f, /*instant=*/true);
+    SlideShop(1.5f, false);
     shopOpen_ = false;
+    ShowOnStage();
+}
+
+void MainMenu::ShowOnStage() {
+    SetActive(menuDisplay, !shopOpen_);
+    SetActive(shopPreview, shopOpen_);
 }
 
 // Moves the shop to screenX screen widths across, mid-height.

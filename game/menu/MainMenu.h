@@ -43,6 +43,9 @@ public:
     std::array<std::string, 4> languageSprite = {"中文", "English", "العربية", "हिन्दी"};
     Ref<GameObject> languageBtnContentTrans;  // the folding list of four language buttons
     Ref<GameObject> EnglishBtn, ChineseBtn, ArabicBtn, HindiBtn;  // child 0: selection mark
+    // One stage shows the menu's walking display, or the shop's dancing
+    // preview while the shop is open.
+    Ref<GameObject> menuDisplay, shopPreview;
 
     void Awake() override;
     void Start() override;
@@ -89,6 +92,7 @@ private:
     void StoreRole(const char* role);
     void Click();
     void SlideShop(float screenX, bool instant);
+    void ShowOnStage();
     bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false;
     Tween dimmerFade_;
 };
