@@ -15,9 +15,9 @@
 #include "game/ai/HiderAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 

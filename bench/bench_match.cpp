@@ -13,7 +13,7 @@
 #include "content/content.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include "game/match/GetNumManager.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
 #include "game/player/CameraFollow.h"
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
 #include "game/props/RotateSelf.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

@@ -7,9 +7,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -11,10 +11,10 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -15,9 +15,9 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/profile.h"
 
 namespace vt::test {
 

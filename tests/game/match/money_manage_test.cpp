@@ -6,7 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

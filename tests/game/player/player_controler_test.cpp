@@ -283,8 +283,7 @@ TEST_F(PlayerHider, ClaimedCageCannotBeTakenOver) {
     GameObject* other = Child(player, "SomeoneElsesScope");
     GameObject* caged = CagedHider(Vec3(1.5f, 0.45f, 0));
     auto* hider = caged->GetComponent<HiderAI>();
-    hider->isBeHelping = true;
-    hider->helpHiderScope = other->ref();
+    hider->BeClaimed(*other);
     Run(0.5f);
     EXPECT_FALSE(pc->isRescuing);
     EXPECT_EQ(hider->helpHiderScope.get(), other);

@@ -20,13 +20,13 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Footstep.h"
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
 namespace vt::testing {
 
