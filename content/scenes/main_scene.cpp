@@ -10,7 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainUIState.h"

@@ -5,7 +5,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/ui/ui.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainUIState.h"
@@ -48,7 +48,8 @@ void MainMenu::Start() {
     const std::string stored = player_name::Sanitize(Prefs::Of(e).GetString(profile::kPlayerName));
     if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(static_cast<int>(Localization::Current())));
     if (InputField* field = inputName.get()) {
-        field->characterLimit = player_name::kMaxLength;
+        // No cut in the field itself: EditPlayerName cleans first and cuts what is left.
+        field->characterLimit = 0;
         field->SetTextWithoutNotify(stored);
         field->onValueChanged.AddListener([this](const std::string&) { EditPlayerName(); });
     }

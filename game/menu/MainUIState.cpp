@@ -2,7 +2,7 @@
 
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MenuOffers.h"
 

@@ -1,7 +1,7 @@
 #include "game/menu/MenuOffers.h"
 
 #include "engine/core/engine.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/Shop.h"
 

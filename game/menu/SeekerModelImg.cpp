@@ -3,7 +3,7 @@
 #include "engine/animation/animation.h"
 #include "engine/random/random.h"
 #include "engine/tween/tween.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 #include "game/menu/Shop.h"
 
 namespace vt {
