@@ -623,7 +623,6 @@ private:
     std::vector<Ref<Canvas>> canvases_;  // in the order they woke
     std::vector<UiElement> elements_;
     std::vector<HitEntry> hits_;
-    uint64_t hitsFrame_ = ~0ull;
     std::vector<Pointer> pointers_;
     Ref<InputField> focused_;
     std::vector<Canvas*> sorted_;

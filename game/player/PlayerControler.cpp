@@ -18,6 +18,7 @@
 #include "game/match/MoneyManage.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "game/player/RescueSlider.h"
 #include "game/shared/ActorFx.h"
 #include "game/shared/ActorRules.h"
@@ -69,7 +70,7 @@ void PlayerControler::OnEnable() {
 
     if (GameObject* label = playerName.get()) {
         std::string shown = prefs.GetString(profile::kPlayerName);
-        if (shown.empty()) shown = Localization::Current() == LanguageType::Chinese ? "玩家" : "Player";
+        if (shown.empty()) shown = TextTable::Of(e).Get(TextId::PlayerName, Localization::Current());
         if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
         label->transform().SetParent(nullptr, true);
     }

@@ -22,6 +22,26 @@ TEST(GetNum, ShortFormsAndTheirBounds) {
     for (const auto& c : cases) EXPECT_EQ(GetNumManager::GetNum(c.value), c.text) << c.value;
 }
 
+TEST(GetNum, EachEngineKeepsItsOwnSurvivor) {
+    Engine a, b;
+    auto make = [](Engine& e) {
+        e.BeginBuild();
+        auto* g = e.CreateObject("GetNumManager")->AddComponent<GetNumManager>();
+        e.EndBuild();
+        return g;
+    };
+    GetNumManager* ga = make(a);
+    GetNumManager* gb = make(b);
+    EXPECT_EQ(GetNumManager::instance.Of(a), ga);
+    EXPECT_EQ(GetNumManager::instance.Of(b), gb) << "b's is not refused for a's";
+    GetNumManager* later = make(a);
+    EXPECT_EQ(GetNumManager::instance.Of(a), ga) << "the first in an engine serves it";
+    a.DestroyImmediate(&ga->gameObject());
+    EXPECT_EQ(GetNumManager::instance.Of(a), nullptr);
+    EXPECT_EQ(GetNumManager::instance.Of(b), gb);
+    EXPECT_NE(later, nullptr);
+}
+
 class Ledger : public ::testing::Test {
 protected:
     MoneyManage* NewLedger() {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "content/texts/text_table.h"
 #include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -48,6 +49,7 @@ protected:
 
     void SetUp() override {
         Prefs::Of(e);
+        content::InstallTexts(e);
         PhysicsWorld::Get(e);
         input = &e.EmplaceModule<Input>(e, kScreenW, kScreenH);
         UiModule::Of(e).SetScreenSize(kScreenW, kScreenH);
