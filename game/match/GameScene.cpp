@@ -81,9 +81,17 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     Input* input = Input::Of(engine());
-    if (!input || !input->backPressed()) return;
+    if (!input) return;
     GameCountdown* clock = gameCountdown.get();
-    if (clock && !clock->isGameEnd) PauseBtnOnclick();
+    const bool running = clock && !clock->isGameEnd;
+    // A pad's Start works as on any console: pause, and press again to go on.
+    if (input->GetGamepadButtonDown(GamepadButton::Start)) {
+        if (!running) return;
+        if (isPause) ContinutBtnOnclick();
+        else PauseBtnOnclick();
+        return;
+    }
+    if (input->backPressed() && running) PauseBtnOnclick();
 }
 
 void GameScene::ChangeCatchNum(int c) {

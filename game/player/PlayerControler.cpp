@@ -143,6 +143,14 @@ void PlayerControler::FixedUpdate() {
         Move();
         return;
     }
+    // Arrow keys, WASD and a pad's stick: a drag held in that direction.
+    const Vec2 keys = input->moveAxes();
+    if (keys != Vec2(0)) {
+        SetAnimBool("isMove", true);
+        TurnToward(keys);
+        Move();
+        return;
+    }
     SetAnimBool("isMove", false);
 }
 
