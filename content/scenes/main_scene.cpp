@@ -17,6 +17,7 @@
 #include "game/menu/PageButton.h"
 #include "game/menu/SeekerModelImg.h"
 #include "game/menu/Shop.h"
+#include "game/menu/TextTable.h"
 #include "game/props/Bubble.h"
 #include "game/props/Cloud.h"
 #include "game/props/PoolManage.h"
@@ -25,27 +26,6 @@
 namespace vt::content {
 
 namespace {
-
-using Texts = std::array<std::string, 4>;  // Chinese, English, Arabic, Hindi
-
-// ---- captions (content texts) ----
-const Texts kSettings = {"设置", "SETTINGS", "الإعدادات", "सेटिंग्स"};
-const Texts kShop = {"商店", "SHOP", "المتجر", "दुकान"};
-const Texts kSeek = {"抓人", "SEEK", "ابحث", "खोजो"};
-const Texts kHide = {"躲藏", "HIDE", "اختبئ", "छिपो"};
-const Texts kRandom = {"随机", "RANDOM", "عشوائي", "यादृच्छिक"};
-const Texts kMusic = {"音乐", "MUSIC", "الموسيقى", "संगीत"};
-const Texts kSound = {"音效", "SOUND", "المؤثرات", "ध्वनि"};
-const Texts kVibration = {"振动", "VIBRATION", "الاهتزاز", "कंपन"};
-const Texts kLanguage = {"语言", "LANGUAGE", "اللغة", "भाषा"};
-const Texts kOn = {"开", "ON", "تشغيل", "चालू"};
-const Texts kOff = {"关", "OFF", "إيقاف", "बंद"};
-const Texts kWatch = {"观看", "WATCH", "شاهد", "देखें"};
-const Texts kUnlock = {"解锁", "UNLOCK", "فتح", "अनलॉक"};
-const Texts kBuy = {"购买", "BUY", "شراء", "खरीदें"};
-const Texts kBack = {"返回", "BACK", "رجوع", "वापसी"};
-const Texts kTitle = {"万托罗", "Vantoro!", "Vantoro!", "वान्टोरो!"};
-const Texts kLanguageNames = {"中文", "English", "العربية", "हिन्दी"};
 
 const Color kGreen = HexColor(0x43c463), kGreenDark = HexColor(0x2e9e4b);
 const Color kRed = HexColor(0xf0544f), kBlue = HexColor(0x3d8bfd), kPurple = HexColor(0x9b5de5);
@@ -83,11 +63,11 @@ struct Ui {
         return t;
     }
     // A caption that MainUIState relabels on every language change.
-    Text* Caption(const std::string& name, GameObject* parent, const Texts& texts, Vec2 size, int fontSize,
+    Text* Caption(const std::string& name, GameObject* parent, TextId id, Vec2 size, int fontSize,
                   Color c = Color(1, 1, 1, 1), Vec2 anchor = Vec2(0.5f), Vec2 pos = Vec2(0)) {
         Text* t = Label(name, parent, anchor, size, pos, fontSize, c);
-        t->SetText(texts[1]);
-        state->captions.push_back({t->ref<Text>(), texts});
+        t->SetText(std::string(TextTable::Of(e).Get(id, LanguageType::English)));
+        state->captions.push_back({t->ref<Text>(), id});
         return t;
     }
     Button* Btn(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, Color c,
@@ -239,8 +219,8 @@ void BuildMain(Engine& e) {
 
     // Title and name entry, top left.
     Text* title = ui.Label("Title", root, Vec2(0, 1), Vec2(760, 150), Vec2(420, -110), 110, kGold, true);
-    title->SetText(kTitle[1]);
-    state->captions.push_back({title->ref<Text>(), kTitle});
+    title->SetText(std::string(TextTable::Of(e).Get(TextId::GameTitle, LanguageType::English)));
+    state->captions.push_back({title->ref<Text>(), TextId::GameTitle});
     Image* nameBox = ui.Panel("NameInput", root, Vec2(0, 1), Vec2(640, 110), Vec2(380, -250), Color(1, 1, 1, 0.95f), 30.f);
     auto* field = nameBox->gameObject().AddComponent<InputField>();
     Text* typed = ui.Label("Text", &nameBox->gameObject(), Vec2(0.5f), Vec2(580, 90), Vec2(0), 48, kInk);
@@ -281,7 +261,7 @@ void BuildMain(Engine& e) {
                            Vec2(0, 165 - 110 * i), kBlue, [menu, handler] { (menu->*handler)(); }, 30.f);
         Image* mark = ui.Icon("Selected", &b->gameObject(), "check", Vec2(0, 0.5f), Vec2(44, 44), Vec2(34, 0), kGold);
         Text* name = ui.Label("Name", &b->gameObject(), Vec2(0.5f), Vec2(170, 80), Vec2(20, 0), 40);
-        name->SetText(kLanguageNames[static_cast<size_t>(i)]);
+        name->SetText(std::string(TextTable::Of(e).Get(TextId::LanguageName, static_cast<LanguageType>(i))));
         name->language = i;
         *slots[static_cast<size_t>(i)] = b->gameObject().ref();
     }
@@ -289,22 +269,22 @@ void BuildMain(Engine& e) {
     menu->languageBtnContentTrans = list->ref();
 
     // Role buttons, right of centre.
-    auto role = [&](const char* name, const Texts& caption, Color c, float y, std::function<void()> fn, const char* icon) {
+    auto role = [&](const char* name, TextId caption, Color c, float y, std::function<void()> fn, const char* icon) {
         Button* b = ui.Btn(name, root, Vec2(1, 0.5f), Vec2(520, 150), Vec2(-420, y), c, std::move(fn), 75.f);
         ui.Icon("Icon", &b->gameObject(), icon, Vec2(0, 0.5f), Vec2(90, 90), Vec2(85, 0));
         ui.Caption("Caption", &b->gameObject(), caption, Vec2(340, 110), 64, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
         return b;
     };
-    Button* seek = role("SeekButton", kSeek, kRed, 150, [menu] { menu->SeekBtnOnclick(); }, "penetrate");
-    Button* hide = role("HideButton", kHide, kBlue, -30, [menu] { menu->HideBtnOnclick(); }, "invincible");
-    role("RandomButton", kRandom, kPurple, -210, [menu] { menu->RandomBtnOnclick(); }, "star");
+    Button* seek = role("SeekButton", TextId::MenuSeek, kRed, 150, [menu] { menu->SeekBtnOnclick(); }, "penetrate");
+    Button* hide = role("HideButton", TextId::MenuHide, kBlue, -30, [menu] { menu->HideBtnOnclick(); }, "invincible");
+    role("RandomButton", TextId::MenuRandom, kPurple, -210, [menu] { menu->RandomBtnOnclick(); }, "star");
     seek->transform().SetLocalScale(Vec3(1.1f));  // resting scale: it pulses down to 1 as hide pulses up
     menu->seekButton = seek->gameObject().ref();
     menu->hideButton = hide->gameObject().ref();
     Button* shopButton = ui.Btn("ShopButton", root, Vec2(1, 0), Vec2(330, 130), Vec2(-230, 110), kGold,
                                 [menu] { menu->ShopButtonOnclick(); }, 65.f);
     ui.Icon("Cart", &shopButton->gameObject(), "cart", Vec2(0, 0.5f), Vec2(80, 80), Vec2(70, 0));
-    ui.Caption("Caption", &shopButton->gameObject(), kShop, Vec2(200, 100), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
+    ui.Caption("Caption", &shopButton->gameObject(), TextId::MenuShop, Vec2(200, 100), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
 
     // The dimmer shared by settings and the starting-buff offer.
     GameObject* dimmer = ui.Dimmer("SettingBG", root);
@@ -312,9 +292,9 @@ void BuildMain(Engine& e) {
 
     // Settings panel.
     GameObject* setting = ui.PopPanel("SettingPanel", root, Vec2(900, 720));
-    ui.Caption("Title", setting, kSettings, Vec2(600, 110), 70, kInk, Vec2(0.5f, 1), Vec2(0, -80));
+    ui.Caption("Title", setting, TextId::MenuSettings, Vec2(600, 110), 70, kInk, Vec2(0.5f, 1), Vec2(0, -80));
     struct SwitchRow {
-        const Texts* name;
+        TextId name;
         const char* icon;
         void (MainMenu::*onClick)();
         Ref<Image> MainMenu::*image;
@@ -322,23 +302,23 @@ void BuildMain(Engine& e) {
         Ref<GameObject> MainMenu::*off;
     };
     const SwitchRow rows[3] = {
-        {&kMusic, "note", &MainMenu::MusicSwitchButton, &MainMenu::musicSwitch, &MainMenu::musicOn, &MainMenu::musicOff},
-        {&kSound, "speaker", &MainMenu::AudioSwitchButton, &MainMenu::audioSwitch, &MainMenu::audioOn, &MainMenu::audioOff},
-        {&kVibration, "vibrate", &MainMenu::VibrationSwitchButton, &MainMenu::vibrationSwitch, &MainMenu::vibrationOn,
+        {TextId::MenuMusic, "note", &MainMenu::MusicSwitchButton, &MainMenu::musicSwitch, &MainMenu::musicOn, &MainMenu::musicOff},
+        {TextId::MenuSound, "speaker", &MainMenu::AudioSwitchButton, &MainMenu::audioSwitch, &MainMenu::audioOn, &MainMenu::audioOff},
+        {TextId::MenuVibration, "vibrate", &MainMenu::VibrationSwitchButton, &MainMenu::vibrationSwitch, &MainMenu::vibrationOn,
          &MainMenu::vibrationOff}};
     menu->SwitchImg = {Plain(kGrey), Plain(kGreen)};
     for (int i = 0; i < 3; ++i) {
         const SwitchRow& r = rows[i];
         const float y = 130 - 150 * i;
         ui.Icon("Icon", setting, r.icon, Vec2(0.5f), Vec2(80, 80), Vec2(-340, y), kInk);
-        ui.Caption("Name", setting, *r.name, Vec2(330, 90), 50, kInk, Vec2(0.5f), Vec2(-110, y));
+        ui.Caption("Name", setting, r.name, Vec2(330, 90), 50, kInk, Vec2(0.5f), Vec2(-110, y));
         auto fn = r.onClick;
         Button* sw = ui.Btn("Switch", setting, Vec2(0.5f), Vec2(250, 100), Vec2(230, y), Color(1, 1, 1, 1),
                             [menu, fn] { (menu->*fn)(); }, 50.f);
         sw->GetComponent<Image>()->gradient = false;
         menu->*r.image = sw->GetComponent<Image>()->ref<Image>();
-        Text* on = ui.Caption("On", &sw->gameObject(), kOn, Vec2(220, 80), 44);
-        Text* off = ui.Caption("Off", &sw->gameObject(), kOff, Vec2(220, 80), 44);
+        Text* on = ui.Caption("On", &sw->gameObject(), TextId::MenuOn, Vec2(220, 80), 44);
+        Text* off = ui.Caption("Off", &sw->gameObject(), TextId::MenuOff, Vec2(220, 80), 44);
         menu->*r.on = on->gameObject().ref();
         menu->*r.off = off->gameObject().ref();
     }
@@ -347,7 +327,7 @@ void BuildMain(Engine& e) {
     ui.Icon("Note", &music->gameObject(), "note", Vec2(0.5f), Vec2(64, 64), Vec2(0));
     Button* close = ui.Btn("Close", setting, Vec2(0.5f), Vec2(300, 100), Vec2(120, -290), kGrey,
                            [menu] { menu->SettingCloceButtonOnclick(); }, 50.f);
-    ui.Caption("Caption", &close->gameObject(), kBack, Vec2(260, 80), 46);
+    ui.Caption("Caption", &close->gameObject(), TextId::MenuBack, Vec2(260, 80), 46);
     menu->settingPanel = setting->ref();
 
     // Starting-buff offer.
@@ -357,7 +337,7 @@ void BuildMain(Engine& e) {
                            [menu] { menu->RandomBuffBtnOnclick(); }, 60.f);
     Image* film = ui.Icon("ADImg", &watch->gameObject(), "film", Vec2(0, 0.5f), Vec2(70, 70), Vec2(60, 0));
     Image* wait = ui.Icon("WaitImg", &watch->gameObject(), "arrow_right", Vec2(1, 0.5f), Vec2(56, 56), Vec2(-50, 0));
-    ui.Caption("Caption", &watch->gameObject(), kWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
+    ui.Caption("Caption", &watch->gameObject(), TextId::MenuWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
     state->randomBuffWatchBtn = {watch->ref<Button>(), film->ref<Image>(), wait->gameObject().ref()};
     Button* noBuff = ui.Btn("NoBuff", buff, Vec2(0.5f), Vec2(380, 100), Vec2(0, -210), kGreen,
                             [menu] { menu->NoBuffBtnOnclick(); }, 50.f);
@@ -378,7 +358,7 @@ void BuildMain(Engine& e) {
     Image* shopBack = ui.Panel("ShopBack", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), kPanel, 0.f);
     RectOf(shopBack->gameObject()).Set(Vec2(0.36f, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0));
     GameObject* shopArea = &shopBack->gameObject();
-    ui.Caption("Title", shopArea, kShop, Vec2(500, 110), 76, kInk, Vec2(0.5f, 1), Vec2(0, -80));
+    ui.Caption("Title", shopArea, TextId::MenuShop, Vec2(500, 110), 76, kInk, Vec2(0.5f, 1), Vec2(0, -80));
     Image* shopBadge = ui.Panel("ShopMoneySum", shopArea, Vec2(1, 1), Vec2(330, 96), Vec2(-330, -80), Color(0, 0, 0, 0.45f), 48.f);
     shopBadge->raycastTarget = false;
     ui.Icon("Coin", &shopBadge->gameObject(), "coin", Vec2(0, 0.5f), Vec2(76, 76), Vec2(50, 0), kGold);
@@ -424,12 +404,12 @@ void BuildMain(Engine& e) {
     ui.Icon("PriceCoin", shopArea, "coin", Vec2(0.5f), Vec2(64, 64), Vec2(-380, -190), kGold);
     Button* buyButton = ui.Btn("BuyButton", shopArea, Vec2(0.5f), Vec2(340, 120), Vec2(180, -190), kGreen,
                                [shop] { shop->BuyButtonOnclick(); }, 60.f);
-    ui.Caption("Caption", &buyButton->gameObject(), kBuy, Vec2(300, 90), 56);
+    ui.Caption("Caption", &buyButton->gameObject(), TextId::ShopBuy, Vec2(300, 90), 56);
     Button* adBuy = ui.Btn("ADBuyButton", shopArea, Vec2(0.5f), Vec2(340, 120), Vec2(180, -190), kAdvert,
                            [shop] { shop->ADBuyButtonOnclick(); }, 60.f);
     Image* adBuyFilm = ui.Icon("ADImg", &adBuy->gameObject(), "film", Vec2(0, 0.5f), Vec2(64, 64), Vec2(55, 0));
     Image* adBuyWait = ui.Icon("WaitImg", &adBuy->gameObject(), "arrow_right", Vec2(1, 0.5f), Vec2(50, 50), Vec2(-45, 0));
-    ui.Caption("Caption", &adBuy->gameObject(), kUnlock, Vec2(220, 90), 52, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
+    ui.Caption("Caption", &adBuy->gameObject(), TextId::MenuUnlock, Vec2(220, 90), 52, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
     state->ADBuyBtn = {adBuy->ref<Button>(), adBuyFilm->ref<Image>(), adBuyWait->gameObject().ref()};
     Button* add = ui.Btn("AddButton", shopArea, Vec2(1, 1), Vec2(96, 96), Vec2(-110, -80), kGreen,
                          [shop] { shop->AddBtnOnclick(); }, 48.f);
@@ -437,7 +417,7 @@ void BuildMain(Engine& e) {
     Button* shopClose = ui.Btn("ShopClose", shopArea, Vec2(0, 0), Vec2(260, 100), Vec2(170, 90), kGrey,
                                [menu] { menu->ShopCloseButtonOnclick(); }, 50.f);
     ui.Icon("Arrow", &shopClose->gameObject(), "arrow_left", Vec2(0, 0.5f), Vec2(50, 50), Vec2(45, 0));
-    ui.Caption("Caption", &shopClose->gameObject(), kBack, Vec2(170, 80), 44, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(25, 0));
+    ui.Caption("Caption", &shopClose->gameObject(), TextId::MenuBack, Vec2(170, 80), 44, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(25, 0));
 
     // The shop's dimmer, its two offers and the tip's parent, over the shop.
     GameObject* shopDimmer = ui.Dimmer("ShopSettingBG", shopPanel);
@@ -449,7 +429,7 @@ void BuildMain(Engine& e) {
         Button* w = ui.Btn("Watch", p, Vec2(0.5f), Vec2(380, 120), Vec2(0, -70), kAdvert, std::move(onWatch), 60.f);
         Image* f = ui.Icon("ADImg", &w->gameObject(), "film", Vec2(0, 0.5f), Vec2(70, 70), Vec2(60, 0));
         Image* wt = ui.Icon("WaitImg", &w->gameObject(), "arrow_right", Vec2(1, 0.5f), Vec2(56, 56), Vec2(-50, 0));
-        ui.Caption("Caption", &w->gameObject(), kWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
+        ui.Caption("Caption", &w->gameObject(), TextId::MenuWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
         state->*advert = {w->ref<Button>(), f->ref<Image>(), wt->gameObject().ref()};
         Button* c = ui.Btn("Close", p, Vec2(0.5f), Vec2(380, 100), Vec2(0, -205), kGrey, std::move(onClose), 50.f);
         state->*noThanks = ui.Label("Caption", &c->gameObject(), Vec2(0.5f), Vec2(340, 80), Vec2(0), 44)->ref<Text>();

@@ -12,6 +12,7 @@
 #include "game/menu/MenuOffers.h"
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
+#include "game/menu/TextTable.h"
 
 namespace vt {
 
@@ -46,7 +47,7 @@ void MainMenu::Start() {
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateLanguageBtn();
     const std::string stored = player_name::Sanitize(Prefs::Of(e).GetString(profile::kPlayerName));
-    if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(static_cast<int>(Localization::Current())));
+    if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(e, Localization::Current()));
     if (InputField* field = inputName.get()) {
         // No cut in the field itself: EditPlayerName cleans first and cuts what is left.
         field->characterLimit = 0;
@@ -169,7 +170,7 @@ void MainMenu::EditPlayerName() {
     const std::string name = player_name::Sanitize(clean);
     Prefs::Of(engine()).SetString(profile::kPlayerName, name);
     if (name.empty())
-        if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(static_cast<int>(Localization::Current())));
+        if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(engine(), Localization::Current()));
 }
 
 // ------------------------------------------------------------ settings
@@ -297,7 +298,8 @@ void MainMenu::ChooseLanguage(int language) {
 
 void MainMenu::UpdateLanguageBtn() {
     const int lang = static_cast<int>(Localization::Current());
-    if (Text* t = languageImg.get()) t->SetText(languageSprite[static_cast<size_t>(lang)]);
+    if (Text* t = languageImg.get())
+        t->SetText(std::string(TextTable::Of(engine()).Get(TextId::LanguageName, static_cast<LanguageType>(lang))));
     SetChild0Active(ChineseBtn, lang == 0);
     SetChild0Active(EnglishBtn, lang == 1);
     SetChild0Active(ArabicBtn, lang == 2);

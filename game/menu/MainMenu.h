@@ -39,8 +39,7 @@ public:
     Ref<Image> musicSwitch, audioSwitch, vibrationSwitch;
     Ref<GameObject> musicOn, musicOff, audioOn, audioOff, vibrationOn, vibrationOff;
     std::array<std::shared_ptr<Texture>, 2> SwitchImg;  // 0 off, 1 on
-    Ref<Text> languageImg;           // the language button's caption
-    std::array<std::string, 4> languageSprite = {"中文", "English", "العربية", "हिन्दी"};
+    Ref<Text> languageImg;           // the language button's caption: the current language's own name
     Ref<GameObject> languageBtnContentTrans;  // the folding list of four language buttons
     Ref<GameObject> EnglishBtn, ChineseBtn, ArabicBtn, HindiBtn;  // child 0: selection mark
     // One stage shows the menu's walking display, or the shop's dancing

@@ -12,10 +12,8 @@ MainUIState* MainUIState::instance = nullptr;
 
 namespace {
 
-const char* const kNoThanks[4] = {"不用，谢谢", "NO,THANKS", "لا شكرا", "नहीं, धन्यवाद"};
-
-void Set(const Ref<Text>& t, const char* const (&texts)[4], int lang) {
-    if (Text* text = t.get()) text->SetText(texts[lang]);
+void Set(Engine& e, const Ref<Text>& t, TextId id, LanguageType lang) {
+    if (Text* text = t.get()) text->SetText(std::string(TextTable::Of(e).Get(id, lang)));
 }
 
 }  // namespace
@@ -43,36 +41,22 @@ void MainUIState::Update() {
 }
 
 void MainUIState::SetLocalization() {
-    const int lang = static_cast<int>(Localization::Current());
-    for (Caption& c : captions)
-        if (Text* t = c.text.get()) t->SetText(c.byLanguage[static_cast<size_t>(lang)]);
-    static const char* const kRandomBuff[4] = {
-        "是否要观看视频，获取随机buff开始游戏？", "Would you want to watch an video and start with random buff?",
-        "مشاهدة إعلان لتبدأ برتقالي عشوائي؟",
-        "क्या आप एक वीडियो देखना चाहते हैं और यादृच्छिक शौकीन के साथ शुरुआत करना चाहते हैं?"};
-    static const char* const kAdd[4] = {"是否要观看视频，获取500个金币？",
-                                        "Would you want to watch an video and get 500 coins?",
-                                        "مشاهدة إعلان للحصول على 500 قطعة نقدية؟",
-                                        "क्या आप एक वीडियो देखना चाहेंगे और 500 सिक्के प्राप्त करना चाहेंगे?"};
-    static const char* const kNoEnough[4] = {
-        "你的金币不够了，是否要观看视频，获取500个金币？",
-        "You have no enough goal coins,would you want watch an video and get 500 coins",
-        "مشاهدة إعلان للحصول على 500 قطعة نقدية؟",
-        "आपके पास पर्याप्त गोल सिक्के नहीं हैं, क्या आप एक वीडियो देखना चाहते हैं और 500 सिक्के प्राप्त करना चाहते हैं?"};
-    Set(randomBuffText, kRandomBuff, lang);
-    Set(noBuffText, kNoThanks, lang);
-    Set(addText, kAdd, lang);
-    Set(noAddText, kNoThanks, lang);
-    Set(noEnoughText, kNoEnough, lang);
-    Set(noEnoughCloseText, kNoThanks, lang);
+    Engine& e = engine();
+    const LanguageType lang = Localization::Current();
+    for (Caption& c : captions) Set(e, c.text, c.id, lang);
+    Set(e, randomBuffText, TextId::MenuRandomBuffOffer, lang);
+    Set(e, noBuffText, TextId::MenuNoThanks, lang);
+    Set(e, addText, TextId::MenuAddCoinsOffer, lang);
+    Set(e, noAddText, TextId::MenuNoThanks, lang);
+    Set(e, noEnoughText, TextId::MenuNotEnoughCoins, lang);
+    Set(e, noEnoughCloseText, TextId::MenuNoThanks, lang);
     // A stored name keeps the hint as it was; it is hidden behind the name anyway.
-    if (Prefs::Of(engine()).GetString(profile::kPlayerName).empty())
-        if (Text* t = nameInputPlaceholder.get()) t->SetText(PlaceholderText(lang));
+    if (Prefs::Of(e).GetString(profile::kPlayerName).empty())
+        if (Text* t = nameInputPlaceholder.get()) t->SetText(PlaceholderText(e, lang));
 }
 
-std::string MainUIState::PlaceholderText(int language) {
-    static const char* const kHint[4] = {"输入你的名字", "Enter your name", "أدخل أسمك", "अपना नाम दर्ज करें"};
-    return kHint[language >= 0 && language < 4 ? language : 1];
+std::string MainUIState::PlaceholderText(Engine& engine, LanguageType language) {
+    return std::string(TextTable::Of(engine).Get(TextId::MenuNamePlaceholder, language));
 }
 
 void MainUIState::UpdateADUI() {

@@ -9,6 +9,8 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 
 namespace vt {
 
@@ -18,10 +20,10 @@ class Button;
 
 class MainUIState : public Component {
 public:
-    // A caption and its text in each language (Chinese, English, Arabic, Hindi).
+    // A caption and the id of its words in the text table.
     struct Caption {
         Ref<Text> text;
-        std::array<std::string, 4> byLanguage;
+        TextId id;
     };
     // An advert button with its pulsing film mark and its spinning wait mark.
     struct AdvertButton {
@@ -52,7 +54,7 @@ public:
     void ADWait();
 
     // The hint of the empty name field in a language.
-    static std::string PlaceholderText(int language);
+    static std::string PlaceholderText(Engine& engine, LanguageType language);
 
 private:
     std::array<AdvertButton*, 4> AdvertButtons();

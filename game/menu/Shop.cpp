@@ -16,6 +16,7 @@
 #include "game/menu/MainUIState.h"
 #include "game/menu/MenuOffers.h"
 #include "game/menu/SeekerModelImg.h"
+#include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
 
@@ -338,7 +339,7 @@ void Shop::ShowAddTip() {
     const int left = CooldownSecondsLeft();
     if (Text* t = tip->GetComponentInChildren<Text>()) {
         t->SetAlpha(1.f);
-        t->SetText(WaitTipText(Localization::Current(), left));
+        t->SetText(WaitTipText(engine(), Localization::Current(), left));
         DoFade(*t, 0.f, 1.f);
     }
     // A fifth of the way up the canvas, whatever the window's size.
@@ -347,13 +348,8 @@ void Shop::ShowAddTip() {
     if (auto* r = tip->GetComponent<Reclaim>()) r->ReclaimGameobject();
 }
 
-std::string Shop::WaitTipText(LanguageType lang, int seconds) {
-    const std::string n = std::to_string(seconds);
-    switch (lang) {
-        case LanguageType::Chinese: return "请等待 " + n + " 秒";
-        case LanguageType::Hindi: return "कृपया " + n + " सेकंड प्रतीक्षा करें";
-        default: return "Please wait " + n + " seconds to cooldown";
-    }
+std::string Shop::WaitTipText(Engine& engine, LanguageType lang, int seconds) {
+    return TextTable::Of(engine).Format(TextId::ShopWaitTip, lang, seconds);
 }
 
 // ------------------------------------------------------------ helpers

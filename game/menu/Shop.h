@@ -106,7 +106,7 @@ public:
     // Reads that form back; false for anything else (left unchanged).
     static bool ParseLocalTime(const std::string& text, std::time_t& out);
     // The rising cooldown tip: "Please wait N seconds to cooldown" and its kin.
-    static std::string WaitTipText(LanguageType lang, int seconds);
+    static std::string WaitTipText(Engine& engine, LanguageType lang, int seconds);
 
 private:
     void CreateModel(int skin);

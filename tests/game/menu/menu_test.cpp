@@ -19,6 +19,7 @@
 #include "game/menu/MainUIState.h"
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
+#include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
 #include "game/shared/profile.h"
 
@@ -187,9 +188,19 @@ TEST_F(Menu, ALanguageButtonRelabelsEveryCaptionWithoutANewScene) {
         }
         EXPECT_EQ(Obj(profile::kMainCanvas), canvas);
         EXPECT_EQ(prefs().GetString(profile::kLanguageType), Localization::StoredName(static_cast<LanguageType>(lang)));
-        for (const auto& c : ui->captions) EXPECT_EQ(c.text->text(), c.byLanguage[static_cast<size_t>(lang)]);
-        EXPECT_EQ(menu->exName->text(), MainUIState::PlaceholderText(lang));
-        EXPECT_EQ(menu->languageImg->text(), menu->languageSprite[static_cast<size_t>(lang)]);
+        const auto language = static_cast<LanguageType>(lang);
+        const TextTable& words = TextTable::Of(engine);
+        for (const auto& c : ui->captions) {
+            EXPECT_EQ(c.text->text(), words.Get(c.id, language));
+            EXPECT_FALSE(c.text->text().empty());
+        }
+        const char* const hints[4] = {"输入你的名字", "Enter your name", "أدخل أسمك", "अपना नाम दर्ज करें"};
+        const char* const noThanks[4] = {"不用，谢谢", "NO,THANKS", "لا شكرا", "नहीं, धन्यवाद"};
+        const char* const names[4] = {"中文", "English", "العربية", "हिन्दी"};
+        EXPECT_EQ(menu->exName->text(), hints[lang]);
+        EXPECT_EQ(ui->noBuffText->text(), noThanks[lang]);
+        EXPECT_EQ(ui->noEnoughCloseText->text(), noThanks[lang]);
+        EXPECT_EQ(menu->languageImg->text(), names[lang]);
         GameObject* buttons[4] = {menu->ChineseBtn.get(), menu->EnglishBtn.get(), menu->ArabicBtn.get(), menu->HindiBtn.get()};
         for (int i = 0; i < 4; ++i) EXPECT_EQ(buttons[i]->transform().GetChild(0)->gameObject().activeSelf(), i == lang);
     }
@@ -263,7 +274,9 @@ TEST_F(Menu, CoinsForAnAdvertWaitThreeHundredSecondsEitherWayAndIgnoreAnUnreadab
         EXPECT_EQ(shop->JudgeCouldAddMoney(), c.opens) << c.what;
         now = saved;
     }
-    for (const char* junk : {"", "garbage", "31/12/2099 25:61:00", "9999-99-99 99:99:99", "2024-01-01 10:00:00 tail"}) {
+    // Unreadable, or a time far ahead of the clock: never a lock on the offer.
+    for (const char* junk : {"", "garbage", "31/12/2099 25:61:00", "9999-99-99 99:99:99", "2024-01-01 10:00:00 tail",
+                             "2999-01-01 00:00:00"}) {
         prefs().SetString(profile::kLastAddTime, junk);
         EXPECT_TRUE(shop->JudgeCouldAddMoney()) << junk;
     }
@@ -277,6 +290,13 @@ TEST_F(Menu, CoinsForAnAdvertWaitThreeHundredSecondsEitherWayAndIgnoreAnUnreadab
     EXPECT_EQ(tip->GetComponent<Text>()->text(), "Please wait 0 seconds to cooldown");
     Run(1.2f);  // the pool takes it back
     EXPECT_EQ(Obj(profile::kAddWaitTip), nullptr);
+    // 120 s in, in Chinese: the seconds left in the words of the language.
+    menu->ChineseBtnOnclick();
+    prefs().SetString(profile::kLastAddTime, Shop::FormatLocalTime(now - 120));
+    shop->AddBtnOnclick();
+    Run(0.1f);
+    ASSERT_NE(Obj(profile::kAddWaitTip), nullptr);
+    EXPECT_EQ(Obj(profile::kAddWaitTip)->GetComponent<Text>()->text(), "请等待 180 秒");
 }
 
 TEST_F(Menu, TwoRewardsInARowStoreTheLaterTime) {
