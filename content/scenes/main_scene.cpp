@@ -177,7 +177,7 @@ void BuildWorld(Engine& e, GameObject*& display, GameObject*& preview) {
     preview = e.CreateObject("ModelPoint");
     preview->transform().SetPosition(stage);
     preview->transform().SetEulerAngles(Vec3(0, 180, 0));
-    preview->transform().SetLocalScale(Vec3(14.f));
+    preview->transform().SetLocalScale(Vec3(11.f));  // a little smaller: it dances inside the shop's window
 }
 
 void BuildMain(Engine& e) {
@@ -235,20 +235,20 @@ void BuildMain(Engine& e) {
     state->nameInputPlaceholder = hint->ref<Text>();
 
     // Coins, settings and language, top right.
-    Image* badge = ui.Panel("MoneySum", root, Vec2(1, 1), Vec2(330, 96), Vec2(-560, -80), Color(0, 0, 0, 0.35f), 48.f);
+    Image* badge = ui.Panel("MoneySum", root, Vec2(1, 1), Vec2(330, 96), Vec2(-610, -80), Color(0, 0, 0, 0.35f), 48.f);
     badge->raycastTarget = false;
     ui.Icon("Coin", &badge->gameObject(), "coin", Vec2(0, 0.5f), Vec2(76, 76), Vec2(50, 0), kGold);
     Text* moneyText = ui.Label("MoneySumText", &badge->gameObject(), Vec2(0.5f), Vec2(200, 80), Vec2(30, 0), 52);
     Button* settings = ui.Btn("SettingButton", root, Vec2(1, 1), Vec2(120, 120), Vec2(-100, -80), kPurple,
                               [menu] { menu->SettingButtonOnclick(); }, 60.f);
     ui.Icon("Gear", &settings->gameObject(), "gear", Vec2(0.5f), Vec2(80, 80), Vec2(0));
-    Button* language = ui.Btn("LanguageButton", root, Vec2(1, 1), Vec2(250, 120), Vec2(-280, -80), kBlue,
+    Button* language = ui.Btn("LanguageButton", root, Vec2(1, 1), Vec2(250, 120), Vec2(-300, -80), kBlue,
                               [menu] { menu->LanguageBtnOnclick(); }, 40.f);
     ui.Icon("Globe", &language->gameObject(), "globe", Vec2(0, 0.5f), Vec2(60, 60), Vec2(45, 0));
     Text* languageCaption = ui.Label("LanguageText", &language->gameObject(), Vec2(0.5f), Vec2(160, 80), Vec2(28, 0), 40);
     menu->languageImg = languageCaption->ref<Text>();
     // The folding list under the language button.
-    GameObject* list = ui.Node("LanguageList", root, Vec2(1, 1), Vec2(280, 470), Vec2(-280, -390));
+    GameObject* list = ui.Node("LanguageList", root, Vec2(1, 1), Vec2(280, 470), Vec2(-300, -390));
     RectOf(*list).pivot = Vec2(0.5f, 1.f);
     list->transform().SetLocalPosition(list->transform().localPosition() + Vec3(0, 235, 0));
     ui.Panel("ListBack", list, Vec2(0.5f), Vec2(280, 470), Vec2(0), kPanel, 30.f);
@@ -351,14 +351,36 @@ void BuildMain(Engine& e) {
     GameObject* shopPanel = CreateUiObject(e, "ShopBGPanel", root);
     RectOf(*shopPanel).Stretch();
     menu->shopBGPanel = shopPanel->ref();
-    // The left third stays open: the dancing preview stands on the stage behind it.
-    Image* stageFrame = ui.Panel("StageFrame", shopPanel, Vec2(0, 0.5f), Vec2(40, 1080), Vec2(0, 0), Color(0, 0, 0, 0), 0.f);
-    stageFrame->raycastTarget = true;
-    RectOf(stageFrame->gameObject()).Set(Vec2(0, 0), Vec2(0.36f, 1), Vec2(0.5f), Vec2(0));
+    // A framed window on the left of the shop looks onto the stage, where the
+    // dancing preview of the pressed skin stands in the real scene; the rest
+    // of the shop is opaque, the menu's title and name entry included.
+    constexpr float kWindowRight = 0.36f, kWindowTop = 0.7f, kRim = 12.f;
+    Image* window = ui.Panel("PreviewFrame", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), Color(0, 0, 0, 0), 0.f);
+    window->shadow = false;
+    window->raycastTarget = true;  // presses in the window stay in the shop
+    RectOf(window->gameObject()).Set(Vec2(0, 0), Vec2(kWindowRight, kWindowTop), Vec2(0.5f), Vec2(0));
+    Image* shopTop = ui.Panel("ShopTop", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), kPanel, 0.f);
+    RectOf(shopTop->gameObject()).Set(Vec2(0, kWindowTop), Vec2(kWindowRight, 1), Vec2(0.5f), Vec2(0));
     Image* shopBack = ui.Panel("ShopBack", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), kPanel, 0.f);
-    RectOf(shopBack->gameObject()).Set(Vec2(0.36f, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0));
+    RectOf(shopBack->gameObject()).Set(Vec2(kWindowRight, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0));
+    struct Bar {
+        const char* name;
+        Vec2 min, max, size;
+    };
+    const Bar rims[4] = {{"RimLeft", Vec2(0, 0), Vec2(0, 1), Vec2(kRim, 0)},
+                         {"RimRight", Vec2(1, 0), Vec2(1, 1), Vec2(kRim, 0)},
+                         {"RimBottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, kRim)},
+                         {"RimTop", Vec2(0, 1), Vec2(1, 1), Vec2(0, kRim)}};
+    for (const Bar& b : rims) {
+        Image* rim = ui.Panel(b.name, &window->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), kGold, 0.f);
+        rim->shadow = false;
+        rim->raycastTarget = false;
+        const Vec2 inward(b.min.x == b.max.x ? (b.min.x == 0 ? 0.5f : -0.5f) * kRim : 0.f,
+                          b.min.y == b.max.y ? (b.min.y == 0 ? 0.5f : -0.5f) * kRim : 0.f);
+        RectOf(rim->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, inward);
+    }
     GameObject* shopArea = &shopBack->gameObject();
-    ui.Caption("Title", shopArea, TextId::MenuShop, Vec2(500, 110), 76, kInk, Vec2(0.5f, 1), Vec2(0, -80));
+    ui.Caption("Title", &shopTop->gameObject(), TextId::MenuShop, Vec2(440, 120), 84, kInk, Vec2(0.5f), Vec2(0, 0));
     Image* shopBadge = ui.Panel("ShopMoneySum", shopArea, Vec2(1, 1), Vec2(330, 96), Vec2(-330, -80), Color(0, 0, 0, 0.45f), 48.f);
     shopBadge->raycastTarget = false;
     ui.Icon("Coin", &shopBadge->gameObject(), "coin", Vec2(0, 0.5f), Vec2(76, 76), Vec2(50, 0), kGold);
