@@ -165,17 +165,19 @@ void BuildWorld(Engine& e, GameObject*& display, GameObject*& preview) {
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = 40.f;
     camera->backgroundColor = HexColor(0x8fd3ff);
-    // A round stage for the character on the left third of the screen.
-    const Vec3 stage(-2.35f, 0.f, 0.f);
-    Solid(e, "Stage", nullptr, UnitCylinder(), HexColor(0xfff1c1), stage + Vec3(0, -0.05f, 0), Vec3(2.2f, 0.1f, 2.2f));
-    Solid(e, "StageRim", nullptr, UnitCylinder(), HexColor(0xffb74d), stage + Vec3(0, -0.12f, 0), Vec3(2.4f, 0.1f, 2.4f));
+    // A round stage for the character on the left third of the screen; the
+    // menu slides it along its row to suit the screen's shape.
+    GameObject* stage = e.CreateObject("Stage");
+    stage->transform().SetPosition(Vec3(-2.35f, 0.f, 0.f));
+    Solid(e, "StageTop", stage, UnitCylinder(), HexColor(0xfff1c1), Vec3(0, -0.05f, 0), Vec3(2.2f, 0.1f, 2.2f));
+    Solid(e, "StageRim", stage, UnitCylinder(), HexColor(0xffb74d), Vec3(0, -0.12f, 0), Vec3(2.4f, 0.1f, 2.4f));
     Solid(e, "Ground", nullptr, UnitBox(), HexColor(0x9be27a), Vec3(0, -0.7f, 6), Vec3(40, 1, 30));
     display = e.CreateObject("SeekModel");
-    display->transform().SetPosition(stage);
+    display->transform().SetParent(&stage->transform(), false);
     display->transform().SetEulerAngles(Vec3(0, 180, 0));
     display->transform().SetLocalScale(Vec3(14.f));  // twice actor size: models are drawn at a seventh
     preview = e.CreateObject("ModelPoint");
-    preview->transform().SetPosition(stage);
+    preview->transform().SetParent(&stage->transform(), false);
     preview->transform().SetEulerAngles(Vec3(0, 180, 0));
     preview->transform().SetLocalScale(Vec3(11.f));  // a little smaller: it dances inside the shop's window
 }
@@ -247,7 +249,25 @@ void BuildMain(Engine& e) {
     ui.Icon("Globe", &language->gameObject(), "globe", Vec2(0, 0.5f), Vec2(60, 60), Vec2(45, 0));
     Text* languageCaption = ui.Label("LanguageText", &language->gameObject(), Vec2(0.5f), Vec2(160, 80), Vec2(28, 0), 40);
     menu->languageImg = languageCaption->ref<Text>();
-    // The folding list under the language button.
+    // Role buttons, right of centre.
+    auto role = [&](const char* name, TextId caption, Color c, float y, std::function<void()> fn, const char* icon) {
+        Button* b = ui.Btn(name, root, Vec2(1, 0.5f), Vec2(520, 150), Vec2(-420, y), c, std::move(fn), 75.f);
+        ui.Icon("Icon", &b->gameObject(), icon, Vec2(0, 0.5f), Vec2(90, 90), Vec2(85, 0));
+        ui.Caption("Caption", &b->gameObject(), caption, Vec2(340, 110), 64, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
+        return b;
+    };
+    Button* seek = role("SeekButton", TextId::MenuSeek, kRed, 150, [menu] { menu->SeekBtnOnclick(); }, "penetrate");
+    Button* hide = role("HideButton", TextId::MenuHide, kBlue, -30, [menu] { menu->HideBtnOnclick(); }, "invincible");
+    role("RandomButton", TextId::MenuRandom, kPurple, -210, [menu] { menu->RandomBtnOnclick(); }, "star");
+    seek->transform().SetLocalScale(Vec3(1.1f));  // resting scale: it pulses down to 1 as hide pulses up
+    menu->seekButton = seek->gameObject().ref();
+    menu->hideButton = hide->gameObject().ref();
+    Button* shopButton = ui.Btn("ShopButton", root, Vec2(1, 0), Vec2(330, 130), Vec2(-230, 110), kGold,
+                                [menu] { menu->ShopButtonOnclick(); }, 65.f);
+    ui.Icon("Cart", &shopButton->gameObject(), "cart", Vec2(0, 0.5f), Vec2(80, 80), Vec2(70, 0));
+    ui.Caption("Caption", &shopButton->gameObject(), TextId::MenuShop, Vec2(200, 100), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
+
+    // The folding list under the language button, over the role buttons.
     GameObject* list = ui.Node("LanguageList", root, Vec2(1, 1), Vec2(280, 470), Vec2(-300, -390));
     RectOf(*list).pivot = Vec2(0.5f, 1.f);
     list->transform().SetLocalPosition(list->transform().localPosition() + Vec3(0, 235, 0));
@@ -267,24 +287,6 @@ void BuildMain(Engine& e) {
     }
     list->transform().SetLocalScale(Vec3(1, 0, 1));
     menu->languageBtnContentTrans = list->ref();
-
-    // Role buttons, right of centre.
-    auto role = [&](const char* name, TextId caption, Color c, float y, std::function<void()> fn, const char* icon) {
-        Button* b = ui.Btn(name, root, Vec2(1, 0.5f), Vec2(520, 150), Vec2(-420, y), c, std::move(fn), 75.f);
-        ui.Icon("Icon", &b->gameObject(), icon, Vec2(0, 0.5f), Vec2(90, 90), Vec2(85, 0));
-        ui.Caption("Caption", &b->gameObject(), caption, Vec2(340, 110), 64, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
-        return b;
-    };
-    Button* seek = role("SeekButton", TextId::MenuSeek, kRed, 150, [menu] { menu->SeekBtnOnclick(); }, "penetrate");
-    Button* hide = role("HideButton", TextId::MenuHide, kBlue, -30, [menu] { menu->HideBtnOnclick(); }, "invincible");
-    role("RandomButton", TextId::MenuRandom, kPurple, -210, [menu] { menu->RandomBtnOnclick(); }, "star");
-    seek->transform().SetLocalScale(Vec3(1.1f));  // resting scale: it pulses down to 1 as hide pulses up
-    menu->seekButton = seek->gameObject().ref();
-    menu->hideButton = hide->gameObject().ref();
-    Button* shopButton = ui.Btn("ShopButton", root, Vec2(1, 0), Vec2(330, 130), Vec2(-230, 110), kGold,
-                                [menu] { menu->ShopButtonOnclick(); }, 65.f);
-    ui.Icon("Cart", &shopButton->gameObject(), "cart", Vec2(0, 0.5f), Vec2(80, 80), Vec2(70, 0));
-    ui.Caption("Caption", &shopButton->gameObject(), TextId::MenuShop, Vec2(200, 100), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(40, 0));
 
     // The dimmer shared by settings and the starting-buff offer.
     GameObject* dimmer = ui.Dimmer("SettingBG", root);
@@ -478,6 +480,7 @@ void BuildMain(Engine& e) {
     (void)display;
     menu->menuDisplay = displayObj->ref();
     menu->shopPreview = previewPoint->ref();
+    menu->stage = e.Find("Stage")->ref();
     e.EndBuild();
 }
 

@@ -1,9 +1,12 @@
 #include "game/menu/MainMenu.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
+#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
@@ -57,6 +60,7 @@ void MainMenu::Start() {
     if (!audioManage)
         if (GameObject* a = e.Find(profile::kAudioManage))
             if (auto* am = a->GetComponent<AudioManage>()) audioManage = am->ref<AudioManage>();
+    PlaceStage();
     SlideShop(1.5f, /*instant=*/true);
     shopOpen_ = false;
     ShowOnStage();
@@ -71,6 +75,7 @@ void MainMenu::Start() {
 }
 
 void MainMenu::Update() {
+    PlaceStage();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
     // The store is already on disk: quitting from the bare menu loses nothing.
@@ -325,6 +330,27 @@ void MainMenu::ShopCloseButtonOnclick() {
 void MainMenu::ShowOnStage() {
     SetActive(menuDisplay, !shopOpen_);
     SetActive(shopPreview, shopOpen_);
+}
+
+// Slides the stage along its row so that it stands at stageScreenX of the
+// screen's width; only when the screen's size has changed.
+void MainMenu::PlaceStage() {
+    GameObject* root = stage.get();
+    if (!root) return;
+    UiModule& ui = UiModule::Of(engine());
+    if (ui.screenWidth() == placedForWidth_ && ui.screenHeight() == placedForHeight_) return;
+    const Camera* cam = Camera::Main(engine());
+    if (!cam) return;
+    placedForWidth_ = ui.screenWidth();
+    placedForHeight_ = ui.screenHeight();
+    const Vec3 at = root->transform().position();
+    const Vec3 onScreen = cam->WorldToScreenPoint(at);
+    Vec3 origin;
+    const Vec3 dir = cam->ScreenPointToRay(Vec2(stageScreenX * static_cast<float>(placedForWidth_), onScreen.y), &origin);
+    if (std::abs(dir.z) < 1e-4f) return;
+    const float t = (at.z - origin.z) / dir.z;
+    if (t <= 0.f) return;
+    root->transform().SetPosition(Vec3(origin.x + dir.x * t, at.y, at.z));
 }
 
 // Moves the shop to screenX screen widths across, mid-height.

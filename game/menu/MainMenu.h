@@ -45,6 +45,10 @@ public:
     // One stage shows the menu's walking display, or the shop's dancing
     // preview while the shop is open.
     Ref<GameObject> menuDisplay, shopPreview;
+    // The stage both stand on; kept under the shop's window whatever the
+    // screen's shape (stageScreenX: the window's middle, a fraction of the width).
+    Ref<GameObject> stage;
+    float stageScreenX = 0.18f;
 
     void Awake() override;
     void Start() override;
@@ -92,6 +96,8 @@ private:
     void Click();
     void SlideShop(float screenX, bool instant);
     void ShowOnStage();
+    void PlaceStage();
+    int placedForWidth_ = 0, placedForHeight_ = 0;
     bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false;
     Tween dimmerFade_;
 };

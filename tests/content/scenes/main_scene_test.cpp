@@ -147,6 +147,9 @@ TEST_P(MainLayout, ButtonsInFrontStayOnScreenAndApart) {
             EXPECT_LE(r.xMax(), screen.width + 0.5f) << o.name();
             EXPECT_LE(r.yMax(), screen.height + 0.5f) << o.name();
             for (const Placed& p : placed) EXPECT_FALSE(Overlap(p.rect, r)) << p.name << " and " << o.name();
+            // Nothing drawn over it takes its presses.
+            GameObject* hit = UiModule::Of(m.engine).HitTest(r.center());
+            EXPECT_TRUE(hit && Within(hit->transform(), o)) << o.name() << " is covered by " << (hit ? hit->name() : "nothing");
             placed.push_back({o.name(), r});
         }
         EXPECT_FALSE(placed.empty());
@@ -221,10 +224,12 @@ TEST_F(MainShot, TheShopsPreviewDancesLive) {
     Release(m);
 }
 
-// Every screen in every language at two sizes, written out to be looked at.
+// Every screen in every language, written out to be looked at.
 TEST_F(MainShot, EveryScreenDrawsInEveryLanguage) {
     const char* dir = std::getenv("VT_SHOT_DIR");
-    for (Screen s : {Screen{1280, 720}, Screen{1920, 1080}}) {
+    std::vector<Screen> screens = {Screen{1280, 720}, Screen{1920, 1080}};
+    if (dir) screens.insert(screens.end(), {Screen{2400, 1080}, Screen{1024, 768}});
+    for (Screen s : screens) {
         for (int lang = 0; lang < 4; ++lang) {
             for (const View& v : Views()) {
                 SCOPED_TRACE(std::string(v.name) + " " + kLanguages[lang]);
