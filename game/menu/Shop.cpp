@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
+#include "game/shared/ActorRules.h"
 #include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
@@ -375,15 +376,9 @@ void Shop::DestoryModel() {
     model.reset();
 }
 
-int Shop::SkinInUse(Engine& engine) {
-    const int stored = Prefs::Of(engine).GetInt(profile::kPlayerModel);
-    return ValidSkin(stored) && IsOwned(engine, stored) ? stored : 0;
-}
+int Shop::SkinInUse(Engine& engine) { return rules::SkinInUse(engine); }
 
-bool Shop::IsOwned(Engine& engine, int skin) {
-    if (skin == 0) return true;
-    return ValidSkin(skin) && Prefs::Of(engine).GetInt(profile::BuyKey(skin)) != 0;
-}
+bool Shop::IsOwned(Engine& engine, int skin) { return rules::OwnsSkin(engine, skin); }
 
 std::string Shop::FormatLocalTime(std::time_t t) {
     std::tm tm{};

@@ -247,6 +247,42 @@ TEST_F(PlayerSetUp, RoleLayersTagsLabelAndStoredRescueTime) {
     EXPECT_TRUE(pc->scope->CompareTag(profile::kTagSeekerScope));
 }
 
+// The store is not trusted: a huge name with control and direction marks
+// shows cleaned and cut; a skin never bought or out of range shows skin 0
+// and leaves the store and what is owned alone.
+TEST_F(PlayerSetUp, StoredNameAndSkinAreShownSafely) {
+    Prefs& prefs = Prefs::Of(e);
+    std::string huge = "\xE2\x80\xAE" "Bob\x07\n";  // right-to-left override, bell, line break
+    for (int i = 0; i < 10000; ++i) huge += 'x';
+    struct Case {
+        std::string name;
+        int skin;
+        bool ownsSkin;
+        std::string label;
+        std::string model;
+    };
+    const Case cases[] = {
+        {huge, 9, true, "Bobxxxxxxxxxxxxx", profile::RoleModelPath(9)},
+        {"\x01\x02", 12, false, std::string(TextTable::Of(e).Get(TextId::PlayerName, LanguageType::English)),
+         profile::RoleModelPath(0)},
+        {"Ana", 99, false, "Ana", profile::RoleModelPath(0)},
+        {"Ana", -3, false, "Ana", profile::RoleModelPath(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + " / skin " + std::to_string(c.skin));
+        prefs.SetString(profile::kPlayerName, c.name);
+        prefs.SetInt(profile::kPlayerModel, c.skin);
+        if (c.skin >= 0 && c.skin < 18) prefs.SetInt(profile::BuyKey(c.skin), c.ownsSkin ? 1 : 0);
+        Load("Hider");
+        Run(0.05f);
+        EXPECT_EQ(pc->playerName->GetComponent<TextMesh>()->text(), c.label);
+        ASSERT_TRUE(pc->model);
+        EXPECT_EQ(pc->model->name(), c.model);
+        EXPECT_EQ(prefs.GetInt(profile::kPlayerModel), c.skin);
+        EXPECT_EQ(prefs.GetString(profile::kPlayerName), c.name);
+    }
+}
+
 TEST_F(PlayerSetUp, StartingBuffsOfTheOtherRoleStayStored) {
     Prefs& prefs = Prefs::Of(e);
     prefs.SetString(profile::kBuff, profile::kBuffInvincible);
