@@ -3,8 +3,10 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/prefabs/parts.h"
+#include "content/ui/kit.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -39,17 +41,11 @@ struct Ui {
     MainUIState* state;
 
     GameObject* Node(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos = Vec2(0)) {
-        GameObject* o = CreateUiObject(e, name, parent);
-        RectOf(*o).Set(anchor, anchor, Vec2(0.5f), size, pos);
-        return o;
+        return UiBox(e, name, parent, anchor, Vec2(0.5f), size, pos);
     }
     Image* Panel(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, Color c,
                  float radius = 28.f) {
-        auto* img = Node(name, parent, anchor, size, pos)->AddComponent<Image>();
-        img->color = c;
-        img->cornerRadius = radius;
-        img->shadow = radius > 0.f;
-        return img;
+        return UiPanel(Node(name, parent, anchor, size, pos), c, radius, radius > 0.f);
     }
     Text* Label(const std::string& name, GameObject* parent, Vec2 anchor, Vec2 size, Vec2 pos, int fontSize,
                 Color c = Color(1, 1, 1, 1), bool outline = false) {
@@ -96,11 +92,39 @@ struct Ui {
         o->SetActive(false);
         return o;
     }
-    // A panel that starts scaled to nothing and pops in.
+    // A panel in the game's panel look that starts scaled to nothing and pops in.
     GameObject* PopPanel(const std::string& name, GameObject* parent, Vec2 size) {
-        Image* img = Panel(name, parent, Vec2(0.5f), size, Vec2(0), kPanel, 40.f);
-        img->gameObject().transform().SetLocalScale(Vec3(0));
-        return &img->gameObject();
+        GameObject* o = Node(name, parent, Vec2(0.5f), size);
+        content::Panel(o);
+        o->transform().SetLocalScale(Vec3(0));
+        return o;
+    }
+    // An offer's two buttons, as on the result panels: watch an advert (its
+    // film mark pulses, a wait mark spins while no advert is ready) and decline.
+    void OfferButtons(GameObject* panel, float y, MainUIState::AdvertButton& advert, Ref<Text>& declineText,
+                      std::function<void()> onWatch, std::function<void()> onDecline, ButtonKind declineKind) {
+        GameObject* watch = TextButton(e, "Watch", panel, Vec2(0, y), ButtonKind::Advert,
+                                       TextTable::Of(e).Get(TextId::MenuWatch, LanguageType::English),
+                                       LanguageType::English, std::move(onWatch), Vec2(420, 120));
+        Register(watch->GetComponentInChildren<Text>(), TextId::MenuWatch);
+        Image* film = nullptr;
+        std::vector<Image*> images;
+        watch->GetComponentsInChildren<Image>(images);
+        for (Image* img : images)
+            if (img->icon == "film") film = img;
+        Image* wait = Icon("WaitImg", watch, "arrow_right", Vec2(1, 0.5f), Vec2(56, 56), Vec2(-50, 0));
+        advert = {watch->GetComponent<Button>()->ref<Button>(), film ? film->ref<Image>() : Ref<Image>(),
+                  wait->gameObject().ref()};
+        GameObject* decline = TextButton(e, "NoThanks", panel, Vec2(0, y - 140), declineKind,
+                                         TextTable::Of(e).Get(TextId::MenuNoThanks, LanguageType::English),
+                                         LanguageType::English, std::move(onDecline), Vec2(420, 104));
+        Text* t = decline->GetComponentInChildren<Text>();
+        t->language = -1;  // relabelled in every language: the font follows the script
+        declineText = t->ref<Text>();
+    }
+    void Register(Text* t, TextId id) {
+        t->language = -1;
+        state->captions.push_back({t->ref<Text>(), id});
     }
 };
 
@@ -279,7 +303,7 @@ void BuildMain(Engine& e) {
         auto handler = pick[static_cast<size_t>(i)];
         Button* b = ui.Btn(std::string("Language") + std::to_string(i), list, Vec2(0.5f), Vec2(250, 95),
                            Vec2(0, 165 - 110 * i), kBlue, [menu, handler] { (menu->*handler)(); }, 30.f);
-        Image* mark = ui.Icon("Selected", &b->gameObject(), "check", Vec2(0, 0.5f), Vec2(44, 44), Vec2(34, 0), kGold);
+        ui.Icon("Selected", &b->gameObject(), "check", Vec2(0, 0.5f), Vec2(44, 44), Vec2(34, 0), kGold);  // child 0: the selection mark
         Text* name = ui.Label("Name", &b->gameObject(), Vec2(0.5f), Vec2(170, 80), Vec2(20, 0), 40);
         name->SetText(std::string(TextTable::Of(e).Get(TextId::LanguageName, static_cast<LanguageType>(i))));
         name->language = i;
@@ -335,15 +359,8 @@ void BuildMain(Engine& e) {
     // Starting-buff offer.
     GameObject* buff = ui.PopPanel("RandomBuffPanel", root, Vec2(1000, 640));
     state->randomBuffText = ui.Label("Question", buff, Vec2(0.5f), Vec2(860, 260), Vec2(0, 140), 50, kInk)->ref<Text>();
-    Button* watch = ui.Btn("Watch", buff, Vec2(0.5f), Vec2(380, 120), Vec2(0, -70), kAdvert,
-                           [menu] { menu->RandomBuffBtnOnclick(); }, 60.f);
-    Image* film = ui.Icon("ADImg", &watch->gameObject(), "film", Vec2(0, 0.5f), Vec2(70, 70), Vec2(60, 0));
-    Image* wait = ui.Icon("WaitImg", &watch->gameObject(), "arrow_right", Vec2(1, 0.5f), Vec2(56, 56), Vec2(-50, 0));
-    ui.Caption("Caption", &watch->gameObject(), TextId::MenuWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
-    state->randomBuffWatchBtn = {watch->ref<Button>(), film->ref<Image>(), wait->gameObject().ref()};
-    Button* noBuff = ui.Btn("NoBuff", buff, Vec2(0.5f), Vec2(380, 100), Vec2(0, -210), kGreen,
-                            [menu] { menu->NoBuffBtnOnclick(); }, 50.f);
-    state->noBuffText = ui.Label("Caption", &noBuff->gameObject(), Vec2(0.5f), Vec2(340, 80), Vec2(0), 44)->ref<Text>();
+    ui.OfferButtons(buff, -60, state->randomBuffWatchBtn, state->noBuffText, [menu] { menu->RandomBuffBtnOnclick(); },
+                    [menu] { menu->NoBuffBtnOnclick(); }, ButtonKind::Primary);
     Button* buffBack = ui.Btn("Back", buff, Vec2(1, 1), Vec2(90, 90), Vec2(-30, -30), kGrey,
                               [menu] { menu->RandomBuffBackBtnOnclick(); }, 45.f);
     ui.Icon("X", &buffBack->gameObject(), "arrow_left", Vec2(0.5f), Vec2(56, 56), Vec2(0));
@@ -450,13 +467,7 @@ void BuildMain(Engine& e) {
                      std::function<void()> onClose) {
         GameObject* p = ui.PopPanel(name, shopPanel, Vec2(1000, 600));
         state->*question = ui.Label("Question", p, Vec2(0.5f), Vec2(860, 240), Vec2(0, 130), 50, kInk)->ref<Text>();
-        Button* w = ui.Btn("Watch", p, Vec2(0.5f), Vec2(380, 120), Vec2(0, -70), kAdvert, std::move(onWatch), 60.f);
-        Image* f = ui.Icon("ADImg", &w->gameObject(), "film", Vec2(0, 0.5f), Vec2(70, 70), Vec2(60, 0));
-        Image* wt = ui.Icon("WaitImg", &w->gameObject(), "arrow_right", Vec2(1, 0.5f), Vec2(56, 56), Vec2(-50, 0));
-        ui.Caption("Caption", &w->gameObject(), TextId::MenuWatch, Vec2(240, 90), 54, Color(1, 1, 1, 1), Vec2(0.5f), Vec2(30, 0));
-        state->*advert = {w->ref<Button>(), f->ref<Image>(), wt->gameObject().ref()};
-        Button* c = ui.Btn("Close", p, Vec2(0.5f), Vec2(380, 100), Vec2(0, -205), kGrey, std::move(onClose), 50.f);
-        state->*noThanks = ui.Label("Caption", &c->gameObject(), Vec2(0.5f), Vec2(340, 80), Vec2(0), 44)->ref<Text>();
+        ui.OfferButtons(p, -60, state->*advert, state->*noThanks, std::move(onWatch), std::move(onClose), ButtonKind::Back);
         return p;
     };
     GameObject* addPanel = offer("AddPanel", &MainUIState::addText, &MainUIState::noAddText, &MainUIState::addWatchBtn,
