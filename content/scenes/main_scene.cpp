@@ -23,6 +23,7 @@
 #include "game/props/Bubble.h"
 #include "game/props/Cloud.h"
 #include "game/props/PoolManage.h"
+#include "game/props/StartBuff.h"
 #include "game/props/Reclaim.h"
 
 namespace vt::content {
@@ -226,6 +227,7 @@ void BuildMain(Engine& e) {
     auto* state = root->AddComponent<MainUIState>();
     Ui ui{e, state};
     menu->mainCamera = e.Find(profile::kMainCamera)->ref();
+    menu->mainCamera->AddComponent<StartBuff>();
 
     // Ambient decoration behind everything.
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,8 @@
 #include "game/menu/MainMenu.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -16,6 +18,7 @@
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
 #include "game/menu/TextTable.h"
+#include "game/props/StartBuff.h"
 
 namespace vt {
 
@@ -142,8 +145,8 @@ void MainMenu::RandomBuffBtnOnclick() {
 }
 
 void MainMenu::RandomBuff() {
-    // The starting buff itself is drawn by StartBuff on the main camera when
-    // the props land; until then the reward only starts the level.
+    if (GameObject* cam = mainCamera.get())
+        if (auto* buff = cam->GetComponent<StartBuff>()) buff->PlayerGetBuff();
     EnterRandomLevel();
 }
 
@@ -159,9 +162,18 @@ void MainMenu::RandomBuffBackBtnOnclick() {
 }
 
 void MainMenu::EnterRandomLevel() {
-    const int n = engine().random().Range(1, profile::kPlayingLevelCount + 1);
-    const std::string name = profile::LevelSceneName(n);
-    if (engine().HasScene(name)) engine().LoadSceneAsync(name);
+    Engine& e = engine();
+    const int n = e.random().Range(1, profile::kPlayingLevelCount + 1);
+    std::string name = profile::LevelSceneName(n);
+    if (!e.HasScene(name)) {
+        // A build that lacks the level drawn still starts a match: one of the levels it has, at random.
+        std::vector<std::string> present;
+        for (int i = 1; i <= profile::kPlayingLevelCount; ++i)
+            if (e.HasScene(profile::LevelSceneName(i))) present.push_back(profile::LevelSceneName(i));
+        if (present.empty()) return;
+        name = present[static_cast<size_t>(e.random().Range(0, static_cast<int>(present.size())))];
+    }
+    e.LoadSceneAsync(name);
 }
 
 // ------------------------------------------------------------ name

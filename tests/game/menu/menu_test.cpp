@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "content/content.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -21,6 +24,7 @@
 #include "game/menu/Shop.h"
 #include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
+#include "game/props/PropEffects.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -84,14 +88,34 @@ TEST_F(Menu, RoleButtonsStoreTheRoleAndOfferTheStartingBuff) {
     EXPECT_LT(seekers, 35);
 }
 
-TEST_F(Menu, DecliningTheBuffEntersALevel) {
-    // Levels are drawn from 1 to 18; the tree may hold only some of them yet.
-    for (int i = 0; i < 60 && engine.activeSceneName() != "Level1"; ++i) {
+TEST_F(Menu, DecliningTheBuffEntersALevelEveryTime) {
+    // Levels are drawn from 1 to 18; one the build lacks gives way to one it has.
+    for (int i = 0; i < 12; ++i) {
         Open();
         menu->NoBuffBtnOnclick();
         Run(0.2f);
+        const std::string level = engine.activeSceneName();
+        ASSERT_EQ(level.rfind(profile::kSceneLevelPrefix, 0), 0u) << level;
+        const int n = std::stoi(level.substr(5));
+        EXPECT_GE(n, 1);
+        EXPECT_LE(n, 18);
     }
-    EXPECT_EQ(engine.activeSceneName().rfind(profile::kSceneLevelPrefix, 0), 0u) << engine.activeSceneName();
+}
+
+TEST_F(Menu, WatchingForTheStartingBuffStoresOneOfTheRolesBuffsAndEntersALevel) {
+    for (const char* role : {profile::kSeeker, profile::kHider}) {
+        SCOPED_TRACE(role);
+        prefs().SetString(profile::kBuff, "");
+        Open();
+        if (std::string(role) == profile::kSeeker) menu->SeekBtnOnclick();
+        else menu->HideBtnOnclick();
+        menu->RandomBuffBtnOnclick();  // no advert network here: the reward pays at once
+        const std::string buff = prefs().GetString(profile::kBuff);
+        const auto keys = props::SideBuffs(std::string(role) == profile::kSeeker ? props::Side::Seeker : props::Side::Hider);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), buff), keys.end()) << buff;
+        Run(0.2f);
+        EXPECT_EQ(engine.activeSceneName().rfind(profile::kSceneLevelPrefix, 0), 0u) << engine.activeSceneName();
+    }
 }
 
 TEST_F(Menu, NameEntryShowsItsHintTakesImeTextAndCapsALongName) {
