@@ -711,8 +711,37 @@ GameObject* UiModule::TopmostAt(const Vec2& screen) {
     return nullptr;
 }
 
+namespace {
+
+// The scroll view whose content holds the control, if any.
+ScrollRect* ScrollViewOf(PointerHandler& h) {
+    for (Transform* t = h.transform().parent(); t; t = t->parent()) {
+        auto* s = t->gameObject().GetComponent<ScrollRect>();
+        RectTransform* c = s ? s->content.get() : nullptr;
+        if (!c) continue;
+        for (Transform* u = &h.transform(); u; u = u->parent())
+            if (u == &c->transform()) return s;
+    }
+    return nullptr;
+}
+
+RectTransform* ViewportOf(ScrollRect& s) {
+    RectTransform* v = s.viewport.get();
+    return v ? v : s.GetComponent<RectTransform>();
+}
+
+bool InSubtree(const GameObject* o, const GameObject& root) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+}  // namespace
+
 // Visible, interactable, on screen and not covered at its centre (a
 // dimmer over the menu hides the menu's buttons from the keys as well).
+// A control in a scroll view's content counts while the view itself is
+// uncovered: it is scrolled into view when it takes the focus.
 bool UiModule::Focusable(PointerHandler& h) {
     if (!h.isActiveAndEnabled() || !h.IsInteractable()) return false;
     if (!dynamic_cast<Button*>(&h) && !dynamic_cast<InputField*>(&h)) return false;
@@ -721,9 +750,32 @@ bool UiModule::Focusable(PointerHandler& h) {
     if (!c || !c->navigable || c->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) return false;
     const UiRect r = rt->screenRect();
     if (r.width < 1.f || r.height < 1.f) return false;
+    if (ScrollRect* s = ScrollViewOf(h)) {
+        RectTransform* view = ViewportOf(*s);
+        const UiRect vr = view ? view->screenRect() : UiRect{};
+        if (vr.width < 1.f || vr.height < 1.f) return false;
+        const Vec2 v = vr.center();
+        if (v.x < 0 || v.y < 0 || v.x >= width_ || v.y >= height_) return false;
+        const bool visible = vr.Contains(r.center()) && HandlerFor(TopmostAt(r.center()), false) == &h;
+        return visible || InSubtree(TopmostAt(v), s->gameObject());
+    }
     const Vec2 centre = r.center();
     if (centre.x < 0 || centre.y < 0 || centre.x >= width_ || centre.y >= height_) return false;
     return HandlerFor(TopmostAt(centre), false) == &h;
+}
+
+void UiModule::ScrollIntoView(PointerHandler& h) {
+    ScrollRect* s = ScrollViewOf(h);
+    RectTransform* view = s ? ViewportOf(*s) : nullptr;
+    auto* rt = h.GetComponent<RectTransform>();
+    if (!view || !rt) return;
+    const UiRect r = rt->screenRect(), vr = view->screenRect();
+    Vec2 d(0);
+    if (r.x < vr.x) d.x = vr.x - r.x;
+    else if (r.xMax() > vr.xMax()) d.x = vr.xMax() - r.xMax();
+    if (r.y < vr.y) d.y = vr.y - r.y;
+    else if (r.yMax() > vr.yMax()) d.y = vr.yMax() - r.yMax();
+    if (d != Vec2(0)) s->ScrollBy(d);
 }
 
 std::vector<PointerHandler*> UiModule::FocusableControls() {
@@ -782,6 +834,7 @@ bool UiModule::MoveFocus(const Vec2& direction) {
     }
     if (!best) return false;
     focusedControl_ = best->ref<PointerHandler>();
+    ScrollIntoView(*best);
     PlaceFocusRing();
     return true;
 }

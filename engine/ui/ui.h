@@ -614,6 +614,7 @@ private:
 
     GameObject* TopmostAt(const Vec2& screen);  // over hits_ as they stand
     bool Focusable(PointerHandler& h);
+    void ScrollIntoView(PointerHandler& h);
     void PlaceFocusRing();
     Ref<PointerHandler> focusedControl_;
     Ref<GameObject> focusRing_;  // a canvas of four bars drawn over everything

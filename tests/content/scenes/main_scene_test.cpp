@@ -186,7 +186,9 @@ protected:
             m.engine.AddModule(renderer.get());
         }
         m.engine.Frame(1.f / 60.f);
-        if (out) ASSERT_TRUE(renderer->ReadPixels(out->rgba, out->width, out->height));
+        if (out) {
+            ASSERT_TRUE(renderer->ReadPixels(out->rgba, out->width, out->height));
+        }
         if (!file.empty()) {
             std::string error;
             EXPECT_TRUE(renderer->SaveScreenshot(file, &error)) << error;

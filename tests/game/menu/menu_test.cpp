@@ -403,5 +403,33 @@ TEST_F(Menu, KeysAndAPadMoveAFocusRingAndPressButtons) {
     for (PointerHandler* h : ui.FocusableControls()) EXPECT_TRUE(inside(&h->transform())) << h->gameObject().name();
 }
 
+TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.7f);
+    Input& in = *Input::Of(engine);
+    UiModule& ui = UiModule::Of(engine);
+    auto key = [&](KeyCode k) {
+        in.InjectKey(k, true);
+        in.InjectKey(k, false);
+        Run(2.f / 60.f);
+    };
+    // Onto the row: the first skin, then right along it to the last.
+    for (int i = 0; i < 8 && ui.focusedControl() != SkinButton(0); ++i) key(i == 0 ? KeyCode::Down : KeyCode::Left);
+    ASSERT_EQ(ui.focusedControl(), SkinButton(0));
+    const UiRect view = RectOf(*Obj("Viewport")).screenRect();
+    for (int i = 1; i < kSkinCount; ++i) {
+        key(KeyCode::Right);
+        ASSERT_EQ(ui.focusedControl(), SkinButton(i)) << "skin " << i;
+        const UiRect r = RectOf(SkinButton(i)->gameObject()).screenRect();
+        EXPECT_GE(r.x, view.x - 0.5f) << "skin " << i;
+        EXPECT_LE(r.xMax(), view.xMax() + 0.5f) << "skin " << i;
+    }
+    // Pressing it with the keys works as a click: skin 17 is for sale.
+    key(KeyCode::Return);
+    EXPECT_EQ(shop->selectingButtonNum, 17);
+    EXPECT_TRUE(shop->buyButton->activeSelf());
+}
+
 }  // namespace
 }  // namespace vt
