@@ -46,6 +46,15 @@ struct View {
 const std::vector<View>& Views() {
     static const std::vector<View> views = {
         {"menu", [](MainMenu&, Shop&) {}, {}},
+        {"typing",
+         [](MainMenu& m, Shop&) {
+             // A name with digits in a right-to-left script, and an input method's composition at the caret.
+             m.inputName->ActivateInputField();
+             Input* in = Input::Of(m.engine());
+             in->InjectText("علي 42");
+             in->InjectComposition("你好", 2);
+         },
+         {}},
         {"settings", [](MainMenu& m, Shop&) { m.SettingButtonOnclick(); }, {"SettingPanel"}},
         {"languages", [](MainMenu& m, Shop&) { m.LanguageBtnOnclick(); }, {"LanguageList"}},
         {"buff", [](MainMenu& m, Shop&) { m.HideBtnOnclick(); }, {"RandomBuffPanel"}},
@@ -209,7 +218,7 @@ TEST_F(MainShot, TheShopsPreviewDancesLive) {
     MenuScreen m(s, 1);
     testing::Frame first, later;
     Draw(m, s, nullptr);
-    m.Open(Views()[4]);
+    m.Open(Views()[5]);
     Draw(m, s, &first);
     m.Run(0.4f);
     Draw(m, s, &later);
