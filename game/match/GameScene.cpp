@@ -84,6 +84,9 @@ void GameScene::Update() {
     if (!input) return;
     GameCountdown* clock = gameCountdown.get();
     const bool running = clock && !clock->isGameEnd;
+    // Keys and pads work the pause and result panels, never the HUD of a
+    // running match: the same keys steer the actor then.
+    if (auto* canvas = GetComponent<Canvas>()) canvas->navigable = isPause || isGameEnd || !running;
     // A pad's Start works as on any console: pause, and press again to go on.
     if (input->GetGamepadButtonDown(GamepadButton::Start)) {
         if (!running) return;

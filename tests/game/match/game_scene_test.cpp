@@ -188,6 +188,15 @@ TEST(Pause, APadsStartPausesAndGoesOnButNotAfterTheEnd) {
     f.Run(1.f);  // the dimmer's fade, in unscaled time
     EXPECT_EQ(f.engine.time().timeScale(), 1.f);
 
+    // The panels take key focus only while paused or over.
+    auto* canvas = f.m.scene->GetComponent<Canvas>();
+    EXPECT_FALSE(canvas->navigable);
+    press(f);
+    EXPECT_TRUE(canvas->navigable);
+    press(f);
+    f.Run(1.f);
+    EXPECT_FALSE(canvas->navigable);
+
     MatchFixture g;
     Input& input2 = g.engine.EmplaceModule<Input>(g.engine);
     input2.InjectGamepadAdded(3);
@@ -196,6 +205,7 @@ TEST(Pause, APadsStartPausesAndGoesOnButNotAfterTheEnd) {
     input2.InjectGamepadButton(3, GamepadButton::Start, true);
     g.Run(2.f / 60.f);
     EXPECT_FALSE(g.m.scene->isPause);
+    EXPECT_TRUE(g.m.scene->GetComponent<Canvas>()->navigable);
 }
 
 TEST(CoinCounter, PopsAndShowsTheMatchTotal) {
