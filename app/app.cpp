@@ -20,7 +20,7 @@ namespace vt::app {
 namespace {
 
 // The scene a window opens with when no --scene is given.
-// Without the boot screen the menu stands in for it.
+// The boot scene; a build without it opens the menu, else the first playing level.
 const char* const kFirstScenes[] = {"Boot", "Main", "Level1"};
 
 std::string FirstScene(const Engine& engine, const Options& o) {

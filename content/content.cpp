@@ -3,6 +3,7 @@
 #include "content/models/role_models.h"
 #include "content/prefabs/actors.h"
 #include "content/prefabs/props.h"
+#include "content/scenes/boot_scene.h"
 #include "content/scenes/level_scene.h"
 #include "content/scenes/main_scene.h"
 #include "content/showcase/showcase.h"
@@ -25,6 +26,7 @@ void RegisterContent(Engine& engine) {
     RegisterAudioPrefab(engine);
     RegisterLevelScenes(engine);
     RegisterMainScene(engine);
+    RegisterBootScene(engine);
 }
 
 }  // namespace vt::content

@@ -1,5 +1,7 @@
 #include "content/sounds/audio_prefab.h"
 
+#include <atomic>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -180,13 +182,11 @@ AudioSource* AddSource(GameObject* o, const AudioClipHandle& clip, float volume)
     return s;
 }
 
+std::atomic<bool> g_soundsMade{false};
+
 GameObject* BuildAudio(Engine& e) {
     // Made once per run: every later build reuses the same clips.
-    static std::once_flag once;
-    std::call_once(once, [] {
-        MusicTracks();
-        Cues();
-    });
+    MakeSounds();
     GameObject* root = e.CreateObject(profile::kAudioManage);
     auto* am = root->AddComponent<AudioManage>();
     am->BGM = MusicTracks();
@@ -201,6 +201,17 @@ GameObject* BuildAudio(Engine& e) {
 }
 
 }  // namespace
+
+void MakeSounds() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MusicTracks();
+        Cues();
+        g_soundsMade.store(true, std::memory_order_release);
+    });
+}
+
+bool SoundsMade() { return g_soundsMade.load(std::memory_order_acquire); }
 
 void RegisterAudioPrefab(Engine& engine) { engine.RegisterPrefab(profile::kAudioManagePath, BuildAudio); }
 

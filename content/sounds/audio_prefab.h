@@ -8,4 +8,10 @@ namespace vt::content {
 
 void RegisterAudioPrefab(Engine& engine);
 
+// Synthesizes the music and the cues now, if no one has yet (safe from any
+// thread; a build of the audio object meanwhile waits for them).
+void MakeSounds();
+// True once the music and cues exist.
+bool SoundsMade();
+
 }  // namespace vt::content

@@ -17,6 +17,7 @@
 #include "game/menu/MenuOffers.h"
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
+#include "game/loading/SceneLoader.h"
 #include "game/menu/TextTable.h"
 #include "game/props/StartBuff.h"
 
@@ -173,7 +174,9 @@ void MainMenu::EnterRandomLevel() {
         if (present.empty()) return;
         name = present[static_cast<size_t>(e.random().Range(0, static_cast<int>(present.size())))];
     }
-    e.LoadSceneAsync(name);
+    // Through the loader and its transition; a build without the loader switches at once.
+    if (SceneLoader* loader = SceneLoader::Of(e)) loader->LoadScene(name);
+    else e.LoadSceneAsync(name);
 }
 
 // ------------------------------------------------------------ name

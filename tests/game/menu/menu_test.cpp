@@ -16,6 +16,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/match/MoneyManage.h"
+#include "game/loading/SceneLoader.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainMenu.h"
@@ -49,6 +50,11 @@ protected:
     }
     void Run(float seconds) {
         for (int i = 0, n = static_cast<int>(seconds * 60.f + 0.5f); i < n; ++i) engine.Frame(1.f / 60.f);
+    }
+    // Frames until the menu has given way to another scene (a loader's cover takes a moment).
+    void RunUntilLeft() {
+        for (int i = 0; i < 600 && (engine.activeSceneName() == profile::kSceneMain || SceneLoader::IsSwitching()); ++i)
+            engine.Frame(1.f / 60.f);
     }
     Prefs& prefs() { return Prefs::Of(engine); }
     GameObject* Obj(const char* name) { return engine.Find(name); }
@@ -93,7 +99,7 @@ TEST_F(Menu, DecliningTheBuffEntersALevelEveryTime) {
     for (int i = 0; i < 12; ++i) {
         Open();
         menu->NoBuffBtnOnclick();
-        Run(0.2f);
+        RunUntilLeft();
         const std::string level = engine.activeSceneName();
         ASSERT_EQ(level.rfind(profile::kSceneLevelPrefix, 0), 0u) << level;
         const int n = std::stoi(level.substr(5));
@@ -113,7 +119,7 @@ TEST_F(Menu, WatchingForTheStartingBuffStoresOneOfTheRolesBuffsAndEntersALevel) 
         const std::string buff = prefs().GetString(profile::kBuff);
         const auto keys = props::SideBuffs(std::string(role) == profile::kSeeker ? props::Side::Seeker : props::Side::Hider);
         EXPECT_NE(std::find(keys.begin(), keys.end(), buff), keys.end()) << buff;
-        Run(0.2f);
+        RunUntilLeft();
         EXPECT_EQ(engine.activeSceneName().rfind(profile::kSceneLevelPrefix, 0), 0u) << engine.activeSceneName();
     }
 }
