@@ -351,17 +351,18 @@ void MainMenu::ShowOnStage() {
 // screen's width; only when the screen's size has changed.
 void MainMenu::PlaceStage() {
     GameObject* root = stage.get();
-    if (!root) return;
-    UiModule& ui = UiModule::Of(engine());
-    if (ui.screenWidth() == placedForWidth_ && ui.screenHeight() == placedForHeight_) return;
     const Camera* cam = Camera::Main(engine());
-    if (!cam) return;
-    placedForWidth_ = ui.screenWidth();
-    placedForHeight_ = ui.screenHeight();
+    if (!root || !cam) return;
+    // The camera's own target size: the one its screen points are measured in.
+    const Camera::ScreenMapping map = cam->screenMapping();
+    const int w = static_cast<int>(map.width), h = static_cast<int>(map.height);
+    if (w <= 0 || h <= 0 || (w == placedForWidth_ && h == placedForHeight_)) return;
+    placedForWidth_ = w;
+    placedForHeight_ = h;
     const Vec3 at = root->transform().position();
     const Vec3 onScreen = cam->WorldToScreenPoint(at);
     Vec3 origin;
-    const Vec3 dir = cam->ScreenPointToRay(Vec2(stageScreenX * static_cast<float>(placedForWidth_), onScreen.y), &origin);
+    const Vec3 dir = cam->ScreenPointToRay(Vec2(stageScreenX * map.width, onScreen.y), &origin);
     if (std::abs(dir.z) < 1e-4f) return;
     const float t = (at.z - origin.z) / dir.z;
     if (t <= 0.f) return;
