@@ -437,5 +437,45 @@ TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
     EXPECT_TRUE(shop->buyButton->activeSelf());
 }
 
+TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnce) {
+    prefs().SetInt(profile::kMoney, 100);
+    Open();
+    GameObject* panel = menu->shopBGPanel.get();
+    auto centreX = [&] { return RectOf(*panel).screenRect().center().x; };
+    EXPECT_NEAR(centreX(), 1.5f * 1920, 1.f);  // parked off the right edge
+    menu->ShopButtonOnclick();
+    Run(0.25f);
+    EXPECT_GT(centreX(), 0.5f * 1920 + 1.f);
+    EXPECT_LT(centreX(), 1.5f * 1920 - 1.f);
+    Run(0.4f);
+    EXPECT_NEAR(centreX(), 0.5f * 1920, 1.f);
+
+    auto activeDot = [&] {
+        int active = -1;
+        for (int i = 0; i < 3; ++i)
+            if (shop->pageDot[static_cast<size_t>(i)]->texture == shop->pageDotImg[1]) active = active < 0 ? i : 9;
+        return active;
+    };
+    EXPECT_EQ(activeDot(), 0);
+    auto* scroll = Obj("Viewport")->GetComponent<ScrollRect>();
+    scroll->ScrollBy(Vec2(-100000, 0));  // to the far end
+    Run(2.f / 60.f);
+    EXPECT_EQ(activeDot(), 2);
+
+    // Coins from an advert: the totals start counting at once and end on the balance.
+    const std::string before = shop->ShopMoneySumText->text();
+    shop->AddMoney();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), 600);
+    Run(0.5f);
+    EXPECT_NE(shop->ShopMoneySumText->text(), before);
+    Run(2.f);
+    EXPECT_EQ(shop->ShopMoneySumText->text(), "600");
+    EXPECT_EQ(shop->moneySumText->text(), "600");
+
+    menu->ShopCloseButtonOnclick();
+    Run(0.7f);
+    EXPECT_NEAR(centreX(), 1.5f * 1920, 1.f);
+}
+
 }  // namespace
 }  // namespace vt
