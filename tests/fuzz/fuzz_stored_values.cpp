@@ -15,7 +15,7 @@
 #include "content/content.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/player/PlayerName.h"
+#include "game/menu/PlayerName.h"
 #include "game/shared/profile.h"
 
 namespace {
@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vt::Prefs& prefs = engine->EmplaceModule<vt::Prefs>(":memory:");
     Store(prefs, data, size);
 
-    const std::string shown = vt::ShownPlayerName(prefs.GetString(vt::profile::kPlayerName));
-    Require(shown.size() <= vt::kPlayerNameMaxLength * 32, "shown name too long", shown);
+    const std::string shown = vt::player_name::Sanitize(prefs.GetString(vt::profile::kPlayerName));
+    Require(shown.size() <= vt::player_name::kMaxLength * 4, "shown name too long", shown);
     for (unsigned char c : shown) Require(c >= 0x20 && c != 0x7f, "control byte in the shown name", shown);
 
     vt::app::Options o;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "engine/text/text.h"
-#include "game/player/PlayerName.h"
+#include "game/menu/PlayerName.h"
 
 namespace {
 
@@ -58,10 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     style.direction = static_cast<vt::TextDirection>((data[2] >> 3) % 3);
     const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
-    const std::string name = vt::ShownPlayerName(std::string(text));
+    const std::string name = vt::player_name::Sanitize(std::string(text));
     Require(PrintableUtf8(name), "name not printable UTF-8", name);
-    Require(name.size() <= vt::kPlayerNameMaxLength * 40, "name too long", name);
-    Require(vt::ShownPlayerName(name) == name, "name changes when cut again", name);
+    Require(name.size() <= vt::player_name::kMaxLength * 4, "name too long", name);
+    Require(vt::player_name::Sanitize(name) == name, "name changes when cleaned again", name);
+    const std::string typed = vt::player_name::Clean(std::string(text));
+    Require(PrintableUtf8(typed), "typed name not printable UTF-8", typed);
+    Require(typed.size() <= vt::player_name::kMaxLength * 4, "typed name too long", typed);
 
     (void)vt::BidiVisualOrder(text);
     vt::TextRenderer& r = Renderer();
