@@ -1,6 +1,6 @@
 // Values in the preference store: whatever a store holds under the game's
-// keys (wrong types, absurd numbers, long or broken text), a level loads
-// and plays a few frames, and the name shown is fit to show.
+// keys (wrong types, absurd numbers, long or broken text), the menu or a
+// level loads and runs a few frames, and the name shown is fit to show.
 
 #include <cstddef>
 #include <cstdint>
@@ -70,14 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(shown.size() <= vt::player_name::kMaxLength * 4, "shown name too long", shown);
     for (unsigned char c : shown) Require(c >= 0x20 && c != 0x7f, "control byte in the shown name", shown);
 
+    // The first byte picks the scene that reads them: the menu (name, coins,
+    // skins, offers) or a level (role, name label, buffs, rescue time).
+    const std::string scene = size && data[0] % 2 ? "Main" : "Level1";
     vt::app::Options o;
     o.mode = vt::app::RunMode::HeadlessScene;
-    o.scene = "Level1";
+    o.scene = scene;
     o.seconds = 0.1;
     vt::app::ApplyStoredOptions(*engine, o);
     vt::content::RegisterContent(*engine);
     vt::app::AddHeadlessModules(*engine);
-    engine->LoadScene("Level1");
+    engine->LoadScene(scene);
     for (int i = 0; i < 6; ++i) engine->Frame(engine->time().headlessFrameTime);
     return 0;
 }
