@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include "app/window_mode.h"
 #include "content/content.h"
 #include "content/level_data.h"
+#include "content/sounds/audio_prefab.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -82,6 +84,10 @@ int Main(int argc, char** argv) {
         return 0;
     }
     try {
+        // A window's music and cues are made on a worker from here on, while
+        // the window opens and the boot screen shows; no other mode sounds.
+        std::optional<content::SoundWarmUp> soundWarmUp;
+        if (o.mode == RunMode::Window) soundWarmUp.emplace();
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
         // a store of their own unless a data dir is named.
