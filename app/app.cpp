@@ -109,7 +109,7 @@ int Main(int argc, char** argv) {
                     std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", first.c_str());
                     return 2;
                 }
-                return RunWindowed(engine, display, first);
+                return RunWindowed(engine, display, first, o.seconds);
             }
             case RunMode::Help:
             case RunMode::Version: break;

@@ -257,7 +257,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!o.scene || !o.seconds) return Fail("--headless needs --scene NAME --seconds S (or --simulate N)");
         o.mode = RunMode::HeadlessScene;
     } else {
-        if (o.seconds) return Fail("--seconds needs --headless --scene NAME");
+        if (o.seconds && !o.scene) return Fail("--seconds needs --scene NAME (in a window, or with --headless)");
         o.mode = RunMode::Window;
     }
     if (o.at && !shot) return Fail("--at needs --screenshot FILE --scene NAME");
