@@ -5,7 +5,7 @@
 #include "app/app.h"
 #include "engine/core/engine.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 

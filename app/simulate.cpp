@@ -15,9 +15,9 @@
 #include "game/ai/HiderAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 
@@ -73,27 +73,27 @@ std::vector<int> AvailableLevels(const Engine& engine) {
     return levels;
 }
 
-MatchReport PlayMatch(Engine& engine, const MatchSpec& spec) {
+MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     AddHeadlessModules(engine);
     MatchReport r;
-    r.level = spec.level;
-    r.seeker = spec.seeker;
-    r.seed = spec.seed;
-    r.botAuto = spec.botAuto;
+    r.level = setup.level;
+    r.seeker = setup.seeker;
+    r.seed = setup.seed;
+    r.botAuto = setup.botAuto;
 
-    Prefs::Of(engine).SetString(profile::kPlayerIdentity, spec.seeker ? profile::kSeeker : profile::kHider);
+    Prefs::Of(engine).SetString(profile::kPlayerIdentity, setup.seeker ? profile::kSeeker : profile::kHider);
     engine.time().SetTimeScale(1.f);
-    engine.random().Seed(spec.seed);
+    engine.random().Seed(setup.seed);
     const double t0 = engine.time().time();
     const uint64_t f0 = engine.time().frameCount();
     using Clock = std::chrono::steady_clock;
     const auto wall0 = Clock::now();
-    engine.LoadScene(profile::LevelSceneName(spec.level));
+    engine.LoadScene(profile::LevelSceneName(setup.level));
     const auto wall1 = Clock::now();
 
     if (GameObject* p = engine.Find(profile::kPlayer)) {
         auto* bot = p->AddComponent<PlayerBot>();
-        bot->mode = spec.botAuto ? PlayerBot::Mode::Auto : PlayerBot::Mode::Idle;
+        bot->mode = setup.botAuto ? PlayerBot::Mode::Auto : PlayerBot::Mode::Idle;
     }
     CaughtWatch watch;
     watch.Track(engine);
@@ -101,7 +101,7 @@ MatchReport PlayMatch(Engine& engine, const MatchSpec& spec) {
     Ref<GameScene> sceneRef = scene ? scene->ref<GameScene>() : Ref<GameScene>();
 
     const float frame = engine.time().headlessFrameTime;
-    while (engine.time().time() - t0 < spec.maxSeconds) {
+    while (engine.time().time() - t0 < setup.maxSeconds) {
         engine.Frame(frame);
         watch.Poll();
         GameScene* g = sceneRef.get();
@@ -160,18 +160,18 @@ int RunSimulate(Engine& engine, const Options& o) {
     double sim = 0;
     bool allEnded = true;
     for (int i = 0; i < *o.simulate; ++i) {
-        MatchSpec spec;
-        spec.seed = base + static_cast<uint64_t>(i);
-        Random pick(spec.seed);
-        spec.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
-        spec.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
-        spec.botAuto = botAuto;
+        MatchSetup setup;
+        setup.seed = base + static_cast<uint64_t>(i);
+        Random pick(setup.seed);
+        setup.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
+        setup.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
+        setup.botAuto = botAuto;
         // A fresh engine per match: nothing a previous match left behind (the
         // fixed-step phase, survivors, pools) can change this one, so a line
         // replays exactly from its seed.
         Engine match;
         PrepareEngine(match, o, o.dataDir ? *o.dataDir : "");
-        const MatchReport r = PlayMatch(match, spec);
+        const MatchReport r = PlayMatch(match, setup);
         sim += r.simSeconds;
         allEnded = allEnded && r.outcome != "unfinished";
         std::printf("%s\n", ReportJson(r).c_str());

@@ -12,7 +12,7 @@ class Engine;
 
 namespace vt::app {
 
-struct MatchSpec {
+struct MatchSetup {
     int level = 1;              // "Level" followed by this number
     bool seeker = true;         // the player's role
     uint64_t seed = 1;          // the run's generator is seeded with it before the level loads
@@ -46,7 +46,7 @@ std::vector<int> AvailableLevels(const Engine& engine);
 // fixed-clock frames until the match ends. A match replays exactly from its
 // seed in a fresh engine; later matches in the same engine carry its state
 // (the fixed-step phase, the survivors) and may differ.
-MatchReport PlayMatch(Engine& engine, const MatchSpec& spec);
+MatchReport PlayMatch(Engine& engine, const MatchSetup& setup);
 // One report line: a JSON object, no trailing newline.
 std::string ReportJson(const MatchReport& r);
 

@@ -3,8 +3,8 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 

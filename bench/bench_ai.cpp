@@ -6,15 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/engine.h"
+#include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "engine/nav/nav.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/RangeDetection.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/props/EscapePointManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

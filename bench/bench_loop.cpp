@@ -27,6 +27,13 @@ struct Blinker : vt::Component {
     void Blink() { ++blinks; }
 };
 
+// Overrides no per-frame hook (a collider, a renderer, a label): the loop
+// should not call it at all.
+struct Idle : vt::Component {
+    int woken = 0;
+    void Awake() override { ++woken; }
+};
+
 template <class C>
 void RunFrames(benchmark::State& state) {
     vt::Engine e;
@@ -38,12 +45,28 @@ void RunFrames(benchmark::State& state) {
 }
 
 void BM_Frame_Update(benchmark::State& s) { RunFrames<Spinner>(s); }
+// A level's mix: nine idle components for every one that updates.
+void BM_Frame_MostlyIdle(benchmark::State& state) {
+    vt::Engine e;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        vt::GameObject* o = e.CreateObject("o");
+        if (i % 10 == 0)
+            o->AddComponent<Spinner>();
+        else
+            o->AddComponent<Idle>();
+    }
+    e.Frame(1.f / 60);
+    for (auto _ : state) e.Frame(1.f / 60);
+    state.SetItemsProcessed(state.iterations() * n);
+}
 void BM_Frame_FixedUpdateLate(benchmark::State& s) { RunFrames<AllHooks>(s); }
 void BM_Frame_RepeatingInvokes(benchmark::State& s) { RunFrames<Blinker>(s); }
 
 }  // namespace
 
 BENCHMARK(BM_Frame_Update)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_Frame_MostlyIdle)->Arg(1000);
 BENCHMARK(BM_Frame_FixedUpdateLate)->Arg(1000);
 BENCHMARK(BM_Frame_RepeatingInvokes)->Arg(1000);
 BENCHMARK_MAIN();

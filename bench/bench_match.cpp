@@ -13,7 +13,7 @@
 #include "content/content.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ void WholeMatch(benchmark::State& state, int level, bool seeker) {
     uint64_t frames = 0;
     int catches = 0, matches = 0;
     for (auto _ : state) {
-        vt::app::MatchSpec spec;
-        spec.level = level;
-        spec.seeker = seeker;
-        spec.seed = seed++;
-        const vt::app::MatchReport r = vt::app::PlayMatch(engine, spec);
+        vt::app::MatchSetup setup;
+        setup.level = level;
+        setup.seeker = seeker;
+        setup.seed = seed++;
+        const vt::app::MatchReport r = vt::app::PlayMatch(engine, setup);
         sim += r.simSeconds;
         frames += r.frames;
         play += r.playWallSeconds;

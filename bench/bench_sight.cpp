@@ -21,8 +21,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerBot.h"
+#include "game/shared/profile.h"
 
 namespace {
 

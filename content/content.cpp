@@ -5,6 +5,7 @@
 #include "content/prefabs/props.h"
 #include "content/scenes/level_scene.h"
 #include "content/showcase/showcase.h"
+#include "content/texts/text_table.h"
 #include "content/sounds/audio_prefab.h"
 #include "engine/core/engine.h"
 
@@ -41,6 +42,8 @@ const std::string& ContentDirectory() {
 }
 
 void RegisterContent(Engine& engine) {
+    // The words first: every scene and template reads them.
+    InstallTexts(engine);
     // Every run can load an empty scene: tests and tools start from it.
     engine.RegisterScene("Empty", [](Engine&) {});
     RegisterShowcase(engine);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Installs what is missing, then builds and runs every test twice: an
-# optimised build, and one with AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and runs every test three times: an
+# optimised GCC build, an optimised Clang build (the phone builds' compiler),
+# and a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -33,6 +34,8 @@ run_suite() {
 
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+echo "== optimised build, Clang =="
+CC=clang CXX=clang++ run_suite build/clang -DCMAKE_BUILD_TYPE=Release -DVT_BUILD_BENCH=OFF
 echo "== sanitizer build (ASan + UBSan) =="
 # System libraries' own leaks (caches kept for the process's life) are listed in lsan.supp.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

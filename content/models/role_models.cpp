@@ -6,8 +6,8 @@
 
 #include "engine/animation/animation.h"
 #include "engine/render/render.h"
-#include "game/match/profile.h"
 #include "game/props/GetModel.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

@@ -7,10 +7,10 @@
 #include "game/ai/HiderAI.h"
 #include "game/ai/RangeDetection.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/player/Footstep.h"
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

@@ -1,5 +1,7 @@
 #include "content/prefabs/parts.h"
 
+#include "content/ui/kit.h"
+
 namespace vt::content {
 
 const MeshHandle& UnitBox() {
@@ -61,52 +63,6 @@ GameObject* WorldBar(Engine& e, const std::string& name, GameObject* parent, con
     s->interactable = false;
     if (slider) *slider = s;
     return c;
-}
-
-GameObject* UiBox(Engine& e, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 pos) {
-    GameObject* o = CreateUiObject(e, name, parent);
-    RectOf(*o).Set(anchor, anchor, pivot, size, pos);
-    return o;
-}
-
-Image* UiPanel(GameObject* o, const Color& c, float radius, bool shadow) {
-    auto* img = o->AddComponent<Image>();
-    img->color = c;
-    img->cornerRadius = radius;
-    img->shadow = shadow;
-    return img;
-}
-
-Text* UiLabel(Engine& e, GameObject* parent, const std::string& s, int size, const Color& c, int language, bool outline) {
-    GameObject* o = CreateUiObject(e, "Text", parent);
-    RectOf(*o).Stretch();
-    auto* t = o->AddComponent<Text>();
-    t->SetText(s);
-    t->fontSize = size;
-    t->color = c;
-    t->language = language;
-    t->raycastTarget = false;
-    t->outline = outline;
-    return t;
-}
-
-Slider* UiSlider(Engine& e, GameObject* o, const Color& back, const Color& fill, float radius, Image** fillImage,
-                 Image** backImage) {
-    GameObject* bg = CreateUiObject(e, "Background", o);
-    RectOf(*bg).Stretch();
-    Image* b = UiPanel(bg, back, radius);
-    b->raycastTarget = false;
-    GameObject* area = CreateUiObject(e, "FillArea", o);
-    RectOf(*area).Stretch();
-    GameObject* f = CreateUiObject(e, "Fill", area);
-    RectOf(*f).Stretch();
-    Image* fi = UiPanel(f, fill, radius);
-    fi->raycastTarget = false;
-    auto* s = o->AddComponent<Slider>();
-    s->fillRect = Ref<RectTransform>(&RectOf(*f));
-    if (fillImage) *fillImage = fi;
-    if (backImage) *backImage = b;
-    return s;
 }
 
 }  // namespace vt::content

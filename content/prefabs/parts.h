@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the prefabs and the level scenes: lit solids,
-// world-space labels and bars, and UI boxes.
+// world-space labels and bars (the UI pieces are in content/ui/kit.h).
 
 #include <string>
 
@@ -30,15 +30,5 @@ GameObject* NameLabel(Engine& e, const std::string& name, GameObject* parent, co
 // canvas object; *slider receives the bar.
 GameObject* WorldBar(Engine& e, const std::string& name, GameObject* parent, const Vec3& localPos, const Color& fill,
                      Slider** slider);
-
-// UI helpers (canvas units: pixels of the 1920x1080 reference).
-GameObject* UiBox(Engine& e, const std::string& name, GameObject* parent, Vec2 anchor, Vec2 pivot, Vec2 size, Vec2 pos);
-Image* UiPanel(GameObject* o, const Color& c, float radius, bool shadow = false);
-// A text stretched over its parent.
-Text* UiLabel(Engine& e, GameObject* parent, const std::string& s, int size, const Color& c, int language = -1,
-              bool outline = false);
-// A slider with a background and a fill on o; returns the slider.
-Slider* UiSlider(Engine& e, GameObject* o, const Color& back, const Color& fill, float radius, Image** fillImage = nullptr,
-                 Image** backImage = nullptr);
 
 }  // namespace vt::content

@@ -4,9 +4,9 @@
 
 #include "content/prefabs/parts.h"
 #include "engine/physics/physics.h"
-#include "game/match/profile.h"
 #include "game/props/Reclaim.h"
 #include "game/props/RotateSelf.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

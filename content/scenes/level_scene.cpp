@@ -7,6 +7,7 @@
 #include "content/prefabs/actors.h"
 #include "content/prefabs/parts.h"
 #include "content/prefabs/props.h"
+#include "content/ui/kit.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
@@ -17,12 +18,13 @@
 #include "game/match/GetNumManager.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "game/player/CameraFollow.h"
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
 #include "game/props/RotateSelf.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 
@@ -35,20 +37,11 @@ const Vec3 kCameraOffset(0, 7.5f, -3.5f);
 
 // The language the scene is built in: the survivor's if there is one, else
 // what the store says (the scene's own Localization has not woken yet).
-int BuildLanguage(Engine& e) {
-    if (Localization::instance) return static_cast<int>(Localization::instance->thisLanguageType);
+LanguageType BuildLanguage(Engine& e) {
+    if (Localization::instance) return Localization::instance->thisLanguageType;
     Prefs& prefs = Prefs::Of(e);
-    if (!prefs.HasKey(profile::kLanguageType)) return static_cast<int>(LanguageType::English);
-    return static_cast<int>(Localization::Parse(prefs.GetString(profile::kLanguageType)));
-}
-
-const char* Pick(int lang, const char* zh, const char* en, const char* ar, const char* hi) {
-    switch (lang) {
-        case 0: return zh;
-        case 2: return ar;
-        case 3: return hi;
-        default: return en;
-    }
+    if (!prefs.HasKey(profile::kLanguageType)) return LanguageType::English;
+    return Localization::Parse(prefs.GetString(profile::kLanguageType));
 }
 
 // ------------------------------------------------------------- geometry
@@ -195,7 +188,7 @@ GameObject* Point(Engine& e, const std::string& name, const Vec3& pos, float yaw
 
 // A rounded bar picture: dark cells, and a bright mark where the goal is.
 std::shared_ptr<Texture> CatchBarBack(int goal, int cells) {
-    const int w = 600, h = 64;
+    const int w = 400, h = 64;
     auto t = std::make_shared<Texture>(w, h);
     auto& px = t->pixels();
     const int markX = w * goal / cells;
@@ -237,24 +230,21 @@ std::shared_ptr<Texture> BarFill(const Color& top, const Color& bottom) {
 
 // ------------------------------------------------------------- the HUD
 
-GameObject* TextButton(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, const Color& c,
-                       const std::string& caption, int lang, std::function<void()> onClick) {
-    GameObject* b = UiBox(e, name, parent, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(520, 120), pos);
-    Image* img = UiPanel(b, c, 36, true);
-    img->gradient = true;
-    img->gradientColor = Color(c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1);
-    UiLabel(e, b, caption, 56, Color::White(), lang, true);
-    b->AddComponent<Button>()->onClick.AddListener(std::move(onClick));
-    return b;
-}
+// The HUD's top row holds within kNarrowestWidth: catch bar on the left,
+// clock in the middle, coins and pause on the right. The big texts sit in
+// the upper third, clear of the player's name label over the screen centre.
+constexpr float kCatchBarWidth = 400.f;
+constexpr float kBigTextHeight = 0.76f;  // of the screen's height, from the bottom
 
-void BuildHud(Engine& e, int lang) {
+void BuildHud(Engine& e, LanguageType lang) {
+    const TextTable& texts = TextTable::Of(e);
+    auto say = [&](TextId id) { return texts.Get(id, lang); };
     GameObject* root = &CreateCanvas(e, profile::kGameCanvas)->gameObject();
     GameScene& gs = *root->AddComponent<GameScene>();
     const int hiders = kHiderSpawnCount;
 
     // Catch bar, top left.
-    GameObject* bar = UiBox(e, "CatchBar", root, Vec2(0, 1), Vec2(0, 1), Vec2(600, 64), Vec2(140, -48));
+    GameObject* bar = UiBox(e, "CatchBar", root, Vec2(0, 1), Vec2(0, 1), Vec2(kCatchBarWidth, 64), Vec2(140, -48));
     Image* fillImg = nullptr;
     Image* backImg = nullptr;
     Slider* catchSlider = UiSlider(e, bar, Color::White(), Color::White(), 30, &fillImg, &backImg);
@@ -276,12 +266,14 @@ void BuildHud(Engine& e, int lang) {
     gs.catchBackgroundImg1 = CatchBarBack(gs.catchGoal - 1, hiders);
     gs.catchFillImg1 = BarFill(HexColor(0xffd54f), HexColor(0xf0a500));
 
-    // The clock, top centre.
-    GameObject* clockObj = UiBox(e, profile::kGameCountdown, root, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(520, 150), Vec2(0, -20));
+    // The clock, top centre: the text over a bar narrower than the gap
+    // between the catch bar and the coins on a 4:3 screen.
+    GameObject* clockObj = UiBox(e, profile::kGameCountdown, root, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(340, 150), Vec2(0, -20));
     GameCountdown* clock = clockObj->AddComponent<GameCountdown>();
-    GameObject* clockText = UiBox(e, "CountdownText", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(400, 90), Vec2(0, 0));
-    Text* ct = UiLabel(e, clockText, "01:00", 76, Color::White(), 1, true);
-    GameObject* timeBar = UiBox(e, "CountdownSlider", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(480, 28), Vec2(0, -100));
+    GameObject* clockText = UiBox(e, "CountdownText", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(300, 90), Vec2(0, 0));
+    Text* ct = UiLabel(e, clockText, "01:00", 76, Color::White(), TextLanguage::English, true);
+    ct->wrap = false;
+    GameObject* timeBar = UiBox(e, "CountdownSlider", clockObj, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(340, 28), Vec2(0, -100));
     Image* timeFill = nullptr;
     Slider* ts = UiSlider(e, timeBar, Color(0.1f, 0.12f, 0.2f, 0.7f), HexColor(0x5ad16b), 14, &timeFill);
     ts->interactable = false;
@@ -291,13 +283,7 @@ void BuildHud(Engine& e, int lang) {
 
     // Coins earned this match, top right beside the pause button.
     GameObject* getMoney = UiBox(e, "GetMoney", root, Vec2(1, 1), Vec2(1, 1), Vec2(250, 84), Vec2(-150, -38));
-    UiPanel(getMoney, Color(0.1f, 0.12f, 0.2f, 0.55f), 42)->raycastTarget = false;
-    GameObject* coinIcon = UiBox(e, "CoinIcon", getMoney, Vec2(0, 0.5f), Vec2(0.5f, 0.5f), Vec2(64, 64), Vec2(44, 0));
-    auto* ci = coinIcon->AddComponent<Image>();
-    ci->icon = "coin";
-    ci->raycastTarget = false;
-    GameObject* getMoneyText = UiBox(e, "Value", getMoney, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(150, 80), Vec2(34, 0));
-    UiLabel(e, getMoneyText, "0", 50, HexColor(0xffe082), 1, true)->alignment = TextAnchor::MiddleLeft;
+    IconNumber(e, getMoney, "coin", HexColor(0xffe082));
     gs.getMoney = getMoney->ref();
 
     // The balance badge: transparent until the pause panel or a result shows it.
@@ -305,7 +291,7 @@ void BuildHud(Engine& e, int lang) {
     Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
     badgeImg->color.a = 0.f;
     badgeImg->raycastTarget = false;
-    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), 1);
+    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), TextLanguage::English);
     badgeText->color.a = 0.f;
     gs.moneySum = badge->ref();
     gs.moneySumText = Ref<Text>(badgeText);
@@ -324,7 +310,9 @@ void BuildHud(Engine& e, int lang) {
     auto tip = [&](const char* name) {
         GameObject* t = UiBox(e, name, root, Vec2(0.5f, 0.7f), Vec2(0.5f, 0.5f), Vec2(1300, 100), Vec2(0));
         UiPanel(t, Color(0.1f, 0.1f, 0.2f, 0.7f), 50)->raycastTarget = false;
-        UiLabel(e, t, "", 52, HexColor(0xfff176), lang, true);
+        Text* label = UiLabel(e, t, "", 52, HexColor(0xfff176), FontFor(lang), true);
+        label->bestFit = true;
+        label->bestFitMinSize = 30;
         t->SetActive(false);
         return t;
     };
@@ -333,13 +321,15 @@ void BuildHud(Engine& e, int lang) {
 
     // The movement hint (the player's actor shows it when it may move).
     GameObject* move = UiBox(e, profile::kMoveTip, root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(1100, 90), Vec2(0, 70));
-    UiLabel(e, move, Pick(lang, "按住并拖动来移动", "Hold and drag to move", "اضغط واسحب للتحرك", "चलने के लिए दबाएँ और खींचें"), 50,
-            Color::White(), lang, true);
+    Caption(e, move, say(TextId::MoveTip), 50, lang);
 
     // The big start countdown.
-    GameObject* start = UiBox(e, "CatchCountdownText", root, Vec2(0.5f, 0.55f), Vec2(0.5f, 0.5f), Vec2(1500, 200), Vec2(0));
-    Text* st = UiLabel(e, start, "", 110, Color::White(), lang, true);
+    GameObject* start =
+        UiBox(e, "CatchCountdownText", root, Vec2(0.5f, kBigTextHeight), Vec2(0.5f, 0.5f), Vec2(kNarrowestWidth - 80, 180), Vec2(0));
+    Text* st = Caption(e, start, "", 110, lang);
     st->outlineWidth = 6.f;
+    st->bestFit = true;
+    st->bestFitMinSize = 60;
     clock->catchCountdownText = Ref<Text>(st);
 
     // Dimming backdrop, then what shows over it.
@@ -350,30 +340,31 @@ void BuildHud(Engine& e, int lang) {
     gs.resultBG = bg->ref();
 
     GameObject* panel = UiBox(e, "PausePanel", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(760, 600), Vec2(0));
-    Image* panelImg = UiPanel(panel, Color(1, 1, 1, 0.97f), 44, true);
-    panelImg->gradient = true;
-    panelImg->gradientColor = Color(0.86f, 0.91f, 1.f, 0.97f);
+    Panel(panel);
     GameObject* title = UiBox(e, "Title", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(700, 120), Vec2(0, -30));
-    UiLabel(e, title, Pick(lang, "暂停", "PAUSED", "إيقاف مؤقت", "रुका हुआ"), 72, HexColor(0x2b3050), lang);
-    TextButton(e, "ContinueButton", panel, Vec2(0, 10), HexColor(0x43b95a),
-               Pick(lang, "继续", "CONTINUE", "متابعة", "जारी रखें"), lang, [&gs] { gs.ContinutBtnOnclick(); });
-    TextButton(e, "BackButton", panel, Vec2(0, -160), HexColor(0x8e96a6), Pick(lang, "返回", "BACK", "رجوع", "वापसी"),
-               lang, [&gs] { gs.BackBtnOnclick(); });
+    UiLabel(e, title, std::string(say(TextId::PauseTitle)), 72, HexColor(0x2b3050), FontFor(lang));
+    TextButton(e, "ContinueButton", panel, Vec2(0, 10), ButtonKind::Primary, say(TextId::PauseContinue), lang,
+               [&gs] { gs.ContinutBtnOnclick(); });
+    TextButton(e, "BackButton", panel, Vec2(0, -160), ButtonKind::Back, say(TextId::PauseBack), lang,
+               [&gs] { gs.BackBtnOnclick(); });
     panel->transform().SetLocalScale(Vec3(0));
     gs.pausePanel = panel->ref();
 
-    GameObject* result = UiBox(e, "ResultLine", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(1400, 180), Vec2(0));
+    GameObject* result =
+        UiBox(e, "ResultLine", root, Vec2(0.5f, kBigTextHeight), Vec2(0.5f, 0.5f), Vec2(kNarrowestWidth - 120, 170), Vec2(0));
     UiPanel(result, Color(0.1f, 0.12f, 0.22f, 0.8f), 60, true)->raycastTarget = false;
-    Text* rl = UiLabel(e, result, "", 84, HexColor(0xffe082), lang, true);
+    Text* rl = Caption(e, result, "", 84, lang);
+    rl->color = HexColor(0xffe082);
+    rl->bestFit = true;
+    rl->bestFitMinSize = 44;
     result->SetActive(false);
     gs.resultLine = Ref<Text>(rl);
-
 }
 
 }  // namespace
 
 void BuildLevelScene(Engine& e, const LevelData& level) {
-    const int lang = BuildLanguage(e);
+    const LanguageType lang = BuildLanguage(e);
     e.BeginBuild();
 
     // Survivors first, so everything built after them can count on them.

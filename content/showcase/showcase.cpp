@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/prefabs/parts.h"
+#include "content/ui/kit.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -88,7 +89,7 @@ void BuildUi(Engine& e) {
     p->gradientColor = Color(0.86f, 0.91f, 1.f, 0.94f);
 
     GameObject* title = UiArea(e, "Title", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -30));
-    UiLabel(e, title, "Vantoro!", 64, Color(0.18f, 0.2f, 0.35f, 1), 1);
+    UiLabel(e, title, "Vantoro!", 64, Color(0.18f, 0.2f, 0.35f, 1), TextLanguage::English);
 
     // Coins in Arabic: the words read right to left, "120+" keeps its order.
     GameObject* coins = UiArea(e, "Coins", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(500, 90), Vec2(0, -140));
@@ -96,7 +97,7 @@ void BuildUi(Engine& e) {
     GameObject* coinIcon = UiArea(e, "CoinIcon", coins, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(64, 64), Vec2(52, 0));
     coinIcon->AddComponent<Image>()->icon = "coin";
     GameObject* coinText = UiArea(e, "CoinText", coins, Vec2(0, 0), Vec2(1, 1), c, Vec2(-100, 0), Vec2(40, 0));
-    Text* coinLabel = UiLabel(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 44, Color(0.45f, 0.28f, 0.02f, 1), 2);
+    Text* coinLabel = UiLabel(e, coinText, std::string("عملات معدنية") + " " + "120" + "+", 44, Color(0.45f, 0.28f, 0.02f, 1), TextLanguage::Arabic);
     coinLabel->wrap = false;
 
     // A slider with a fill and a knob.
@@ -116,7 +117,7 @@ void BuildUi(Engine& e) {
     Image* okImg = UiPanel(ok, Color(0.3f, 0.78f, 0.36f, 1), 30, true);
     okImg->gradient = true;
     okImg->gradientColor = Color(0.2f, 0.62f, 0.28f, 1);
-    UiLabel(e, ok, "OK", 56, Color(1, 1, 1, 1), 1)->outline = true;
+    UiLabel(e, ok, "OK", 56, Color(1, 1, 1, 1), TextLanguage::English)->outline = true;
     ok->AddComponent<Button>();
 
     GameObject* ad = UiArea(e, "AdButton", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 110), Vec2(0, -490));
@@ -124,14 +125,14 @@ void BuildUi(Engine& e) {
     GameObject* film = UiArea(e, "Film", ad, Vec2(0, 0.5f), Vec2(0, 0.5f), c, Vec2(72, 72), Vec2(70, 0));
     film->AddComponent<Image>()->icon = "film";
     GameObject* adText = UiArea(e, "AdText", ad, Vec2(0, 0), Vec2(1, 1), c, Vec2(-120, 0), Vec2(50, 0));
-    UiLabel(e, adText, "免费", 52, Color(1, 1, 1, 1), 0);
+    UiLabel(e, adText, "免费", 52, Color(1, 1, 1, 1), TextLanguage::Chinese);
     ad->AddComponent<Button>()->interactable = false;
 
     // A text entry with a caret.
     GameObject* field = UiArea(e, "NameField", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(440, 84), Vec2(0, -630));
     UiPanel(field, Color(0.95f, 0.96f, 1.f, 1), 16);
     GameObject* fieldText = UiArea(e, "FieldText", field, Vec2(0, 0), Vec2(1, 1), c, Vec2(-40, 0), Vec2(0));
-    Text* ft = UiLabel(e, fieldText, "", 40, Color(0.15f, 0.15f, 0.2f, 1), 3);
+    Text* ft = UiLabel(e, fieldText, "", 40, Color(0.15f, 0.15f, 0.2f, 1), TextLanguage::Hindi);
     ft->alignment = TextAnchor::MiddleLeft;
     auto* input = field->AddComponent<InputField>();
     input->textComponent = Ref<Text>(ft);

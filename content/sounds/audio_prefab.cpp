@@ -8,8 +8,8 @@
 
 #include "engine/audio/audio.h"
 #include "engine/audio/synth.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
+#include "game/shared/profile.h"
 
 namespace vt::content {
 

@@ -1,6 +1,8 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/random/random.h"
@@ -21,54 +23,41 @@ void EachModule(const std::vector<EngineModule*>& modules, F&& f) {
     for (size_t i = 0; i < modules.size(); ++i) f(modules[i]);
 }
 
-// The optional hooks a component's class overrides. A level has hundreds of
-// components (colliders, renderers, labels) of which a few dozen run
-// per-frame code or listen to physics events; calling the others' empty
-// hooks three times a frame was a tenth of the frame. Skipping a hook that
-// is not overridden is invisible: the base one does nothing.
-
-// hookSlots_[k] lists the behaviours with hook bit k, the per-frame hooks.
+// A level has hundreds of components (colliders, renderers, labels) of which
+// a few dozen run per-frame code or listen to physics events; calling the
+// others' empty hooks three times a frame was a tenth of the frame. Each
+// component knows which hooks its class overrides (Component::HookBits),
+// and hookSlots_[k] lists the behaviours with hook bit k, the per-frame hooks.
 enum : int { kFixedUpdateList, kUpdateList, kLateUpdateList, kHookKinds };
 static_assert(Component::kHookFixedUpdate == 1 << kFixedUpdateList && Component::kHookUpdate == 1 << kUpdateList &&
               Component::kHookLateUpdate == 1 << kLateUpdateList);
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-// GCC's bound-member-function extension reads the function a virtual call
-// on this object would reach.
-uint16_t HooksOf(Component* c) {
-    static Component plain;  // the base class's own hooks
-    uint16_t h = 0;
-    auto check = [&](auto member, uint16_t bit) {
-        using Fn = void (*)(Component*);
-        if (reinterpret_cast<Fn>(c->*member) != reinterpret_cast<Fn>(plain.*member)) h |= bit;
-    };
-    check(&Component::FixedUpdate, Component::kHookFixedUpdate);
-    check(&Component::Update, Component::kHookUpdate);
-    check(&Component::LateUpdate, Component::kHookLateUpdate);
-    check(&Component::OnTriggerEnter, Component::kHookTriggerEnter);
-    check(&Component::OnTriggerStay, Component::kHookTriggerStay);
-    check(&Component::OnTriggerExit, Component::kHookTriggerExit);
-    check(&Component::OnCollisionEnter, Component::kHookCollisionEnter);
-    check(&Component::OnCollisionExit, Component::kHookCollisionExit);
-    return h;
-}
-#pragma GCC diagnostic pop
-#else
-uint16_t HooksOf(Component*) { return 0xFFFF; }
-#endif
+// Makes an engine the current one while it works outside its own frame (a
+// scene load, a prefab, a destroy asked for by a test or a tool), so that
+// hooks and builders reading per-engine objects find that engine's.
+class AtWork {
+public:
+    explicit AtWork(Engine* e) : prev_(g_current) { g_current = e; }
+    ~AtWork() { g_current = prev_ ? prev_ : g_current; }
+    AtWork(const AtWork&) = delete;
+    AtWork& operator=(const AtWork&) = delete;
+
+private:
+    Engine* prev_;
+};
+
+int g_singletonSlots = 0;
 }  // namespace
 
 Engine::Engine()
     : scheduler_(std::make_unique<Scheduler>(*this)), random_(std::make_unique<Random>()) {
-    previousCurrent_ = g_current;
     g_live.push_back(this);
     g_current = this;
 }
 
 Engine::~Engine() {
     tearingDown_ = true;
+    Engine* const wasCurrent = g_current;
     g_current = this;
     // Objects first (their components may still talk to modules), then the
     // modules the engine owns, newest first.
@@ -84,10 +73,34 @@ Engine::~Engine() {
     moduleCacheSize_ = 0;
     while (!ownedModules_.empty()) ownedModules_.pop_back();
     g_live.erase(std::remove(g_live.begin(), g_live.end(), this), g_live.end());
-    g_current = g_live.empty() ? nullptr : g_live.back();
+    // Another engine at work before this one went stays current.
+    const bool otherLive =
+        wasCurrent != this && std::find(g_live.begin(), g_live.end(), wasCurrent) != g_live.end();
+    g_current = otherLive ? wasCurrent : (g_live.empty() ? nullptr : g_live.back());
 }
 
 Engine* Engine::Current() { return g_current; }
+
+// ------------------------------------------------------ one object per engine
+
+namespace detail {
+
+int NewSingletonSlot() {
+    if (g_singletonSlots == Engine::kSingletonSlots) {
+        std::fprintf(stderr, "engine: more than %d per-engine classes; raise Engine::kSingletonSlots\n",
+                     Engine::kSingletonSlots);
+        std::abort();
+    }
+    return g_singletonSlots++;
+}
+
+void* CurrentSingleton(int slot) { return g_current ? g_current->singletons_[slot] : nullptr; }
+
+void* SingletonOf(const Engine& engine, int slot) { return engine.singletons_[slot]; }
+
+void SetSingleton(Engine& engine, int slot, void* object) { engine.singletons_[slot] = object; }
+
+}  // namespace detail
 
 // ------------------------------------------------------------------ modules
 
@@ -114,7 +127,6 @@ void Engine::Live(Component* c) {
     c->order_ = nextOrder_++;
     c->slot_ = behaviours_.size();
     behaviours_.push_back(c);
-    c->hooks_ = HooksOf(c);
     c->owner_->hooks_ |= c->hooks_;
     if (c->hooks_ & Component::kPhysicsHooks) c->owner_->physicsListeners_.push_back(c);
     for (int k = 0; k < kHookKinds; ++k)
@@ -127,6 +139,7 @@ void Engine::Live(Component* c) {
 }
 
 void Engine::CallAwakeAndEnable(Component* c) {
+    const AtWork atWork(this);
     if (!c->awoken_) {
         c->awoken_ = true;
         c->Awake();
@@ -143,6 +156,7 @@ void Engine::CallAwakeAndEnable(Component* c) {
 }
 
 void Engine::OnActivated(GameObject& o) {
+    const AtWork atWork(this);
     // Copy: Awake or OnEnable may add components.
     std::vector<Component*> comps;
     for (auto& c : o.components_) comps.push_back(c.get());
@@ -154,6 +168,7 @@ void Engine::OnActivated(GameObject& o) {
 }
 
 void Engine::OnDeactivated(GameObject& o) {
+    const AtWork atWork(this);
     std::vector<Component*> comps;
     for (auto& c : o.components_) comps.push_back(c.get());
     for (Component* c : comps) {
@@ -214,6 +229,7 @@ struct Underway {
 }  // namespace
 
 void Engine::DestroyNow(GameObject* root) {
+    const AtWork atWork(this);
     const Underway underway(destroying_);
     HierarchyChanged();
     // Keep everything alive until the hooks are done.
@@ -267,6 +283,7 @@ void Engine::DestroyNow(GameObject* root) {
 
 void Engine::DestroyComponentNow(Component* c) {
     if (c->destroyed_) return;
+    const AtWork atWork(this);
     auto keep = c->shared_from_this();
     if (c->enableCalled_) {
         c->enableCalled_ = false;
@@ -338,6 +355,7 @@ void Engine::RegisterPrefab(const std::string& path, PrefabBuilder builder) { pr
 bool Engine::HasPrefab(const std::string& path) const { return prefabs_.count(path) != 0; }
 
 GameObject* Engine::Instantiate(const std::string& path, const Vec3& position, const Quat& rotation) {
+    const AtWork atWork(this);
     auto it = prefabs_.find(path);
     if (it == prefabs_.end()) throw std::runtime_error("unknown prefab resource: \"" + path + "\"");
     BeginBuild();
@@ -397,6 +415,7 @@ void Engine::TearDownScene(int sceneId) {
 }
 
 void Engine::ActivateScene(const std::string& name) {
+    const AtWork atWork(this);
     TearDownScene(activeSceneId_);
     activeScene_ = name;
     activeSceneId_ = nextSceneId_++;
@@ -458,8 +477,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::Frame(float dt) {
-    Engine* prev = g_current;
-    g_current = this;
+    const AtWork atWork(this);
     inFrame_ = true;
     if (dt < 0.f) dt = 0.f;
 
@@ -524,7 +542,6 @@ void Engine::Frame(float dt) {
     }
 
     ++time_.frameCount_;
-    g_current = prev ? prev : this;
 }
 
 void Engine::RunFor(float seconds) {

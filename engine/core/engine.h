@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/per_engine.h"
 #include "engine/core/time.h"
 
 namespace vt {
@@ -71,7 +72,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine whose frame is running (the last one constructed otherwise).
+    // The engine at work on this thread: the one whose frame, scene load,
+    // prefab build or destroy is running; between those, the one last at
+    // work (or constructed). nullptr when no engine is alive.
     static Engine* Current();
 
     Time& time() { return time_; }
@@ -242,7 +245,13 @@ private:
     int destroying_ = 0;  // DestroyNow / the destroy queue at work (nested)
     bool quitRequested_ = false;
     bool tearingDown_ = false;
-    Engine* previousCurrent_ = nullptr;
+    // Objects kept one per engine (PerEngine<T>), by slot.
+    static constexpr int kSingletonSlots = 16;
+    void* singletons_[kSingletonSlots] = {};
+    friend int detail::NewSingletonSlot();
+    friend void* detail::CurrentSingleton(int);
+    friend void* detail::SingletonOf(const Engine&, int);
+    friend void detail::SetSingleton(Engine&, int, void*);
 };
 
 }  // namespace vt

@@ -6,6 +6,7 @@
 // a pointer across frames holds a Ref<T>, which reads empty once the target is
 // destroyed.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +33,9 @@ namespace detail {
 // dynamic_cast<T*>(c), remembered per dynamic type (defined below Component).
 template <class T>
 T* ComponentCast(Component* c);
+// The optional hooks (Component::HookBits) class T overrides (defined below Component).
+template <class T>
+constexpr uint16_t OverriddenHooks();
 }  // namespace detail
 
 // A weak handle to an object or component: empty once the target is destroyed.
@@ -201,6 +205,7 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->hooks_ = detail::OverriddenHooks<T>();
         Attach(std::move(c));
         return raw;
     }
@@ -359,8 +364,8 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnCollisionExit(const Collision&) {}
 
-    // The optional hooks a component's class overrides, as bits. The engine
-    // fills it in when the component is attached; the frame loop and the
+    // The optional hooks a component's class overrides, as bits, set by
+    // AddComponent from the class it creates; the frame loop and the
     // physics events use it to skip calls that would do nothing.
     enum HookBits : uint16_t {
         kHookFixedUpdate = 1 << 0,
@@ -393,10 +398,37 @@ private:
     bool queuedStart_ = false;
     uint64_t order_ = 0;         // creation order, for deterministic dispatch
     size_t slot_ = 0;            // index in the engine's behaviour list
-    uint16_t hooks_ = 0xFFFF;    // HookBits; all until the engine has looked
+    uint16_t hooks_ = 0xFFFF;    // HookBits; AddComponent sets its class's
 };
 
 namespace detail {
+// A hook that T (or a class between it and Component) declares is named as
+// that class's member, so its member pointer's type names that class; an
+// inherited one keeps Component's type. Decided when the code is compiled,
+// by the exact type AddComponent creates. A hook T declares where it cannot
+// be named from here (private, or overloaded) counts as overridden: calling
+// it is always right, skipping it only when it is surely the empty one.
+template <class T>
+constexpr uint16_t OverriddenHooks() {
+    uint16_t h = 0;
+    if (!requires { { &T::FixedUpdate } -> std::same_as<decltype(&Component::FixedUpdate)>; })
+        h |= Component::kHookFixedUpdate;
+    if (!requires { { &T::Update } -> std::same_as<decltype(&Component::Update)>; }) h |= Component::kHookUpdate;
+    if (!requires { { &T::LateUpdate } -> std::same_as<decltype(&Component::LateUpdate)>; })
+        h |= Component::kHookLateUpdate;
+    if (!requires { { &T::OnTriggerEnter } -> std::same_as<decltype(&Component::OnTriggerEnter)>; })
+        h |= Component::kHookTriggerEnter;
+    if (!requires { { &T::OnTriggerStay } -> std::same_as<decltype(&Component::OnTriggerStay)>; })
+        h |= Component::kHookTriggerStay;
+    if (!requires { { &T::OnTriggerExit } -> std::same_as<decltype(&Component::OnTriggerExit)>; })
+        h |= Component::kHookTriggerExit;
+    if (!requires { { &T::OnCollisionEnter } -> std::same_as<decltype(&Component::OnCollisionEnter)>; })
+        h |= Component::kHookCollisionEnter;
+    if (!requires { { &T::OnCollisionExit } -> std::same_as<decltype(&Component::OnCollisionExit)>; })
+        h |= Component::kHookCollisionExit;
+    return h;
+}
+
 // A failed dynamic_cast costs a string compare per base class it rules out
 // (type names are compared, not only type_info addresses), and the UI layout
 // asks every object for its Canvas and RectTransform several times a frame.

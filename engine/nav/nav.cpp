@@ -604,7 +604,7 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
 
 // ----------------------------------------------------------------- module
 
-NavWorld::NavWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {}
+NavWorld::NavWorld(Engine&) : impl_(std::make_unique<Impl>()) {}
 
 NavWorld::~NavWorld() {
     for (auto* a : impl_->agents) a->state_->registered = false, a->state_->idx = -1;

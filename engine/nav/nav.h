@@ -183,7 +183,6 @@ private:
     friend class NavMeshAgent;
     friend class NavMeshObstacle;
     friend void BuildNavMesh(Engine&, const std::string&, const NavMeshSettings&);
-    Engine& engine_;
     std::unique_ptr<Impl> impl_;
 };
 

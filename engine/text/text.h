@@ -116,6 +116,7 @@ public:
     // style were drawn before. Never null. Invalid UTF-8 is drawn with
     // replacement marks.
     std::shared_ptr<const TextBitmap> Render(std::string_view utf8, const TextStyle& style);
+    using EngineModule::Render;  // the frame hook keeps its name beside the text one
 
     // Size in pixels the bitmap of utf8 would have (no rasterisation).
     Vec2 Measure(std::string_view utf8, const TextStyle& style);

@@ -564,7 +564,7 @@ void InputField::OnDestroy() { OnDisable(); }
 
 // ---------------------------------------------------------------- UiModule
 
-UiModule::UiModule(Engine& engine) : engine_(engine) {}
+UiModule::UiModule(Engine&) {}
 UiModule::~UiModule() = default;
 
 UiModule& UiModule::Of(Engine& engine) {

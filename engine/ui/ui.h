@@ -590,12 +590,10 @@ private:
     struct HitEntry { UiRect rect; Ref<GameObject> obj; bool clipped; UiRect clip; bool blocks; };
     void RefreshHits();
 
-    Engine& engine_;
     int width_ = 1920, height_ = 1080;
     std::vector<Ref<Canvas>> canvases_;  // in the order they woke
     std::vector<UiElement> elements_;
     std::vector<HitEntry> hits_;
-    uint64_t hitsFrame_ = ~0ull;
     std::vector<Pointer> pointers_;
     Ref<InputField> focused_;
     std::vector<Canvas*> sorted_;

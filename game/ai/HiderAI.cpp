@@ -4,41 +4,40 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/RangeDetection.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
-#include "game/player/Footstep.h"
-#include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/EscapePointManage.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/ActorRules.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
-const std::array<std::string, 18>& HiderAI::modelPath = SeekerAI::modelPath;
+const std::array<std::string, 18> HiderAI::modelPath = profile::AIModelPaths();
 
 void HiderAI::OnEnable() {
     Invoke(&HiderAI::Hide, 2.f);
     Invoke(&HiderAI::StartHide, 0.2f);
     Invoke(&HiderAI::StartCatch, 5.f);
-    gameScene = ai::FindComponent<GameScene>(engine(), profile::kGameCanvas);
+    gameScene = fx::FindComponent<GameScene>(engine(), profile::kGameCanvas);
     // Both float above the hider but must not turn with it.
     if (hiderName) hiderName->transform().SetParent(nullptr, true);
     if (rescueCanvas) rescueCanvas->transform().SetParent(nullptr, true);
-    if (!gameCountdown) gameCountdown = ai::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
-    if (!audioManage) audioManage = ai::FindComponent<AudioManage>(engine(), profile::kAudioManage);
+    if (!gameCountdown) gameCountdown = fx::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
+    if (!audioManage) audioManage = fx::FindComponent<AudioManage>(engine(), profile::kAudioManage);
 }
 
 void HiderAI::Start() {
-    model = ai::CreateActorModel(gameObject(), modelPath);
+    model = fx::CreateActorModel(gameObject(), modelPath);
     GameObject* player = engine().Find(profile::kPlayer);
     isPlayerSeeker = player && player->CompareTag(profile::kTagSeeker);
     hiderSpeed = hiderSpeedDefault;
     seeker = engine().FindWithTag(profile::kTagSeeker);
-    escapePointManage = ai::FindComponent<EscapePointManage>(engine(), profile::kEscapePointManage);
+    escapePointManage = fx::FindComponent<EscapePointManage>(engine(), profile::kEscapePointManage);
     areaPoints.clear();
     if (escapePointManage)
         for (auto& p : escapePointManage->areaPoints) areaPoints.push_back(p);
@@ -60,8 +59,8 @@ void HiderAI::Update() {
         if (nav) nav->SetEnabled(false);
         isGameEnd = true;
         if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
-        ai::SetAnimBool(model, "isMove", false);
-        ai::SetAnimBool(model, "isRescue", false);
+        fx::SetAnimBool(model, "isMove", false);
+        fx::SetAnimBool(model, "isRescue", false);
     }
 
     // Show cycle.
@@ -115,20 +114,7 @@ void HiderAI::Update() {
     }
 
     // Rescue start: the scope has just switched this hider from walking to rescuing.
-    if (isRescuing && isStartRescue) {
-        gameObject().SetLayer(profile::kLayerExposedHider);
-        if (hiderName) hiderName->SetLayer(profile::kLayerExposedHider);
-        if (model) model->SetLayer(profile::kLayerExposedHider);
-        if (nav) nav->speed = 0.f;
-        ai::SetConstraints(gameObject(), kFreezeAll);
-        if (beHelpHider) ai::SetConstraints(*beHelpHider, kFreezeAll);
-        rescueTime = ai::StoredRescueTime(engine());
-        Invoke(&HiderAI::Rescue, rescueTime);
-        isStartRescue = false;
-        ai::SetAnimBool(model, "isRescue", true);
-        if (beHelpHider)
-            if (auto* bar = beHelpHider->GetComponent<RescueSlider>()) bar->RescueStart();
-    }
+    if (isRescuing && isStartRescue) StartRescue();
 
     // Face the caged hider while rescuing.
     if (isRescuing && beHelpHider) {
@@ -143,23 +129,18 @@ void HiderAI::Update() {
 }
 
 void HiderAI::OnTriggerEnter(Collider& other) {
-    if (!ai::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
-    if (o.CompareTag(profile::kTagMucus)) {
-        MucusEnter(o);
-    } else if (o.CompareTag(profile::kTagCoin)) {
-        ai::TakeCoinUnpaid(*this, o, audioManage.get());
-    }
+    if (rules::BodyMeets(*this, o, profile::kTagMucus)) MucusEnter();
+    else if (rules::BodyMeets(*this, o, profile::kTagCoin)) rules::TakeCoin(*this, o, audioManage.get());
 }
 
 void HiderAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
+    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) MucusEnter();
 }
 
 void HiderAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCaught) return;
-    isInMucus = false;
-    ApplySpeed();
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, isBeCaught)) ApplySpeed();
 }
 
 GameObject* HiderAI::ChooseFarthest() {
@@ -205,34 +186,63 @@ void HiderAI::BeCaught() {
     isBeCaught = true;
     if (hiderNav) hiderNav->speed = 0.f;
     if (gameScene) gameScene->ChangeCatchNum(1);
-    ai::SetAnimBool(model, "isMove", false);
-    ai::SetAnimBool(model, "isRescue", false);
+    fx::SetAnimBool(model, "isMove", false);
+    fx::SetAnimBool(model, "isRescue", false);
     if (audioManage) audioManage->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    cage = ai::TakeCage(gameObject());
-
-    // Give up a rescue under way so another hider can take the cage on.
-    if (isClosing || isRescuing) {
-        if (beHelpHider) {
-            if (auto* h = beHelpHider->GetComponent<HiderAI>()) {
-                h->isBeHelping = false;
-            } else if (auto* pc = beHelpHider->GetComponent<PlayerControler>()) {
-                pc->isBeHelping = false;
-            }
-            if (isRescuing)
-                if (auto* bar = beHelpHider->GetComponent<RescueSlider>()) bar->RescueStop();
-        }
-        if (helpHiderScope)
-            if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) {
-                sc->isClosing = false;
-                sc->isRescuing = false;
-            }
-        isClosing = false;
-        isRescuing = false;
-        isStartRescue = true;
-    }
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    cage = fx::TakeCage(gameObject());
+    if (isClosing || isRescuing) GiveUpRescue();
     if (!isPlayerSeeker && seeker)
         if (auto* s = seeker->GetComponent<SeekerAI>()) s->UpdateHiders();
+}
+
+bool HiderAI::FreeToClaim(const GameObject& claimer) const {
+    return !isBeHelping || helpHiderScope.get() == &claimer;
+}
+
+void HiderAI::BeClaimed(GameObject& claimer) {
+    isBeHelping = true;
+    helpHiderScope = &claimer;
+}
+
+void HiderAI::ReleaseClaim() {
+    isBeHelping = false;
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
+}
+
+void HiderAI::BeHeldForRescue() {
+    fx::SetConstraints(gameObject(), kFreezeAll);
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStart();
+}
+
+void HiderAI::BeFreed(float agentSpeed, bool hide) {
+    if (hiderNav) hiderNav->SetEnabled(true);
+    gameObject().SetTag(profile::kTagHider);
+    if (hide) SetVisibleLayer(profile::kLayerHiddenHider);
+    isBeCaught = false;
+    isBeHelping = false;
+    if (hiderNav) hiderNav->speed = agentSpeed;
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
+    fx::ReturnCage(cage);
+    fx::SetAnimBool(model, "isMove", true);
+    fx::SetAnimBool(model, "isRescue", false);
+}
+
+void HiderAI::NoticeProp(GameObject& p) {
+    prop = &p;
+    isClosingProp = true;
+}
+
+void HiderAI::HeadForCage(GameObject& caged, GameObject& claimingScope) {
+    beHelpHider = &caged;
+    helpHiderScope = &claimingScope;
+    isClosing = true;
+    isRescuing = false;
+}
+
+void HiderAI::ArriveAtCage() {
+    isClosing = false;
+    isRescuing = true;
 }
 
 void HiderAI::HiderSpeedUp() {
@@ -257,16 +267,12 @@ void HiderAI::HiderCounter() {
     Invoke(&HiderAI::CancelHiderCounter, buffDuration);
 }
 
-void HiderAI::ShowFootstep() {
-    CancelInvoke(&HiderAI::HideFootstep);
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
-    Invoke(&HiderAI::HideFootstep, 3.f);
-}
+void HiderAI::ShowFootstep() { rules::ShowFootprints(*this); }
 
 void HiderAI::StartHide() {
     if (hiderNav) hiderNav->SetEnabled(true);
     isHideStart = true;
-    ai::SetAnimBool(model, "isMove", true);
+    fx::SetAnimBool(model, "isMove", true);
 }
 
 void HiderAI::Hide() {
@@ -284,40 +290,16 @@ void HiderAI::Rescue() {
     isStartRescue = true;
     SetVisibleLayer(profile::kLayerHiddenHider);
     if (gameScene) gameScene->ChangeCatchNum(-1);
-    ai::SetAnimBool(model, "isRescue", false);
+    fx::SetAnimBool(model, "isRescue", false);
 
     if (GameObject* caged = beHelpHider.get()) {
-        if (auto* bar = caged->GetComponent<RescueSlider>()) bar->RescueStop();
-        ai::PlayPooledEffect(*caged, profile::kRescueEffectPath, caged->transform().position());
+        fx::PlayPooledEffect(*caged, profile::kRescueEffectPath, caged->transform().position());
         if (audioManage) audioManage->PlayRescueAudio();
-        Ref<GameObject> cagedModel;
-        if (auto* h = caged->GetComponent<HiderAI>()) {
-            if (h->hiderNav) h->hiderNav->SetEnabled(true);
-            caged->SetTag(profile::kTagHider);
-            h->SetVisibleLayer(profile::kLayerHiddenHider);
-            h->isBeCaught = false;
-            h->isBeHelping = false;
-            if (h->hiderNav) h->hiderNav->speed = hiderSpeed;
-            ai::ReturnCage(h->cage);
-            ai::SetAnimBool(h->model, "isMove", true);
-            cagedModel = h->model;
-        } else if (auto* pc = caged->GetComponent<PlayerControler>()) {
-            caged->SetTag(profile::kTagHider);
-            caged->SetLayer(profile::kLayerHiddenHider);
-            pc->isBeCaught = false;
-            pc->isBeHelping = false;
-            ai::SetConstraints(*caged, kFreezeRotation);
-            ai::ReturnCage(pc->cage);
-            ai::SetAnimBool(pc->model, "isMove", false);
-            cagedModel = pc->model;
-        }
-        ai::SetAnimBool(cagedModel, "isRescue", false);
+        // The freed hider walks on at its rescuer's speed.
+        if (auto* c = caged->GetComponent<Catchable>()) c->BeFreed(hiderSpeed, true);
     }
     if (helpHiderScope)
-        if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) {
-            sc->isClosing = false;
-            sc->isRescuing = false;
-        }
+        if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) sc->ClearRescue();
     if (!isPlayerSeeker && seeker)
         if (auto* s = seeker->GetComponent<SeekerAI>()) s->UpdateHiders();
 }
@@ -338,13 +320,11 @@ void HiderAI::CancelHiderCounter() {
     isCounter = false;
 }
 
-void HiderAI::HideFootstep() {
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
-}
+void HiderAI::HideFootstep() { rules::SetFootprints(*this, false); }
 
 void HiderAI::ApplySpeed() {
-    hiderSpeed = hiderSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    hiderSpeed = rules::RunningSpeed(hiderSpeedDefault, isSpeedUp, speedUpValue, isInMucus, mucusSpeedDownValue);
+    rules::ShowRunSpeed(model, isSpeedUp, isInMucus);
     // A caught or rescuing hider stands still; its rescue's end applies hiderSpeed.
     if (hiderNav && !isBeCaught && !isRescuing) hiderNav->speed = hiderSpeed;
 }
@@ -352,14 +332,38 @@ void HiderAI::ApplySpeed() {
 void HiderAI::SetVisibleLayer(int layer) {
     gameObject().SetLayer(layer);
     if (hiderName) hiderName->SetLayer(layer);
-    ai::SetMeshLayer(model, layer);
+    fx::SetMeshLayer(model, layer);
 }
 
-void HiderAI::MucusEnter(GameObject&) {
-    if (isInMucus || isBeCaught) return;
-    isInMucus = true;
+void HiderAI::MucusEnter() {
+    if (!rules::StepIntoMucus(isInMucus, isBeCaught)) return;
     ShowFootstep();
     ApplySpeed();
+}
+
+void HiderAI::StartRescue() {
+    // Shown while rescuing, body and all: a seeker player sees who is at the cage.
+    SetVisibleLayer(profile::kLayerExposedHider);
+    if (model) model->SetLayer(profile::kLayerExposedHider);
+    if (hiderNav) hiderNav->speed = 0.f;
+    fx::SetConstraints(gameObject(), kFreezeAll);
+    rescueTime = fx::StoredRescueTime(engine());
+    Invoke(&HiderAI::Rescue, rescueTime);
+    isStartRescue = false;
+    fx::SetAnimBool(model, "isRescue", true);
+    if (beHelpHider)
+        if (auto* c = beHelpHider->GetComponent<Catchable>()) c->BeHeldForRescue();
+}
+
+void HiderAI::GiveUpRescue() {
+    // The cage is left for another rescuer.
+    if (beHelpHider)
+        if (auto* c = beHelpHider->GetComponent<Catchable>()) c->ReleaseClaim();
+    if (helpHiderScope)
+        if (auto* sc = helpHiderScope->GetComponent<RangeDetection>()) sc->ClearRescue();
+    isClosing = false;
+    isRescuing = false;
+    isStartRescue = true;
 }
 
 }  // namespace vt

@@ -4,12 +4,17 @@
 // from the one nearest the seeker, walking to props and caged hiders its
 // scope noticed; caught and caged on layer 11, freed by a rescuer; rescues
 // caged hiders (the player included); takes the hider buffs; slowed by mucus.
+//
+// Its own state changes only here: the scope reports what it met through
+// NoticeProp, HeadForCage and ArriveAtCage, and rescuers act on a caged
+// hider through the Catchable operations.
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "game/shared/Catchable.h"
 
 namespace vt {
 
@@ -19,7 +24,7 @@ class GameScene;
 class GameCountdown;
 class AudioManage;
 
-class HiderAI : public Component {
+class HiderAI : public Catchable {
 public:
     Ref<GameObject> seeker;              // the object tagged "Seeker"
     float hiderSpeedDefault = 4.f;       // units per second
@@ -69,7 +74,7 @@ public:
     Ref<AudioManage> audioManage;
     Ref<GameCountdown> gameCountdown;
     bool isGameEnd = false;              // this hider has registered the match end
-    static const std::array<std::string, 18>& modelPath;  // same set as the seeker's
+    static const std::array<std::string, 18> modelPath;  // the AI actors' models, as the seeker's
 
     void OnEnable() override;
     void Start() override;
@@ -84,7 +89,26 @@ public:
     GameObject* RandomTarget();
 
     // Caught by the seeker's scope; ignored while caught or invincible.
+    // A rescue under way is given up, so another hider can take the cage on.
     void BeCaught();
+
+    // Being caged, claimed and freed (see Catchable).
+    bool IsCaught() const override { return isBeCaught; }
+    bool IsSeekerNear() const override { return isSeekerNear; }
+    bool FreeToClaim(const GameObject& claimer) const override;
+    void BeClaimed(GameObject& claimer) override;
+    void ReleaseClaim() override;
+    void BeHeldForRescue() override;
+    void BeFreed(float agentSpeed, bool hide) override;
+
+    // What the hider's scope met, as it reports it.
+    // A prop to walk to (while not busy with a cage).
+    void NoticeProp(GameObject& prop);
+    // The approach to a caged hider begins; scope is the one that claimed it.
+    void HeadForCage(GameObject& caged, GameObject& scope);
+    // Close enough: the approach turns into the rescue on the next frame.
+    void ArriveAtCage();
+
     // Hider buffs, granted by props; refused while another buff runs.
     void HiderSpeedUp();
     void HiderInvincible();
@@ -104,7 +128,9 @@ public:
 private:
     void ApplySpeed();
     void SetVisibleLayer(int layer);  // the hider, its label and its mesh
-    void MucusEnter(GameObject& other);
+    void MucusEnter();
+    void StartRescue();
+    void GiveUpRescue();
 };
 
 }  // namespace vt

@@ -5,11 +5,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
-#include "game/ai/ActorFx.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerControler.h"
+#include "game/shared/Catchable.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -20,7 +21,7 @@ constexpr float kAngleSlack = 1e-4f;
 }  // namespace
 
 void RangeDetection::Start() {
-    isPlayerSeeker = ai::StoredRole(engine()) == profile::kSeeker;
+    isPlayerSeeker = fx::StoredRole(engine()) == profile::kSeeker;
     Transform* parent = transform().parent();
     GameObject* owner = parent ? &parent->gameObject() : nullptr;
     if (owner && owner->CompareTag(profile::kTagSeeker)) {
@@ -29,7 +30,7 @@ void RangeDetection::Start() {
         seeker = engine().FindWithTag(profile::kTagSeeker);
         transform().SetLocalScale(Vec3(10, 1, 10));
     } else {
-        ai::Log("What Happen?");
+        fx::Log("What Happen?");
     }
     Invoke(&RangeDetection::StartCatch, 5.f);
 }
@@ -69,6 +70,11 @@ GameObject* RangeDetection::RayTest() {
 
 void RangeDetection::StartCatch() { isCatchStart = true; }
 
+void RangeDetection::ClearRescue() {
+    isClosing = false;
+    isRescuing = false;
+}
+
 float RangeDetection::FlatAngleTo(const Vec3& worldPoint) {
     const Vec3 here = transform().position();
     hiderVector = Vec3(worldPoint.x - here.x, 0.f, worldPoint.z - here.z);
@@ -99,8 +105,7 @@ bool RangeDetection::SeekerNoticesProp(GameObject& other) {
     GameObject* owner = Owner();
     SeekerAI* ai = owner ? owner->GetComponent<SeekerAI>() : nullptr;
     if (!ai || ai->isBeCounter) return false;
-    ai->prop = &other;
-    ai->isClosingProp = true;
+    ai->NoticeProp(other);
     return true;
 }
 
@@ -157,20 +162,13 @@ bool RangeDetection::SeekerMeetsPlayer(GameObject& other) {
 bool RangeDetection::HiderMeetsCaged(GameObject& other) {
     if (!other.CompareTag(profile::kTagHiderBeCaught)) return false;
     HiderAI* self = OwnerHider();
-    if (!self) return true;
-    if (other.name() != profile::kPlayer) {
-        HiderAI* caged = other.GetComponent<HiderAI>();
-        if (caged) ClaimOrRescue(*self, other, caged->isBeHelping, caged->helpHiderScope, caged->isSeekerNear);
-    } else if (PlayerControler* pc = other.GetComponent<PlayerControler>()) {
-        ClaimOrRescue(*self, other, pc->isBeHelping, pc->helpHiderScope, pc->isSeekerNear);
-    }
+    // An AI hider or the caged player: both are met the same way.
+    if (Catchable* caged = other.GetComponent<Catchable>(); self && caged) ClaimOrRescue(*self, other, *caged);
     return true;
 }
 
-void RangeDetection::ClaimOrRescue(HiderAI& self, GameObject& other, bool& otherBeHelping,
-                                   Ref<GameObject>& otherHelpScope, bool otherSeekerNear) {
-    if (self.isBeCaught || otherSeekerNear) return;
-    if (otherBeHelping && otherHelpScope.get() != &gameObject()) return;
+void RangeDetection::ClaimOrRescue(HiderAI& self, GameObject& other, Catchable& caged) {
+    if (self.isBeCaught || caged.IsSeekerNear() || !caged.FreeToClaim(gameObject())) return;
     if (isClosing) {
         // Only the cage being walked to turns into a rescue; passing another
         // cage on the way must not start a rescue of the first from afar.
@@ -178,28 +176,22 @@ void RangeDetection::ClaimOrRescue(HiderAI& self, GameObject& other, bool& other
         if (Distance(transform().position(), other.transform().position()) <= rescueDistance) {
             isClosing = false;
             isRescuing = true;
-            self.isClosing = false;
-            self.isRescuing = true;
+            self.ArriveAtCage();
         }
         return;
     }
     if (isRescuing) return;
-    self.beHelpHider = &other;
-    otherBeHelping = true;
-    otherHelpScope = &gameObject();
-    self.helpHiderScope = &gameObject();
+    caged.BeClaimed(gameObject());
+    self.HeadForCage(other, gameObject());
     isClosing = true;
     isRescuing = false;
-    self.isClosing = true;
-    self.isRescuing = false;
 }
 
 bool RangeDetection::HiderNoticesProp(GameObject& other) {
     if (!other.CompareTag(profile::kTagProp)) return false;
     HiderAI* self = OwnerHider();
     if (!self || self->isBeCaught || isClosing || isRescuing) return false;
-    self->prop = &other;
-    self->isClosingProp = true;
+    self->NoticeProp(other);
     return true;
 }
 

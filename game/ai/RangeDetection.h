@@ -5,15 +5,19 @@
 // seeker sees through walls) is caught, or counters the seeker. On an AI
 // hider's scope ("HiderScope") it claims caged hiders for a rescue and
 // notices props. The AI seeker's scope notices props too.
+//
+// The scope keeps only its own flags; what it decides about its owner or a
+// caged hider it hands to their operations (NoticeProp, HeadForCage,
+// ArriveAtCage, Catchable::BeClaimed), and the owner clears the scope's
+// flags through ClearRescue.
 
 #include "engine/core/object.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
+class Catchable;
 class HiderAI;
-class SeekerAI;
-class PlayerControler;
 
 class RangeDetection : public Component {
 public:
@@ -39,6 +43,8 @@ public:
     // object tagged "Hider" that the ray hits, else lookTarget.
     GameObject* RayTest();
     void StartCatch();
+    // The owner's rescue is over or given up: the scope is idle again.
+    void ClearRescue();
 
     // Flat angle between the scope's facing and the direction to a world point,
     // degrees; also stores hiderVector, thisForward and hiderAngle.
@@ -55,9 +61,9 @@ private:
     bool SeekerMeetsPlayer(GameObject& other);
     bool HiderMeetsCaged(GameObject& other);
     bool HiderNoticesProp(GameObject& other);
-    // Shared claim logic of an AI hider's scope reaching a caged hider, AI or player.
-    void ClaimOrRescue(HiderAI& self, GameObject& other, bool& otherBeHelping, Ref<GameObject>& otherHelpScope,
-                       bool otherSeekerNear);
+    // An AI hider's scope reaching a caged hider, AI or player: claim it, or
+    // turn the approach into the rescue once close enough.
+    void ClaimOrRescue(HiderAI& self, GameObject& other, Catchable& caged);
 };
 
 }  // namespace vt

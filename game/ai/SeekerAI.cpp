@@ -4,47 +4,32 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/ai/ActorFx.h"
-#include "game/ai/ConeOfSight.h"
 #include "game/match/GameCountdown.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
-#include "game/player/Footstep.h"
-#include "game/props/PoolManage.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/ActorRules.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
-namespace {
-// The AI actors dress from the same eighteen models, listed alphabetically.
-std::array<std::string, 18> AIModelPaths() {
-    static constexpr const char* names[18] = {
-        "baozhatou", "chuanzhang", "chushi", "fashi", "gongren", "maoxianjia", "nongfu", "qingwa", "qiufan",
-        "shengdanlaoren", "tiaozi", "xiaochou", "xiaoxuesheng", "xizhuang", "xuesheng", "yisheng", "yongzhuang",
-        "zhentan"};
-    std::array<std::string, 18> paths;
-    for (int i = 0; i < 18; ++i) paths[i] = std::string(profile::kRoleModelsPrefix) + names[i];
-    return paths;
-}
-}  // namespace
-
-const std::array<std::string, 18> SeekerAI::modelPath = AIModelPaths();
+const std::array<std::string, 18> SeekerAI::modelPath = profile::AIModelPaths();
 
 void SeekerAI::Start() {
-    model = ai::CreateActorModel(gameObject(), modelPath);
+    model = fx::CreateActorModel(gameObject(), modelPath);
 
     for (GameObject* h : engine().FindAllWithTag(profile::kTagHider)) hiders.push_back(h);
     if (!hiders.empty()) target = hiders[engine().random().Range(0, static_cast<int>(hiders.size()))];
 
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&SeekerAI::StartCatch, 5.f);
 
     seekerSpeed = seekerSpeedDefault;
     // The label is placed by hand every frame so it does not turn with the seeker.
     if (SeekerName) SeekerName->transform().SetParent(nullptr, true);
 
-    if (!gameCountdown) gameCountdown = ai::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
-    if (!audioManage) audioManage = ai::FindComponent<AudioManage>(engine(), profile::kAudioManage);
+    if (!gameCountdown) gameCountdown = fx::FindComponent<GameCountdown>(engine(), profile::kGameCountdown);
+    if (!audioManage) audioManage = fx::FindComponent<AudioManage>(engine(), profile::kAudioManage);
 }
 
 void SeekerAI::Update() {
@@ -60,9 +45,12 @@ void SeekerAI::Update() {
     if (ended && !isGameEnd && running) {
         if (nav) nav->SetEnabled(false);
         isGameEnd = true;
+        // Standing still from now on, so no run on the spot.
+        fx::SetAnimBool(model, "isMove", false);
     } else if (!ended && isGameEnd && running) {
         if (nav) nav->SetEnabled(true);
         isGameEnd = false;
+        if (!isBeCounter) fx::SetAnimBool(model, "isMove", true);
     }
 
     if (isClosingProp && !(prop && prop->activeInHierarchy())) {
@@ -73,23 +61,19 @@ void SeekerAI::Update() {
 }
 
 void SeekerAI::OnTriggerEnter(Collider& other) {
-    if (!ai::BodyTouched(*this)) return;
     GameObject& o = other.gameObject();
-    if (o.CompareTag(profile::kTagMucus)) {
-        MucusEnter(o);
-    } else if (o.CompareTag(profile::kTagCoin)) {
-        ai::TakeCoinUnpaid(*this, o, audioManage.get());
-    }
+    if (rules::BodyMeets(*this, o, profile::kTagMucus)) MucusEnter();
+    else if (rules::BodyMeets(*this, o, profile::kTagCoin)) rules::TakeCoin(*this, o, audioManage.get());
 }
 
 void SeekerAI::OnTriggerStay(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && ai::BodyTouched(*this)) MucusEnter(other.gameObject());
+    if (rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) MucusEnter();
 }
 
 void SeekerAI::OnTriggerExit(Collider& other) {
-    if (!other.gameObject().CompareTag(profile::kTagMucus) || !ai::BodyTouched(*this) || isBeCounter) return;
-    isInMucus = false;
-    ApplySpeed();
+    // A stunned seeker keeps its mucus state and speed until the stun ends.
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, isBeCounter)) ApplySpeed();
 }
 
 void SeekerAI::UpdateHiders() {
@@ -122,10 +106,10 @@ void SeekerAI::StartCatch() {
     if (seekerNav) seekerNav->SetEnabled(true);
     isCatchStart = true;
     if (seekerNav && target) seekerNav->SetDestination(target->transform().position());
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     if (seekerNav) seekerNav->speed = seekerSpeed;
-    ai::SetAnimBool(model, "isMove", true);
+    fx::SetAnimBool(model, "isMove", true);
 }
 
 void SeekerAI::SeekerSpeedUp() {
@@ -141,7 +125,7 @@ void SeekerAI::SeekerVisionUp() {
     if (isBuffExist) return;
     isBuffExist = true;
     UpdateHiders();
-    SetVision(Vec3(16, 16, 0), 4.f, Vec3(16, 10, 16));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionUp);
     Invoke(&SeekerAI::CancelSeekerVisionUp, buffDuration);
 }
 
@@ -157,20 +141,21 @@ void SeekerAI::SeekerBeCounter() {
     if (isBeCounter) return;
     if (seekerNav) seekerNav->speed = 0.f;
     isBeCounter = true;
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&SeekerAI::CancelSeekerBeCounter, counterDuration);
     if (audioManage) audioManage->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    cage = ai::TakeCage(gameObject());
-    ai::SetAnimBool(model, "isMove", false);
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    cage = fx::TakeCage(gameObject());
+    fx::SetAnimBool(model, "isMove", false);
 }
 
-void SeekerAI::ShowFootstep() {
-    CancelInvoke(&SeekerAI::HideFootstep);
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
-    Invoke(&SeekerAI::HideFootstep, 3.f);
+void SeekerAI::NoticeProp(GameObject& p) {
+    prop = &p;
+    isClosingProp = true;
 }
+
+void SeekerAI::ShowFootstep() { rules::ShowFootprints(*this); }
 
 void SeekerAI::CancelSeekerSpeedUp() {
     isBuffExist = false;
@@ -180,7 +165,7 @@ void SeekerAI::CancelSeekerSpeedUp() {
 
 void SeekerAI::CancelSeekerVisionUp() {
     isBuffExist = false;
-    SetVision(Vec3(12, 12, 0), 2.5f, Vec3(12, 10, 12));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionNormal);
 }
 
 void SeekerAI::CancelSeekerPenetrate() {
@@ -190,36 +175,27 @@ void SeekerAI::CancelSeekerPenetrate() {
 
 void SeekerAI::CancelSeekerBeCounter() {
     if (seekerNav) seekerNav->speed = seekerSpeed;
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     isBeCounter = false;
-    ai::ReturnCage(cage);
-    ai::SetAnimBool(model, "isMove", true);
+    fx::ReturnCage(cage);
+    // A stun that outlasts the match leaves the seeker standing.
+    if (!isGameEnd) fx::SetAnimBool(model, "isMove", true);
 }
 
-void SeekerAI::HideFootstep() {
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
-}
+void SeekerAI::HideFootstep() { rules::SetFootprints(*this, false); }
 
 void SeekerAI::ApplySpeed() {
-    seekerSpeed = seekerSpeedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
+    seekerSpeed = rules::RunningSpeed(seekerSpeedDefault, isSpeedUp, speedUpValue, isInMucus, mucusSpeedDownValue);
+    rules::ShowRunSpeed(model, isSpeedUp, isInMucus);
     // A stunned seeker stays still; the stun's end applies seekerSpeed.
     if (seekerNav && !isBeCounter) seekerNav->speed = seekerSpeed;
 }
 
-void SeekerAI::MucusEnter(GameObject&) {
-    if (isInMucus || isBeCounter) return;
-    isInMucus = true;
+void SeekerAI::MucusEnter() {
+    if (!rules::StepIntoMucus(isInMucus, isBeCounter)) return;
     ShowFootstep();
     ApplySpeed();
-}
-
-void SeekerAI::SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale) {
-    if (coneOfSight) coneOfSight->transform().SetLocalScale(coneScale);
-    if (coneOfSightPoint)
-        if (auto* cone = coneOfSightPoint->GetComponent<ConeOfSight>()) cone->MaxDistance = range;
-    if (scope) scope->transform().SetLocalScale(scopeScale);
 }
 
 }  // namespace vt

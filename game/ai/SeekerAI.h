@@ -67,6 +67,8 @@ public:
     void SeekerPenetrate();
     // Stun and cage for counterDuration; ignored while already stunned.
     void SeekerBeCounter();
+    // The scope has noticed a prop: walk there while it lasts.
+    void NoticeProp(GameObject& prop);
 
     void ShowFootstep();
 
@@ -79,8 +81,7 @@ public:
 
 private:
     void ApplySpeed();
-    void MucusEnter(GameObject& other);
-    void SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale);
+    void MucusEnter();
 };
 
 }  // namespace vt

@@ -7,9 +7,9 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -32,7 +32,7 @@ void GameCountdown::Start() {
 
     if (GameObject* canvas = engine().Find(profile::kGameCanvas)) gameScene = Ref<GameScene>(canvas->GetComponent<GameScene>());
     isPlayerSeeker = Prefs::Of(engine()).GetString(profile::kPlayerIdentity) == profile::kSeeker;
-    countdownTip = TipFor(bonus, isPlayerSeeker, static_cast<int>(Localization::Current()));
+    countdownTip = TextTable::Of(engine()).Get(TipFor(bonus, isPlayerSeeker), Localization::Current());
     if (!audioManage) {
         if (GameObject* a = engine().Find(profile::kAudioManage)) audioManage = Ref<AudioManage>(a->GetComponent<AudioManage>());
     }
@@ -59,7 +59,12 @@ void GameCountdown::Update() {
     if (catchCoutdownTime > 0.f) {
         catchCoutdownTime -= dt;
         catchCoutdown = static_cast<int>(catchCoutdownTime);  // truncates toward zero
-        if (Text* t = catchCountdownText.get()) t->SetText(countdownTip + std::to_string(catchCoutdown + 1));
+        // The text changes once a second, not every frame.
+        Text* t = catchCountdownText.get();
+        if (t && catchCoutdown != shownStart_) {
+            t->SetText(countdownTip + std::to_string(catchCoutdown + 1));
+            shownStart_ = catchCoutdown;
+        }
     }
     if (catchCoutdownTime < 0.f) catchCoutdownTime = 0.f;
     if (catchCoutdownTime == 0.f) {
@@ -91,13 +96,9 @@ std::string GameCountdown::ClockText(float seconds) {
     return buf;
 }
 
-std::string GameCountdown::TipFor(bool bonusLevel, bool playerSeeker, int language) {
-    static const char* const kPick[4] = {"开始拾取 ", "Start pick ", "Start pick ", "चुनना शुरू करो "};
-    static const char* const kCatch[4] = {"开始抓捕 ", "Start catch ", "Start catch ", "पकड़ना शुरू करें "};
-    static const char* const kHide[4] = {"躲藏 ", "Time to hide ", "Time to hide ", "छिपाने का समय "};
-    if (language < 0 || language > 3) language = 1;
-    if (bonusLevel) return kPick[language];
-    return playerSeeker ? kCatch[language] : kHide[language];
+TextId GameCountdown::TipFor(bool bonusLevel, bool playerSeeker) {
+    if (bonusLevel) return TextId::StartPickTip;
+    return playerSeeker ? TextId::StartCatchTip : TextId::StartHideTip;
 }
 
 void GameCountdown::RefreshClock() {

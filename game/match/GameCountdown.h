@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/menu/TextTable.h"
 
 namespace vt {
 
@@ -43,9 +44,8 @@ public:
 
     // "mm:ss" of a remaining time (both fields at least two digits).
     static std::string ClockText(float seconds);
-    // The start countdown's prefix for a scene, role and language
-    // (LanguageType numbering).
-    static std::string TipFor(bool bonusLevel, bool playerSeeker, int language);
+    // The start countdown's prefix for a kind of level and a role.
+    static TextId TipFor(bool bonusLevel, bool playerSeeker);
 
 private:
     void RefreshClock();
@@ -53,6 +53,7 @@ private:
 
     int shownClock_ = -1;           // minute * 60 + second last written to the text
     const Text* shownOn_ = nullptr; // the text it was written to
+    int shownStart_ = -1;           // start-countdown number last written
 };
 
 }  // namespace vt

@@ -11,10 +11,11 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
@@ -105,7 +106,7 @@ void GameScene::ChangeCatchGoal(int c) {
 void GameScene::ShowCatchGoalTip() {
     if (GameObject* tip = catchGoalTip.get()) {
         tip->SetActive(true);
-        SetTextOf(catchGoalTip, CatchGoalTipText(static_cast<int>(Localization::Current())));
+        SetTextOf(catchGoalTip, std::string(TextTable::Of(engine()).Get(TextId::CatchGoalTip, Localization::Current())));
     }
     Invoke(&GameScene::HideCatchGoalTip, 1.f);
 }
@@ -113,7 +114,7 @@ void GameScene::ShowCatchGoalTip() {
 void GameScene::ShowRescueTimeTip() {
     if (GameObject* tip = rescueTimeTip.get()) {
         tip->SetActive(true);
-        SetTextOf(rescueTimeTip, RescueTimeTipText(static_cast<int>(Localization::Current())));
+        SetTextOf(rescueTimeTip, std::string(TextTable::Of(engine()).Get(TextId::RescueTimeTip, Localization::Current())));
     }
     Invoke(&GameScene::HideRescueTimeTip, 1.f);
 }
@@ -214,41 +215,17 @@ void GameScene::ShowGameResult() {
 
     // The result panels come later; until then one line tells the outcome,
     // with the total row's wording for what the match pays.
-    static const char* const kWin[4] = {"胜利", "VICTORY", "فوز", "जीत"};
-    static const char* const kLose[4] = {"失败", "DEFEAT", "خسارة", "हार"};
-    const int lang = static_cast<int>(Localization::Current());
+    const TextTable& texts = TextTable::Of(engine());
+    const LanguageType lang = Localization::Current();
     const int paid = outcome_ == "lose" ? 0 : getMoneySum;
-    const std::string n = std::to_string(paid);
-    const std::string coins = lang == 0   ? "+ " + n + " 金币"
-                              : lang == 2 ? "عملات معدنية" + n + "+"
-                              : lang == 3 ? "+ " + n + " सिक्का"
-                                          : "+ " + n + " coins";
-    std::string line = coins;
-    if (outcome_ == "lose") line = kLose[lang];
-    if (outcome_ == "win") line = std::string(kWin[lang]) + "  " + coins;
+    std::string line = texts.Format(TextId::ResultTotal, lang, paid);
+    if (outcome_ == "lose") line = texts.Get(TextId::LoseTitle, lang);
+    if (outcome_ == "win") line = std::string(texts.Get(TextId::WinTitle, lang)) + "  " + line;
     if (Text* t = resultLine.get()) {
         t->SetText(line);
         // The line and the box it sits in, up to this canvas.
         for (Transform* p = &t->transform(); p && &p->gameObject() != &gameObject(); p = p->parent())
             p->gameObject().SetActive(true);
-    }
-}
-
-std::string GameScene::RescueTimeTipText(int language) {
-    switch (language) {
-        case 0: return "营救消耗时间缩短";
-        case 2: return "تقليل وقت الإنقاذ";
-        case 3: return "बचाव समय कम करें";
-        default: return "Reduce rescue time";
-    }
-}
-
-std::string GameScene::CatchGoalTipText(int language) {
-    switch (language) {
-        case 0: return "抓捕目标要求 -1";
-        case 2: return "متطلبات التقاط الهدف -1";
-        case 3: return "पकड़ने के लक्ष्य की मात्रा -1";
-        default: return "The amounts of  targets of catching -1";
     }
 }
 

@@ -114,10 +114,6 @@ public:
     void HideRescueTimeTip();
     void HideCatchGoalTip();
 
-    // Tip texts for a language (LanguageType numbering).
-    static std::string RescueTimeTipText(int language);
-    static std::string CatchGoalTipText(int language);
-
 private:
     std::string outcome_;
 };

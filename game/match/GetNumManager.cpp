@@ -7,19 +7,17 @@
 
 namespace vt {
 
-GetNumManager* GetNumManager::instance = nullptr;
+PerEngine<GetNumManager> GetNumManager::instance;
 
 void GetNumManager::Awake() {
     // The formatter has no state, so whichever copy came first serves every
     // later scene; later copies simply stay with their own scene.
-    if (instance) return;
-    instance = this;
+    if (instance.Of(engine())) return;
+    instance.Set(engine(), this);
     engine().DontDestroyOnLoad(&gameObject());
 }
 
-void GetNumManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void GetNumManager::OnDestroy() { instance.Clear(engine(), this); }
 
 std::string GetNumManager::GetNum(float value) {
     char buf[64];

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/per_engine.h"
 
 namespace vt {
 
 class GetNumManager : public Component {
 public:
-    static GetNumManager* instance;
+    static PerEngine<GetNumManager> instance;  // the current engine's
 
     void Awake() override;
     void OnDestroy() override;

@@ -8,8 +8,8 @@
 #include "engine/render/render.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -3,7 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

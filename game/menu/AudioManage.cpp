@@ -4,7 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -3,18 +3,20 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
-#include "game/match/profile.h"
+#include "game/menu/TextTable.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
-Localization* Localization::instance = nullptr;
+PerEngine<Localization> Localization::instance;
 
 void Localization::Awake() {
-    if (instance && instance != this) {
+    Localization* survivor = instance.Of(engine());
+    if (survivor && survivor != this) {
         // A scene that brings its own copy meets the one that survived.
         engine().Destroy(&gameObject());
     } else {
-        instance = this;
+        instance.Set(engine(), this);
         engine().DontDestroyOnLoad(&gameObject());
         JudgeLanguageType();
         Ref<GameObject>* logo = &logoEn;
@@ -29,9 +31,7 @@ void Localization::Awake() {
     UpdateLocalization();
 }
 
-void Localization::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void Localization::OnDestroy() { instance.Clear(engine(), this); }
 
 void Localization::LanguageSwitch() {
     UpdateLocalization();
@@ -39,7 +39,7 @@ void Localization::LanguageSwitch() {
 }
 
 void Localization::UpdateLocalization() {
-    if (Text* t = transtionText.get()) t->SetText(TitleText(thisLanguageType));
+    if (Text* t = transtionText.get()) t->SetText(std::string(TextTable::Of(engine()).Get(TextId::GameTitle, thisLanguageType)));
 }
 
 void Localization::JudgeLanguageType() {
@@ -69,14 +69,6 @@ const char* Localization::StoredName(LanguageType t) {
         case LanguageType::English: break;
     }
     return "English";
-}
-
-std::string Localization::TitleText(LanguageType t) {
-    switch (t) {
-        case LanguageType::Chinese: return "万托罗";
-        case LanguageType::Hindi: return "वान्टोरो!";
-        default: return "Vantoro!";
-    }
 }
 
 }  // namespace vt

@@ -1,11 +1,12 @@
 #pragma once
-// The current language. One instance lives for the whole run (the first
-// one created; a scene's own copy meets the survivor and destroys itself),
+// The current language. One instance lives for the whole run of an engine
+// (the first one created; a scene's own copy meets the survivor and destroys itself),
 // reads the stored choice when it starts and stores every change.
 
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/per_engine.h"
 
 namespace vt {
 
@@ -15,7 +16,7 @@ class Localization : public Component {
 public:
     enum class LanguageType { Chinese = 0, English = 1, Arabic = 2, Hindi = 3 };
 
-    static Localization* instance;
+    static PerEngine<Localization> instance;  // the current engine's
     LanguageType thisLanguageType = LanguageType::English;
     Ref<Text> transtionText;   // title on the transition screen
     Ref<GameObject> logoZh, logoEn, logoAr, logoHi;
@@ -38,8 +39,6 @@ public:
     static LanguageType Parse(const std::string& stored);
     // The name stored for a language ("Chinese", "English", ...).
     static const char* StoredName(LanguageType t);
-    // The game's title in a language.
-    static std::string TitleText(LanguageType t);
 };
 
 using LanguageType = Localization::LanguageType;

@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/random/random.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

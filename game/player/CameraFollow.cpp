@@ -6,7 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
 #include "game/match/GameCountdown.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

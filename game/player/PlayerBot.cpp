@@ -7,9 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "game/ai/HiderAI.h"
-#include "game/match/profile.h"
 #include "game/player/BotGrid.h"
 #include "game/player/PlayerControler.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

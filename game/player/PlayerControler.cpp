@@ -11,28 +11,22 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
-#include "game/ai/ActorFx.h"
-#include "game/ai/ConeOfSight.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
-#include "game/player/Footstep.h"
+#include "game/menu/TextTable.h"
 #include "game/player/RescueSlider.h"
+#include "game/shared/ActorFx.h"
+#include "game/shared/ActorRules.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
 namespace {
-
-std::array<std::string, 18> MakeModelPaths() {
-    std::array<std::string, 18> paths;
-    for (int i = 0; i < 18; ++i) paths[i] = profile::RoleModelPath(i);
-    return paths;
-}
 
 // One fixed step of the default 50 per second: the game's speeds are units
 // per second at that step, whatever the engine's fixed step is set to.
@@ -42,17 +36,17 @@ constexpr float kTurnFactor = 0.05f;
 
 }  // namespace
 
-const std::array<std::string, 18> PlayerControler::modelPath = MakeModelPaths();
+const std::array<std::string, 18> PlayerControler::modelPath = profile::SkinModelPaths();
 
 // ---------------------------------------------------------------- lifecycle
 
 void PlayerControler::OnEnable() {
     Engine& e = engine();
     Prefs& prefs = Prefs::Of(e);
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     if (GameObject* tip = e.Find(profile::kMoveTip)) moveTip = tip->ref();
-    ai::SetActive(moveTip, false);
+    fx::SetActive(moveTip, false);
     gameObject().SetName(profile::kPlayer);
     SetConstraints(kFreezeAll);
 
@@ -71,20 +65,20 @@ void PlayerControler::OnEnable() {
         if (scope) scope->SetTag(profile::kTagPlayerHideScope);
         Invoke(&PlayerControler::StatrHide, 0.01f);
         isCatchStart = true;
-        ai::SetActive(moveTip, true);
+        fx::SetActive(moveTip, true);
     }
 
     if (GameObject* label = playerName.get()) {
         std::string shown = prefs.GetString(profile::kPlayerName);
-        if (shown.empty()) shown = Localization::Current() == LanguageType::Chinese ? "玩家" : "Player";
+        if (shown.empty()) shown = TextTable::Of(e).Get(TextId::PlayerName, Localization::Current());
         if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
         label->transform().SetParent(nullptr, true);
     }
     if (GameObject* canvas = rescueCanvas.get()) canvas->transform().SetParent(nullptr, true);
 
     speed = speedDefault;
-    if (auto* c = ai::FindComponent<GameScene>(e, profile::kGameCanvas)) gameScene = c->ref<GameScene>();
-    if (auto* m = ai::FindComponent<MoneyManage>(e, profile::kMoneyManage)) moneyManage = m->ref<MoneyManage>();
+    if (auto* c = fx::FindComponent<GameScene>(e, profile::kGameCanvas)) gameScene = c->ref<GameScene>();
+    if (auto* m = fx::FindComponent<MoneyManage>(e, profile::kMoneyManage)) moneyManage = m->ref<MoneyManage>();
     // The rescue length is a per-match setting; a shortened one never carries over.
     prefs.SetFloat(profile::kRescueTime, 2.f);
 }
@@ -95,10 +89,10 @@ void PlayerControler::Start() {
     if (!pausebutton)
         if (GameObject* b = e.Find(profile::kPauseButton)) pausebutton = b->ref();
     if (!gameCountdown)
-        if (auto* c = ai::FindComponent<GameCountdown>(e, profile::kGameCountdown))
+        if (auto* c = fx::FindComponent<GameCountdown>(e, profile::kGameCountdown))
             gameCountdown = c->ref<GameCountdown>();
     if (!audioManage)
-        if (auto* a = ai::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
+        if (auto* a = fx::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
     // The AI seeker may be created after this actor was enabled.
     if (!seeker && CompareTag(profile::kTagHider))
         if (GameObject* s = e.FindWithTag(profile::kTagSeeker)) seeker = s->ref();
@@ -168,28 +162,23 @@ void PlayerControler::Update() {
 
 void PlayerControler::OnTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    if (!ai::BodyTouched(*this)) return;
-    if (o.CompareTag(profile::kTagCoin)) {
-        PickUpCoin(o);
-    } else if (o.CompareTag(profile::kTagMucus)) {
-        MucusEnter();
-    }
+    if (rules::BodyMeets(*this, o, profile::kTagCoin)) PickUpCoin(o);
+    else if (rules::BodyMeets(*this, o, profile::kTagMucus)) MucusEnter();
 }
 
 void PlayerControler::OnTriggerStay(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.CompareTag(profile::kTagMucus)) {
-        if (ai::BodyTouched(*this)) MucusEnter();
+        if (rules::BodyMeets(*this, o, profile::kTagMucus)) MucusEnter();
         return;
     }
     TryStartRescue(o);
 }
 
 void PlayerControler::OnTriggerExit(Collider& other) {
-    if (other.gameObject().CompareTag(profile::kTagMucus) && isInMucus && ai::BodyTouched(*this)) {
-        isInMucus = false;
-        ApplySpeed();
-    }
+    // Only a slowed actor has anything to undo.
+    if (!rules::BodyMeets(*this, other.gameObject(), profile::kTagMucus)) return;
+    if (rules::StepOutOfMucus(isInMucus, !isInMucus)) ApplySpeed();
 }
 
 void PlayerControler::OnCollisionEnter(const Collision& collision) {
@@ -202,8 +191,7 @@ void PlayerControler::OnCollisionExit(const Collision& collision) {
     HiderAI* hider = o->GetComponent<HiderAI>();
     if (!hider || !hider->isBeHelping || hider->helpHiderScope.get() != &gameObject()) return;
     // Breaking off the contact gives the claim up; leaving a scope overlap does not.
-    hider->isBeHelping = false;
-    if (auto* bar = o->GetComponent<RescueSlider>()) bar->RescueStop();
+    hider->ReleaseClaim();
     isRescuing = false;
     rescueTiming = StoredRescueTime();
     SetAnimBool("isRescue", false);
@@ -236,23 +224,17 @@ void PlayerControler::WinAni() {
 
 void PlayerControler::FreezeRid() { SetConstraints(kFreezeAll); }
 
-void PlayerControler::ShowFootstep() {
-    CancelInvoke(&PlayerControler::HideFootstep);
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = true;
-    Invoke(&PlayerControler::HideFootstep, 3.f);
-}
+void PlayerControler::ShowFootstep() { rules::ShowFootprints(*this); }
 
-void PlayerControler::HideFootstep() {
-    if (auto* f = GetComponent<Footstep>()) f->isFootstepActive = false;
-}
+void PlayerControler::HideFootstep() { rules::SetFootprints(*this, false); }
 
 // Seeker role.
 
 void PlayerControler::StatrCatch() {
-    ai::SetActive(moveTip, true);
+    fx::SetActive(moveTip, true);
     isCatchStart = true;
-    if (engine().activeSceneName() != profile::kSceneBonusLevel) ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    if (engine().activeSceneName() != profile::kSceneBonusLevel) fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     SetConstraints(kFreezeRotation);
 
     Prefs& prefs = Prefs::Of(engine());
@@ -273,25 +255,25 @@ void PlayerControler::PlayerBeCounter() {
     if (isBeCounter) return;
     Vibrate();
     isBeCounter = true;
-    ai::SetActive(coneOfSightPoint, false);
-    ai::SetActive(coneOfSight, false);
+    fx::SetActive(coneOfSightPoint, false);
+    fx::SetActive(coneOfSight, false);
     Invoke(&PlayerControler::CancelPlayerBeCounter, counterDuration);
     if (auto* bar = GetComponent<RescueSlider>()) bar->RescueSelfStart();
     SetConstraints(kFreezeAll);
     if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
     const Vec3 here = transform().position();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, here);
-    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, here);
+    if (GameObject* c = fx::TakeCage(gameObject())) cage = c->ref();
     SetAnimBool("isMove", false);
 }
 
 void PlayerControler::CancelPlayerBeCounter() {
     isBeCounter = false;
-    ai::SetActive(coneOfSight, true);
-    ai::SetActive(coneOfSightPoint, true);
+    fx::SetActive(coneOfSight, true);
+    fx::SetActive(coneOfSightPoint, true);
     SetConstraints(kFreezeRotation);
     SetAnimBool("isMove", true);
-    ai::ReturnCage(cage);
+    fx::ReturnCage(cage);
 }
 
 // Hider role.
@@ -318,10 +300,9 @@ void PlayerControler::PlayerBeCaught() {
     isBeCaught = true;
     Vibrate();
     if (isRescuing) {
-        if (GameObject* h = beHelpHider.get()) {
-            if (auto* bar = h->GetComponent<RescueSlider>()) bar->RescueStop();
-            if (auto* hider = h->GetComponent<HiderAI>()) hider->isBeHelping = false;
-        }
+        // The hider stays caged for someone else to free.
+        if (GameObject* h = beHelpHider.get())
+            if (auto* caged = h->GetComponent<Catchable>()) caged->ReleaseClaim();
         SetAnimBool("isRescue", false);
     }
     isRescuing = false;
@@ -335,8 +316,8 @@ void PlayerControler::PlayerBeCaught() {
     if (GameObject* s = engine().FindWithTag(profile::kTagSeeker))
         if (auto* ai = s->GetComponent<SeekerAI>()) ai->UpdateHiders();
     if (AudioManage* a = audioManage.get()) a->PlayCatchAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
-    if (GameObject* c = ai::TakeCage(gameObject())) cage = c->ref();
+    fx::PlayPooledEffect(gameObject(), profile::kCatchSmokePath, transform().position());
+    if (GameObject* c = fx::TakeCage(gameObject())) cage = c->ref();
     SetAnimBool("isMove", false);
     SetAnimBool("isRescue", false);
 }
@@ -345,7 +326,7 @@ void PlayerControler::Rescue() {
     GameObject* h = beHelpHider.get();
     HiderAI* hider = h ? h->GetComponent<HiderAI>() : nullptr;
     if (isBeCaught) {
-        if (hider) hider->isBeHelping = false;
+        if (hider) hider->ReleaseClaim();
         return;
     }
     isRescuing = false;
@@ -354,20 +335,44 @@ void PlayerControler::Rescue() {
     if (MoneyManage* m = moneyManage.get()) m->RescueReward();
     if (GameScene* g = gameScene.get()) g->ChangeCatchNum(-1);
 
-    h->SetTag(profile::kTagHider);
-    if (NavMeshAgent* nav = hider->hiderNav.get()) {
-        nav->SetEnabled(true);
-        nav->speed = hider->hiderSpeed;
-    }
-    hider->isBeCaught = false;
-    hider->isBeHelping = false;
-    if (auto* bar = h->GetComponent<RescueSlider>()) bar->RescueStop();
-    ai::ReturnCage(hider->cage);
-    ai::SetAnimBool(hider->model, "isMove", true);
+    // At its own speed, and seen until its next show hides it again.
+    hider->BeFreed(hider->hiderSpeed, false);
 
     if (AudioManage* a = audioManage.get()) a->PlayRescueAudio();
     SetConstraints(kFreezeRotation);
-    ai::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
+    fx::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
+    SetAnimBool("isRescue", false);
+}
+
+// Caged, claimed and freed by AI hiders.
+
+bool PlayerControler::FreeToClaim(const GameObject& claimer) const {
+    return !isBeHelping || helpHiderScope.get() == &claimer;
+}
+
+void PlayerControler::BeClaimed(GameObject& claimer) {
+    isBeHelping = true;
+    helpHiderScope = claimer.ref();
+}
+
+void PlayerControler::ReleaseClaim() {
+    isBeHelping = false;
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
+}
+
+void PlayerControler::BeHeldForRescue() {
+    SetConstraints(kFreezeAll);
+    if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStart();
+}
+
+void PlayerControler::BeFreed(float, bool hide) {
+    gameObject().SetTag(profile::kTagHider);
+    if (hide) gameObject().SetLayer(profile::kLayerHiddenHider);
+    isBeCaught = false;
+    isBeHelping = false;
+    SetConstraints(kFreezeRotation);
+    fx::ReturnCage(cage);
+    SetAnimBool("isMove", false);
     SetAnimBool("isRescue", false);
 }
 
@@ -389,7 +394,7 @@ void PlayerControler::PlayerSpeedUp() {
 
 void PlayerControler::PlayerVisionUp() {
     if (!BeginBuff()) return;
-    SetVision(Vec3(16, 16, 0), 4.f, Vec3(16, 10, 16));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionUp);
     Invoke(&PlayerControler::CancelPlayerVisionUp, buffDuration);
 }
 
@@ -412,7 +417,7 @@ void PlayerControler::CancelPlayerSpeedUp() {
 }
 
 void PlayerControler::CancelPlayerVisionUp() {
-    SetVision(Vec3(12, 12, 0), 2.5f, Vec3(12, 10, 12));
+    rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionNormal);
     isBuffExist = false;
 }
 
@@ -454,12 +459,12 @@ void PlayerControler::TurnToward(Vec2 screenDelta) {
 }
 
 void PlayerControler::Move() {
-    ai::SetActive(moveTip, false);
+    fx::SetActive(moveTip, false);
     SetConstraints(kFreezeRotation);
     transform().Translate(transform().forward() * (speed * kStepLength));
 }
 
-void PlayerControler::SetConstraints(int flags) { ai::SetConstraints(gameObject(), flags); }
+void PlayerControler::SetConstraints(int flags) { fx::SetConstraints(gameObject(), flags); }
 
 void PlayerControler::SetAnimBool(const char* param, bool on) {
     // Looked up once: the movement step sets "isMove" every fixed step.
@@ -469,15 +474,8 @@ void PlayerControler::SetAnimBool(const char* param, bool on) {
 }
 
 void PlayerControler::ApplySpeed() {
-    speed = speedDefault + (isSpeedUp ? speedUpValue : 0.f) + (isInMucus ? mucusSpeedDownValue : 0.f);
-    ai::SetAnimFloat(model, "runSpeed", ai::RunSpeed(isSpeedUp, isInMucus));
-}
-
-void PlayerControler::SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale) {
-    if (GameObject* c = coneOfSight.get()) c->transform().SetLocalScale(coneScale);
-    if (GameObject* p = coneOfSightPoint.get())
-        if (auto* cone = p->GetComponent<ConeOfSight>()) cone->MaxDistance = range;
-    if (GameObject* s = scope.get()) s->transform().SetLocalScale(scopeScale);
+    speed = rules::RunningSpeed(speedDefault, isSpeedUp, speedUpValue, isInMucus, mucusSpeedDownValue);
+    rules::ShowRunSpeed(model, isSpeedUp, isInMucus);
 }
 
 void PlayerControler::Vibrate() {
@@ -489,9 +487,7 @@ void PlayerControler::PickUpCoin(GameObject& coin) {
     if (coin.destroyRequested()) return;
     if (MoneyManage* m = moneyManage.get()) m->PickUpMoney();
     Vibrate();
-    if (AudioManage* a = audioManage.get()) a->PlayPickUpCoinAudio();
-    ai::PlayPooledEffect(gameObject(), profile::kGetCoinEffectPath, transform().position() + Vec3(0, 0.7f, 0));
-    engine().Destroy(&coin);
+    rules::TakeCoin(*this, coin, audioManage.get());
 }
 
 void PlayerControler::TryStartRescue(GameObject& other) {
@@ -503,8 +499,7 @@ void PlayerControler::TryStartRescue(GameObject& other) {
     beHelpHider = other.ref();
     rescueTiming = StoredRescueTime();
     // The claim keeps AI rescuers away from this cage.
-    hider->isBeHelping = true;
-    hider->helpHiderScope = gameObject().ref();
+    hider->BeClaimed(gameObject());
     if (auto* bar = other.GetComponent<RescueSlider>()) bar->RescueStart();
     SetAnimBool("isMove", false);
     SetAnimBool("isRescue", true);
@@ -512,8 +507,7 @@ void PlayerControler::TryStartRescue(GameObject& other) {
 }
 
 void PlayerControler::MucusEnter() {
-    if (isInMucus || isBeCaught || isBeCounter) return;
-    isInMucus = true;
+    if (!rules::StepIntoMucus(isInMucus, isBeCaught || isBeCounter)) return;
     ShowFootstep();
     ApplySpeed();
 }
@@ -525,6 +519,6 @@ bool PlayerControler::PointerOnPauseButton(Vec2 screen) const {
     return rect && rect->ContainsScreenPoint(screen);
 }
 
-float PlayerControler::StoredRescueTime() const { return ai::StoredRescueTime(engine()); }
+float PlayerControler::StoredRescueTime() const { return fx::StoredRescueTime(engine()); }
 
 }  // namespace vt

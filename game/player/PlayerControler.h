@@ -7,6 +7,10 @@
 // hider; as hider it can be caught and caged, and rescues caged AI hiders by
 // touch. It holds at most one buff at a time and is slowed by mucus.
 //
+// Its own state changes only here: the AI hiders and their scopes act on the
+// caged player through the Catchable operations, and the player acts on a
+// caged AI hider through that hider's.
+//
 // The autopilot steers through SetSteer, which stands in for the first
 // finger: the same movement gate, turning rate and speed apply.
 
@@ -14,6 +18,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "game/shared/Catchable.h"
 
 namespace vt {
 
@@ -24,7 +29,7 @@ class AudioManage;
 class Buff;
 class Animator;
 
-class PlayerControler : public Component {
+class PlayerControler : public Catchable {
 public:
     float speedDefault = 3.f;  // units per second; 4 for the hider role
     float speed = 0.f;         // current running speed, units per second
@@ -104,6 +109,15 @@ public:
     // Completes the player's rescue of beHelpHider.
     void Rescue();
 
+    // The caged player, claimed and freed by AI hiders (see Catchable).
+    bool IsCaught() const override { return isBeCaught; }
+    bool IsSeekerNear() const override { return isSeekerNear; }
+    bool FreeToClaim(const GameObject& claimer) const override;
+    void BeClaimed(GameObject& claimer) override;
+    void ReleaseClaim() override;
+    void BeHeldForRescue() override;
+    void BeFreed(float agentSpeed, bool hide) override;
+
     // Buffs, from props and the starting buff; refused while another runs.
     void PlayerSpeedUp();
     void PlayerVisionUp();
@@ -135,7 +149,6 @@ private:
     void SetConstraints(int flags);
     void SetAnimBool(const char* param, bool on);
     void ApplySpeed();
-    void SetVision(const Vec3& coneScale, float range, const Vec3& scopeScale);
     bool BeginBuff();
     void StartFlagBuff(bool& flag, void (PlayerControler::*cancel)());
     void Vibrate();

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
-#include "game/ai/ActorFx.h"
+#include "game/shared/ActorFx.h"
 
 namespace vt {
 
@@ -10,7 +10,7 @@ namespace {
 constexpr float kStunSeconds = 3.f;  // the seeker's stun by a counter
 }
 
-void RescueSlider::Start() { ai::SetActive(rescueCanvas, false); }
+void RescueSlider::Start() { fx::SetActive(rescueCanvas, false); }
 
 void RescueSlider::Update() {
     if (rescueTime > 0.f) {
@@ -19,16 +19,16 @@ void RescueSlider::Update() {
         // A time that lands exactly on zero must hide the bar as well as one
         // that overshoots, or a spent bar would stay up.
         rescueTime = 0.f;
-        ai::SetActive(rescueCanvas, false);
+        fx::SetActive(rescueCanvas, false);
     }
     if (Slider* s = rescueSlider.get()) s->SetValue(rescueTime);
 }
 
-void RescueSlider::RescueStart() { Fill(ai::StoredRescueTime(engine())); }
+void RescueSlider::RescueStart() { Fill(fx::StoredRescueTime(engine())); }
 
 void RescueSlider::RescueSelfStart() { Fill(kStunSeconds); }
 
-void RescueSlider::RescueStop() { ai::SetActive(rescueCanvas, false); }
+void RescueSlider::RescueStop() { fx::SetActive(rescueCanvas, false); }
 
 void RescueSlider::Fill(float seconds) {
     rescueTime = seconds;
@@ -36,7 +36,7 @@ void RescueSlider::Fill(float seconds) {
         s->SetMaxValue(seconds);
         s->SetValue(seconds);
     }
-    ai::SetActive(rescueCanvas, true);
+    fx::SetActive(rescueCanvas, true);
 }
 
 }  // namespace vt

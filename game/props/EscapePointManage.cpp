@@ -1,7 +1,7 @@
 #include "game/props/EscapePointManage.h"
 
 #include "engine/core/engine.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 

@@ -1,20 +1,20 @@
 #include "game/props/PoolManage.h"
 
+#include <cstdio>
+
 #include "engine/core/engine.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 
-PoolManage* PoolManage::instance = nullptr;
+PerEngine<PoolManage> PoolManage::instance;
 
 void PoolManage::Awake() {
-    instance = this;
+    instance.Set(engine(), this);
     if (!m_FatherObject) m_FatherObject = engine().CreateObject(profile::kPoolFather)->ref();
 }
 
-void PoolManage::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void PoolManage::OnDestroy() { instance.Clear(engine(), this); }
 
 GameObject* PoolManage::GetObj(const std::string& name) {
     GameObject* obj = nullptr;
@@ -29,7 +29,14 @@ GameObject* PoolManage::GetObj(const std::string& name) {
         }
     }
     if (!obj) {
+        // A missing template is a content fault: this effect or cage does
+        // not appear, and the match goes on.
+        if (!engine().HasPrefab(name)) {
+            std::fprintf(stderr, "PoolManage: no template at resource path \"%s\"\n", name.c_str());
+            return nullptr;
+        }
         obj = engine().Instantiate(name);
+        if (!obj) return nullptr;
         obj->SetName(name);
     }
     obj->transform().SetParent(nullptr, true);

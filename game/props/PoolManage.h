@@ -9,12 +9,13 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/core/per_engine.h"
 
 namespace vt {
 
 class PoolManage : public Component {
 public:
-    static PoolManage* instance;
+    static PerEngine<PoolManage> instance;  // the current engine's
     Ref<GameObject> m_FatherObject;  // holder of idle objects; "PoolFather" when unset
     std::map<std::string, std::deque<Ref<GameObject>>> pooldic;  // key -> idle objects, oldest first
 
@@ -22,7 +23,8 @@ public:
     void OnDestroy() override;
 
     // An active, unparented object for the key: the oldest idle one, else a
-    // new copy of the template at that path named after it.
+    // new copy of the template at that path named after it. nullptr, with a
+    // message on stderr, when there is no template at that path.
     GameObject* GetObj(const std::string& name);
     // Takes an object back: inactive, under the holder, at the end of its key's list.
     void PushObj(const std::string& name, GameObject* obj);

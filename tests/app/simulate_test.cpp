@@ -101,7 +101,7 @@ protected:
         content::RegisterContent(*engine);
     }
     MatchReport Play(int level, bool seeker, uint64_t seed, bool botAuto = true) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = level;
         s.seeker = seeker;
         s.seed = seed;
@@ -124,7 +124,7 @@ TEST_F(SimulatedMatches, AWholeMatchEndsAndReplaysTheSameFromItsSeed) {
 }
 
 TEST_F(SimulatedMatches, TheSeekerAutopilotCatchesHiders) {
-    int catches = 0, coins = 0;
+    int catches = 0;
     for (uint64_t seed = 1; seed <= 4; ++seed) {
         const MatchReport r = Play(Level(seed), true, seed);
         SCOPED_TRACE(ReportJson(r));
@@ -133,7 +133,6 @@ TEST_F(SimulatedMatches, TheSeekerAutopilotCatchesHiders) {
         if (r.outcome == "win") {
             EXPECT_GE(r.coins, 50 * r.catchGoal);
         }
-        coins += r.coins;
     }
     EXPECT_GT(catches, 0);
 }
@@ -152,7 +151,7 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
 
 TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
     for (bool seeker : {true, false}) {
-        MatchSpec s;
+        MatchSetup s;
         s.level = Level(2);
         s.seeker = seeker;
         s.seed = 5;

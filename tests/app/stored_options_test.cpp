@@ -6,8 +6,8 @@
 #include "app/app.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 namespace {

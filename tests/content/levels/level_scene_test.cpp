@@ -9,17 +9,17 @@
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
-#include "engine/random/random.h"
 #include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/player/PlayerControler.h"
 #include "game/props/EscapePointManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

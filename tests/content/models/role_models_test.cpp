@@ -10,8 +10,8 @@
 #include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
-#include "game/match/profile.h"
 #include "game/props/GetModel.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

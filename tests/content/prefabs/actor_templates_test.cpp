@@ -13,9 +13,9 @@
 #include "game/ai/ConeOfSight.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/player/PlayerControler.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

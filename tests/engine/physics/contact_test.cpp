@@ -40,8 +40,11 @@ TEST(CapsuleBoxContact, AgreesWithTheConvexSolverOnUprightPairs) {
     std::uniform_real_distribution<float> pos(-2.5f, 2.5f), half(0.2f, 1.5f), yaw(-180.f, 180.f);
     int compared = 0;
     for (int n = 0; n < 400; ++n) {
-        const WShape box = Box(Vec3(0), Vec3(half(rng), half(rng), half(rng)), yaw(rng));
-        const WShape cap = Capsule(Vec3(pos(rng), pos(rng), pos(rng)), 0.3f, 0.15f);
+        // One draw per statement, so every compiler tries the same pairs.
+        const float hx = half(rng), hy = half(rng), hz = half(rng), turn = yaw(rng);
+        const float cx = pos(rng), cy = pos(rng), cz = pos(rng);
+        const WShape box = Box(Vec3(0), Vec3(hx, hy, hz), turn);
+        const WShape cap = Capsule(Vec3(cx, cy, cz), 0.3f, 0.15f);
         const auto boxShape = ConvexSolver::MakeShape(box);
         const auto capShape = ConvexSolver::MakeShape(cap);
         Contact exact, reference;

@@ -118,12 +118,27 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> pos(-14.f, 14.f), len(0.3f, 4.f), yaw(0.f, 90.f), h(0.2f, 3.f);
     std::uniform_int_distribution<int> layer(0, 13);
+    // One draw per statement: compilers order the arguments of a call
+    // differently, and the world must be the same under each.
+    auto draw = [&](auto& dist) { return dist(rng); };
+    auto ground = [&](float y) {
+        const float x = draw(pos);
+        return Vec3(x, y, draw(pos));
+    };
     std::vector<GameObject*> boxes;
-    for (int i = 0; i < 150; ++i)
-        boxes.push_back(f.Box("B" + std::to_string(i), Vec3(pos(rng), h(rng) * 0.5f, pos(rng)),
-                              Vec3(len(rng), h(rng), len(rng)), i % 17 == 0, layer(rng), i % 3 == 0 ? yaw(rng) : 0.f));
+    for (int i = 0; i < 150; ++i) {
+        const float height = draw(h);
+        const Vec3 at = ground(height * 0.5f);
+        const float sx = draw(len), sy = draw(h), sz = draw(len);
+        const int onLayer = draw(layer);
+        const float turn = i % 3 == 0 ? draw(yaw) : 0.f;
+        boxes.push_back(f.Box("B" + std::to_string(i), at, Vec3(sx, sy, sz), i % 17 == 0, onLayer, turn));
+    }
     std::vector<GameObject*> actors;
-    for (int i = 0; i < 8; ++i) actors.push_back(f.Actor("A" + std::to_string(i), Vec3(pos(rng), 0.45f, pos(rng)), true, kFreezeAll, layer(rng)));
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 at = ground(0.45f);
+        actors.push_back(f.Actor("A" + std::to_string(i), at, true, kFreezeAll, draw(layer)));
+    }
 
     auto compare = [&](const Vec3& o, int mask, int blank) -> int {
         float d[256];
@@ -133,8 +148,11 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
         f.world.RaycastFan(fan, d);
         int hits = 0;
         for (int i = 0; i < 256; ++i) {
-            const float th = fan.startAngle + fan.stepAngle * static_cast<float>(i);
-            auto hit = f.world.Raycast(o, Vec3(std::cos(th), 0, std::sin(th)), fan.maxDistance, mask);
+            // Turned in double, as the fan turns its rays: a float angle is off by up to
+            // 2e-7 rad, enough to move a grazing hit 30 units away by 3e-4.
+            const double th = static_cast<double>(fan.startAngle) + static_cast<double>(fan.stepAngle) * i;
+            const Vec3 dir(static_cast<float>(std::cos(th)), 0.f, static_cast<float>(std::sin(th)));
+            auto hit = f.world.Raycast(o, dir, fan.maxDistance, mask);
             float expect = -1.f;
             if (hit && !(blank & LayerBit(hit->gameObject->layer()))) expect = hit->distance;
             if (expect >= 0) ++hits;
@@ -144,7 +162,7 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
         return hits;
     };
     int total = 0;
-    for (int k = 0; k < 10; ++k) total += compare(Vec3(pos(rng), 0.45f, pos(rng)), kDefaultRaycastLayers, 0);
+    for (int k = 0; k < 10; ++k) total += compare(ground(0.45f), kDefaultRaycastLayers, 0);
     total += compare(Vec3(0, 0.45f, 0), -6401, LayerBit(9) | LayerBit(13));
     EXPECT_GT(total, 1000);
 
@@ -155,7 +173,7 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
     f.engine.Destroy(boxes[31]);
     f.Step();
     boxes[32]->SetActive(false);
-    for (int k = 0; k < 5; ++k) compare(Vec3(pos(rng), 0.45f, pos(rng)), kDefaultRaycastLayers, 0);
+    for (int k = 0; k < 5; ++k) compare(ground(0.45f), kDefaultRaycastLayers, 0);
     // A box that keeps moving leaves the grid; still exact.
     for (int s = 0; s < 3; ++s) {
         boxes[40]->transform().Translate(Vec3(0.1f, 0, 0));
@@ -168,7 +186,7 @@ TEST(RayFanAgreement, MatchesSingleRaysEverywhere) {
     // of the capsules' rounded tops.
     const Vec3 eye = actors[0]->transform().position();
     compare(eye, kDefaultRaycastLayers, 0);
-    for (int k = 0; k < 4; ++k) compare(Vec3(pos(rng), 0.7f, pos(rng)), kDefaultRaycastLayers, 0);
+    for (int k = 0; k < 4; ++k) compare(ground(0.7f), kDefaultRaycastLayers, 0);
 }
 
 // The fan against single rays in the directions it says it casts (turned

@@ -10,8 +10,6 @@
 namespace vt {
 namespace {
 
-constexpr float kFrame = 1.f / 60;
-
 TEST(Ease, CurvesAtSamplePoints) {
     struct Case { Ease ease; float t, want; };
     // Out-back with s = 1.70158: f(t) = (t-1)^2 ((s+1)(t-1) + s) + 1.

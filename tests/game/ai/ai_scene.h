@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
@@ -19,13 +20,14 @@
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/match/profile.h"
 #include "game/player/Footstep.h"
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/EscapePointManage.h"
+#include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
 namespace vt::aitest {
 
@@ -117,7 +119,7 @@ public:
         c->radius = 0.3f;
         c->height = 0.9f;
         auto* pc = p->AddComponent<PlayerControler>();
-        p->AddComponent<RescueSlider>();
+        p->AddComponent<RescueSlider>()->rescueCanvas = Child(*p, "RescueCanvas");
         p->AddComponent<Footstep>();
         GameObject* scope = Child(*p, "Scope");
         auto* sphere = scope->AddComponent<SphereCollider>();
@@ -135,6 +137,21 @@ public:
         GameScene* g = engine.CreateObject(profile::kGameCanvas)->AddComponent<GameScene>();
         engine.EndBuild();
         return g;
+    }
+
+    // Stand-in character models for the AI actors, built as the real ones
+    // are: an animator on the root and the marked mesh, in parts, below it.
+    void DressActors() {
+        for (const std::string& path : profile::AIModelPaths())
+            engine.RegisterPrefab(path, [](Engine& e) {
+                GameObject* root = e.CreateObject("Model");
+                root->AddComponent<Animator>();
+                GameObject* mesh = e.CreateObject("Mesh");
+                mesh->transform().SetParent(&root->transform(), false);
+                e.CreateObject("Part")->transform().SetParent(&mesh->transform(), false);
+                root->AddComponent<GetModel>()->model = mesh;
+                return root;
+            });
     }
 
     GameObject* AreaPoint(const Vec3& p) {

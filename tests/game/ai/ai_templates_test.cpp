@@ -15,9 +15,9 @@
 #include "game/ai/ConeOfSight.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
-#include "game/match/profile.h"
 #include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

@@ -143,6 +143,7 @@ TEST_F(SeekerAITest, StunnedSeekerIgnoresMucusAndRestoresItsSpeed) {
 }
 
 TEST_F(SeekerAITest, MatchEndStopsTheAgentOnlyOnceTimeRunsAndExtraTimeResumes) {
+    s.DressActors();
     s.engine.BeginBuild();
     auto* clock = s.engine.CreateObject(profile::kGameCountdown)->AddComponent<GameCountdown>();
     clock->SetEnabled(false);  // driven by hand here
@@ -150,6 +151,9 @@ TEST_F(SeekerAITest, MatchEndStopsTheAgentOnlyOnceTimeRunsAndExtraTimeResumes) {
     s.Marker(Vec3(15, 0.45f, 15), profile::kTagHider, "HiderFar");
     SeekerAI* seeker = s.Seeker(Vec3(0));
     s.Run(5.5f);
+    ASSERT_TRUE(seeker->model);
+    auto* anim = seeker->model->GetComponent<Animator>();
+    EXPECT_TRUE(anim->GetBool("isMove"));
     s.engine.time().SetTimeScale(0.f);
     clock->isGameEnd = true;
     s.Run(0.5f);
@@ -159,6 +163,7 @@ TEST_F(SeekerAITest, MatchEndStopsTheAgentOnlyOnceTimeRunsAndExtraTimeResumes) {
     s.Run(0.05f);
     EXPECT_TRUE(seeker->isGameEnd);
     EXPECT_FALSE(seeker->seekerNav->enabled());
+    EXPECT_FALSE(anim->GetBool("isMove"));  // no running on the spot
     const Vec3 stopped = seeker->transform().position();
     s.Run(1.f);
     EXPECT_EQ(seeker->transform().position(), stopped);
@@ -167,6 +172,7 @@ TEST_F(SeekerAITest, MatchEndStopsTheAgentOnlyOnceTimeRunsAndExtraTimeResumes) {
     EXPECT_FALSE(seeker->isGameEnd);
     EXPECT_TRUE(seeker->seekerNav->enabled());
     EXPECT_GT(Distance(seeker->transform().position(), stopped), 1.f);
+    EXPECT_TRUE(anim->GetBool("isMove"));
 }
 
 TEST_F(SeekerAITest, CoinsTouchedVanishWithAnEffect) {

@@ -20,18 +20,15 @@ TEST(ClockText, MinutesAndSecondsAreWholeAndTwoDigits) {
     for (const auto& c : cases) EXPECT_EQ(GameCountdown::ClockText(c.seconds), c.text) << c.seconds;
 }
 
-TEST(StartTip, ChosenByLevelRoleAndLanguage) {
+TEST(StartTip, ChosenByLevelAndRole) {
     const struct {
         bool bonus, seeker;
-        int lang;
-        const char* tip;
-    } cases[] = {{false, true, 0, "开始抓捕 "},       {false, true, 1, "Start catch "},
-                 {false, true, 2, "Start catch "},    {false, true, 3, "पकड़ना शुरू करें "},
-                 {false, false, 0, "躲藏 "},           {false, false, 1, "Time to hide "},
-                 {false, false, 2, "Time to hide "},  {false, false, 3, "छिपाने का समय "},
-                 {true, true, 1, "Start pick "},      {true, false, 0, "开始拾取 "},
-                 {true, false, 3, "चुनना शुरू करो "}, {true, true, 2, "Start pick "}};
-    for (const auto& c : cases) EXPECT_EQ(GameCountdown::TipFor(c.bonus, c.seeker, c.lang), c.tip);
+        TextId tip;
+    } cases[] = {{false, true, TextId::StartCatchTip},
+                 {false, false, TextId::StartHideTip},
+                 {true, true, TextId::StartPickTip},
+                 {true, false, TextId::StartPickTip}};
+    for (const auto& c : cases) EXPECT_EQ(GameCountdown::TipFor(c.bonus, c.seeker), c.tip) << c.bonus << c.seeker;
 }
 
 // Both kinds of level: the length of the catch phase and where the red
@@ -82,13 +79,14 @@ INSTANTIATE_TEST_SUITE_P(BothKinds, ClockByScene,
                          [](const auto& info) { return std::string(info.param.scene); });
 
 TEST(Clock, StartCountdownShowsTheTipAndSixToOneThenHides) {
-    MatchFixture f("Level1", profile::kHider);
+    MatchFixture f("Level1", profile::kHider, "Hindi");
+    const std::string tip(TextTable::Of(f.engine).Get(TextId::StartHideTip, LanguageType::Hindi));
     f.Run(1.f / 60.f);
-    EXPECT_EQ(f.m.startText->text(), "Time to hide 6");
+    EXPECT_EQ(f.m.startText->text(), tip + "6");
     f.Run(0.2f);
-    EXPECT_EQ(f.m.startText->text(), "Time to hide 5");
+    EXPECT_EQ(f.m.startText->text(), tip + "5");
     f.Run(4.f);
-    EXPECT_EQ(f.m.startText->text(), "Time to hide 1");
+    EXPECT_EQ(f.m.startText->text(), tip + "1");
     EXPECT_TRUE(f.m.startText->gameObject().activeSelf());
     f.Run(1.f);
     EXPECT_FALSE(f.m.startText->gameObject().activeSelf());

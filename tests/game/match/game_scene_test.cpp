@@ -63,11 +63,11 @@ TEST(CatchCount, OutcomeAtTheClockFollowsTheGoal) {
 TEST(CatchGoal, LoweringSwapsTheBarPicturesAndTheTipShowsForOneSecond) {
     const struct {
         const char* stored;
-        const char* tip;
-    } cases[] = {{"Chinese", "抓捕目标要求 -1"},
-                 {"English", "The amounts of  targets of catching -1"},
-                 {"Arabic", "متطلبات التقاط الهدف -1"},
-                 {"Hindi", "पकड़ने के लक्ष्य की मात्रा -1"}};
+        LanguageType shown;
+    } cases[] = {{"Chinese", LanguageType::Chinese},
+                 {"English", LanguageType::English},
+                 {"Arabic", LanguageType::Arabic},
+                 {"Hindi", LanguageType::Hindi}};
     for (const auto& c : cases) {
         MatchFixture f("Level1", profile::kSeeker, c.stored);
         f.Run(6.f);
@@ -79,7 +79,8 @@ TEST(CatchGoal, LoweringSwapsTheBarPicturesAndTheTipShowsForOneSecond) {
         EXPECT_EQ(f.m.catchFill->texture, gs.catchFillImg1);
         GameObject* tip = gs.catchGoalTip.get();
         ASSERT_TRUE(tip->activeSelf());
-        EXPECT_EQ(tip->GetComponentInChildren<Text>()->text(), c.tip) << c.stored;
+        EXPECT_EQ(tip->GetComponentInChildren<Text>()->text(), TextTable::Of(f.engine).Get(TextId::CatchGoalTip, c.shown))
+            << c.stored;
         f.Run(0.9f);
         EXPECT_TRUE(tip->activeSelf());
         f.Run(0.2f);
@@ -95,15 +96,16 @@ TEST(CatchGoal, LoweringSwapsTheBarPicturesAndTheTipShowsForOneSecond) {
 TEST(RescueTimeTip, ShowsInTheLanguageForOneSecond) {
     const struct {
         const char* stored;
-        const char* tip;
-    } cases[] = {{"zh", "营救消耗时间缩短"}, {"English", "Reduce rescue time"}, {"ar", "تقليل وقت الإنقاذ"},
-                 {"Hindi", "बचाव समय कम करें"}, {"Klingon", "Reduce rescue time"}};
+        LanguageType shown;
+    } cases[] = {{"zh", LanguageType::Chinese}, {"English", LanguageType::English}, {"ar", LanguageType::Arabic},
+                 {"Hindi", LanguageType::Hindi}, {"Klingon", LanguageType::English}};
     for (const auto& c : cases) {
         MatchFixture f("Level1", profile::kHider, c.stored);
         f.Run(0.1f);
         f.m.scene->ShowRescueTimeTip();
         GameObject* tip = f.m.scene->rescueTimeTip.get();
-        EXPECT_EQ(tip->GetComponentInChildren<Text>()->text(), c.tip) << c.stored;
+        EXPECT_EQ(tip->GetComponentInChildren<Text>()->text(), TextTable::Of(f.engine).Get(TextId::RescueTimeTip, c.shown))
+            << c.stored;
         f.Run(1.1f);
         EXPECT_FALSE(tip->activeSelf());
     }

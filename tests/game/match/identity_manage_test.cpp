@@ -16,8 +16,8 @@
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/IdentityManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

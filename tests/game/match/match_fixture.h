@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "content/texts/text_table.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
@@ -15,9 +16,9 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/profile.h"
 
 namespace vt::test {
 
@@ -109,6 +110,7 @@ class MatchFixture {
 public:
     explicit MatchFixture(const std::string& sceneName = "Level1", const char* role = profile::kSeeker,
                           const char* language = nullptr) {
+        content::InstallTexts(engine);
         Prefs& prefs = Prefs::Of(engine);
         prefs.SetString(profile::kPlayerIdentity, role);
         if (language) prefs.SetString(profile::kLanguageType, language);

@@ -6,7 +6,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {
@@ -20,6 +20,26 @@ TEST(GetNum, ShortFormsAndTheirBounds) {
                  {1.5e9f, "1.50b"},       {-50.f, "-50"},             {999.6f, "1000"},      {0.f, "0"},
                  {-0.3f, "0"},            {-2500.f, "-2500"}};
     for (const auto& c : cases) EXPECT_EQ(GetNumManager::GetNum(c.value), c.text) << c.value;
+}
+
+TEST(GetNum, EachEngineKeepsItsOwnSurvivor) {
+    Engine a, b;
+    auto make = [](Engine& e) {
+        e.BeginBuild();
+        auto* g = e.CreateObject("GetNumManager")->AddComponent<GetNumManager>();
+        e.EndBuild();
+        return g;
+    };
+    GetNumManager* ga = make(a);
+    GetNumManager* gb = make(b);
+    EXPECT_EQ(GetNumManager::instance.Of(a), ga);
+    EXPECT_EQ(GetNumManager::instance.Of(b), gb) << "b's is not refused for a's";
+    GetNumManager* later = make(a);
+    EXPECT_EQ(GetNumManager::instance.Of(a), ga) << "the first in an engine serves it";
+    a.DestroyImmediate(&ga->gameObject());
+    EXPECT_EQ(GetNumManager::instance.Of(a), nullptr);
+    EXPECT_EQ(GetNumManager::instance.Of(b), gb);
+    EXPECT_NE(later, nullptr);
 }
 
 class Ledger : public ::testing::Test {

@@ -10,8 +10,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/match/profile.h"
 #include "game/menu/AudioManage.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "content/texts/text_table.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
-#include "game/match/profile.h"
 #include "game/menu/Localization.h"
+#include "game/menu/TextTable.h"
+#include "game/shared/profile.h"
 
 namespace vt {
 namespace {
@@ -38,6 +42,8 @@ TEST(Localization, StoredTextSelectsTheLanguage) {
 
 TEST(Localization, ASwitchStoresTheFullNameAndRefreshesTheTitle) {
     Engine e;
+    content::InstallTexts(e);
+    const TextTable& texts = TextTable::Of(e);
     Prefs::Of(e).SetString(profile::kLanguageType, "zh");
     e.BeginBuild();
     GameObject* o = e.CreateObject("Localization");
@@ -46,17 +52,17 @@ TEST(Localization, ASwitchStoresTheFullNameAndRefreshesTheTitle) {
     auto* l = o->AddComponent<Localization>();
     l->transtionText = Ref<Text>(t);
     e.EndBuild();
-    EXPECT_EQ(t->text(), "万托罗");
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::Chinese));
     l->thisLanguageType = LanguageType::Chinese;
     l->LanguageSwitch();
     EXPECT_EQ(Prefs::Of(e).GetString(profile::kLanguageType), "Chinese");
     l->thisLanguageType = LanguageType::Arabic;
     l->LanguageSwitch();
     EXPECT_EQ(Prefs::Of(e).GetString(profile::kLanguageType), "Arabic");
-    EXPECT_EQ(t->text(), "Vantoro!") << "Arabic shows the English title";
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::English)) << "Arabic shows the English title";
     l->thisLanguageType = LanguageType::Hindi;
     l->LanguageSwitch();
-    EXPECT_EQ(t->text(), "वान्टोरो!");
+    EXPECT_EQ(t->text(), texts.Get(TextId::GameTitle, LanguageType::Hindi));
 }
 
 TEST(Localization, OnlyTheFirstSurvivesAndALaterCopyRemovesItself) {
@@ -64,13 +70,31 @@ TEST(Localization, OnlyTheFirstSurvivesAndALaterCopyRemovesItself) {
     e.RegisterScene("A", [](Engine& en) { Create(en); });
     e.RegisterScene("B", [](Engine& en) { Create(en, "LocalizationCopy"); });
     e.LoadScene("A");
-    Localization* first = Localization::instance;
+    Localization* first = Localization::instance.Of(e);
     ASSERT_NE(first, nullptr);
     e.LoadScene("B");
     e.Frame(1.f / 60.f);
-    EXPECT_EQ(Localization::instance, first);
+    EXPECT_EQ(Localization::instance.Of(e), first);
     EXPECT_NE(e.Find("Localization"), nullptr);
     EXPECT_EQ(e.Find("LocalizationCopy"), nullptr);
+}
+
+TEST(Localization, TwoEnginesEachKeepTheirOwnLanguage) {
+    Engine a;
+    Prefs::Of(a).SetString(profile::kLanguageType, "Chinese");
+    Localization* la = Create(a);
+    auto b = std::make_unique<Engine>();
+    Prefs::Of(*b).SetString(profile::kLanguageType, "Hindi");
+    Localization* lb = Create(*b);
+    EXPECT_EQ(Localization::instance.Of(a), la);
+    EXPECT_EQ(Localization::instance.Of(*b), lb) << "b's own copy is its survivor, not a's";
+    EXPECT_NE(b->Find("Localization"), nullptr);
+    EXPECT_EQ(Localization::Current(), LanguageType::Hindi) << "b is the current engine";
+    a.Frame(1.f / 60.f);
+    EXPECT_EQ(Localization::Current(), LanguageType::Hindi) << "b is current again after a's frame";
+    b.reset();
+    EXPECT_EQ(Localization::Current(), LanguageType::Chinese);
+    EXPECT_EQ(Localization::instance.Of(a), la);
 }
 
 TEST(Localization, TheBootLogoOfTheLanguageIsShown) {

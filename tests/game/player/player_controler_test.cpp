@@ -131,7 +131,7 @@ TEST_F(PlayerSetUp, RoleLayersTagsLabelAndStoredRescueTime) {
     EXPECT_TRUE(player->CompareTag(profile::kTagHider));
     EXPECT_TRUE(pc->scope->CompareTag(profile::kTagPlayerHideScope));
     EXPECT_FLOAT_EQ(Prefs::Of(e).GetFloat(profile::kRescueTime), 2.f);
-    EXPECT_EQ(pc->playerName->GetComponent<TextMesh>()->text(), "Player");
+    EXPECT_EQ(pc->playerName->GetComponent<TextMesh>()->text(), TextTable::Of(e).Get(TextId::PlayerName, LanguageType::English));
     Run(0.5f);
     // Label and bar float above the actor without being its children.
     EXPECT_EQ(pc->playerName->transform().parent(), nullptr);
@@ -283,8 +283,7 @@ TEST_F(PlayerHider, ClaimedCageCannotBeTakenOver) {
     GameObject* other = Child(player, "SomeoneElsesScope");
     GameObject* caged = CagedHider(Vec3(1.5f, 0.45f, 0));
     auto* hider = caged->GetComponent<HiderAI>();
-    hider->isBeHelping = true;
-    hider->helpHiderScope = other->ref();
+    hider->BeClaimed(*other);
     Run(0.5f);
     EXPECT_FALSE(pc->isRescuing);
     EXPECT_EQ(hider->helpHiderScope.get(), other);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "content/texts/text_table.h"
 #include "engine/animation/animation.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -20,13 +21,13 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/MoneyManage.h"
-#include "game/match/profile.h"
 #include "game/player/CameraFollow.h"
 #include "game/player/Footstep.h"
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
 namespace vt::testing {
 
@@ -48,6 +49,7 @@ protected:
 
     void SetUp() override {
         Prefs::Of(e);
+        content::InstallTexts(e);
         PhysicsWorld::Get(e);
         input = &e.EmplaceModule<Input>(e, kScreenW, kScreenH);
         UiModule::Of(e).SetScreenSize(kScreenW, kScreenH);

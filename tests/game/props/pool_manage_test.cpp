@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(Pool, MakesAHolderAndRegistersItself) {
-    EXPECT_EQ(PoolManage::instance, pool);
+    EXPECT_EQ(PoolManage::instance.Of(engine), pool);
     ASSERT_TRUE(pool->m_FatherObject);
     EXPECT_EQ(pool->m_FatherObject->name(), "PoolFather");
 }
@@ -70,6 +70,41 @@ TEST_F(Pool, ClearForgetsIdleObjectsWhichStayUnderTheHolder) {
     EXPECT_NE(fresh, a);
     EXPECT_EQ(built, 2);
     EXPECT_EQ(a->transform().parent(), &pool->m_FatherObject->transform());
+}
+
+TEST_F(Pool, AMissingTemplateFailsThatCallAloneWithAMessage) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(pool->GetObj("Prefabs/Effect/Missing"), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"Prefabs/Effect/Missing\""), std::string::npos) << err;
+    EXPECT_NE(pool->GetObj("Prefabs/Effect/Test"), nullptr) << "the pool goes on";
+}
+
+TEST_F(Pool, ASecondEngineHasItsOwnPoolAndEffectsGoBackToTheirOwn) {
+    Engine other;
+    other.RegisterPrefab("Prefabs/Effect/Test", [](Engine& e) {
+        GameObject* o = e.CreateObject("OtherEffect");
+        o->AddComponent<Reclaim>();
+        return o;
+    });
+    other.BeginBuild();
+    PoolManage* otherPool = other.CreateObject("PoolManage")->AddComponent<PoolManage>();
+    other.EndBuild();
+    EXPECT_EQ(PoolManage::instance.Of(engine), pool);
+    EXPECT_EQ(PoolManage::instance.Of(other), otherPool);
+
+    GameObject* mine = pool->GetObj("Prefabs/Effect/Test");
+    GameObject* theirs = otherPool->GetObj("Prefabs/Effect/Test");
+    mine->GetComponent<Reclaim>()->ReclaimGameobject();
+    theirs->GetComponent<Reclaim>()->ReclaimGameobject();
+    for (int i = 0; i < 70; ++i) {  // both engines' frames, interleaved
+        engine.Frame(1.f / 60.f);
+        other.Frame(1.f / 60.f);
+    }
+    EXPECT_EQ(pool->pooldic["Prefabs/Effect/Test"].size(), 1u);
+    EXPECT_EQ(otherPool->pooldic["Prefabs/Effect/Test"].size(), 1u);
+    EXPECT_EQ(pool->GetObj("Prefabs/Effect/Test"), mine);
+    EXPECT_EQ(otherPool->GetObj("Prefabs/Effect/Test"), theirs);
 }
 
 TEST_F(Pool, ReclaimReturnsTheEffectAfterItsTime) {

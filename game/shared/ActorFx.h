@@ -1,18 +1,14 @@
 #pragma once
-// Small actions both AI actors perform the same way: dressing in a model,
+// Small actions the actors perform the same way: dressing in a model,
 // pooled cages and effects, animation parameters, body constraints and the
-// stored values they read.
+// stored values they read. The rules built from them are in ActorRules.h.
 
 #include <array>
 #include <string>
 
 #include "engine/core/engine.h"
 
-namespace vt {
-class AudioManage;
-}
-
-namespace vt::ai {
+namespace vt::fx {
 
 // Instantiates one of the models at random, 0.45 below the actor, as its
 // child at local scale 7. Returns nullptr when the model is not registered
@@ -33,8 +29,6 @@ inline void SetActive(const Ref<GameObject>& o, bool active) {
 // Animation parameters of a model (its animator may sit on a child).
 void SetAnimBool(const Ref<GameObject>& model, const char* param, bool value);
 void SetAnimFloat(const Ref<GameObject>& model, const char* param, float value);
-// "runSpeed" for the speed-buff and mucus flags.
-float RunSpeed(bool speedUp, bool inMucus);
 
 // Takes a pooled effect, places it on parent at a world point, plays it and
 // hands it to its timed return.
@@ -61,8 +55,4 @@ void Log(const char* message);
 // with the body, so a 2.5-unit scope does not vacuum up coins.
 bool BodyTouched(const Component& actor);
 
-// An AI actor walking over a coin: the sound and sparkle, and the coin goes,
-// but nobody is paid for it.
-void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio);
-
-}  // namespace vt::ai
+}  // namespace vt::fx

@@ -4,6 +4,7 @@
 // and components all use these, so a typo in one place cannot silently
 // break a lookup in another.
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -102,6 +103,18 @@ inline constexpr std::array<const char*, 18> kRoleModelNames = {
     "tiaozi", "chuanzhang", "shengdanlaoren", "chushi", "fashi", "xiaochou"};
 // "Prefabs/RoleModels/" followed by the model name.
 inline std::string RoleModelPath(int index) { return std::string(kRoleModelsPrefix) + kRoleModelNames.at(index); }
+// The paths in skin order: the player's skins.
+inline std::array<std::string, 18> SkinModelPaths() {
+    std::array<std::string, 18> paths;
+    for (int i = 0; i < 18; ++i) paths[i] = RoleModelPath(i);
+    return paths;
+}
+// The same paths in alphabetical order: the AI actors draw a model from these.
+inline std::array<std::string, 18> AIModelPaths() {
+    std::array<std::string, 18> paths = SkinModelPaths();
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
 
 // ---- effect keys of props and starting buffs ----
 inline constexpr const char* kBuffSpeedUp = "speedUp";

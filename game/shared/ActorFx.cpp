@@ -1,4 +1,4 @@
-#include "game/ai/ActorFx.h"
+#include "game/shared/ActorFx.h"
 
 #include <cstdio>
 
@@ -7,13 +7,12 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
-#include "game/match/profile.h"
-#include "game/menu/AudioManage.h"
 #include "game/props/GetModel.h"
 #include "game/props/PoolManage.h"
 #include "game/props/Reclaim.h"
+#include "game/shared/profile.h"
 
-namespace vt::ai {
+namespace vt::fx {
 
 GameObject* CreateActorModel(GameObject& actor, const std::array<std::string, 18>& paths) {
     Engine& e = actor.engine();
@@ -35,8 +34,6 @@ void SetAnimFloat(const Ref<GameObject>& model, const char* param, float value) 
     if (!model) return;
     if (auto* a = model->GetComponentInChildren<Animator>()) a->SetFloat(param, value);
 }
-
-float RunSpeed(bool speedUp, bool inMucus) { return 1.f + (speedUp ? 0.5f : 0.f) - (inMucus ? 0.25f : 0.f); }
 
 void PlayPooledEffect(GameObject& parent, const char* path, const Vec3& at) {
     PoolManage* pool = PoolManage::instance;
@@ -89,16 +86,10 @@ std::string StoredRole(Engine& engine) { return Prefs::Of(engine).GetString(prof
 
 void Log(const char* message) { std::fprintf(stderr, "%s\n", message); }
 
-void TakeCoinUnpaid(Component& actor, GameObject& coin, AudioManage* audio) {
-    if (audio) audio->PlayPickUpCoinAudio();
-    PlayPooledEffect(actor.gameObject(), profile::kGetCoinEffectPath, actor.transform().position() + Vec3(0, 0.7f, 0));
-    actor.engine().Destroy(&coin);
-}
-
 bool BodyTouched(const Component& actor) {
     auto* world = actor.engine().GetModule<PhysicsWorld>();
     Collider* self = world ? world->eventSelf() : nullptr;
     return !self || &self->gameObject() == &actor.gameObject();
 }
 
-}  // namespace vt::ai
+}  // namespace vt::fx
