@@ -20,6 +20,11 @@ namespace vt {
 
 namespace {
 
+// Lighting is worked out per vertex: every surface in the game is either
+// flat (boxes, walls, the floor: one normal per face, so the same colour
+// either way) or small and round (heads, hands, coins), where the wrapped
+// diffuse term is smooth enough that interpolating it cannot be told apart.
+// A pixel then costs one multiply instead of a normalise and a dot product.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -27,48 +32,45 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
 uniform mat4 u_viewProj;
-out vec3 v_normal;
+uniform int u_lit;
+uniform vec3 u_lightDir;     // towards the light
+uniform vec3 u_lightColor;   // times intensity
+uniform vec3 u_ambient;
+out vec3 v_shade;
 out vec2 v_uv;
-out vec3 v_world;
 out vec3 v_local;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
-    v_world = w.xyz;
     v_local = a_pos;
-    v_normal = u_normalMat * a_normal;
     v_uv = a_uv;
+    // Lit meshes are drawn with back faces culled, so the normal given is
+    // the side seen.
+    if (u_lit != 0) {
+        vec3 n = normalize(u_normalMat * a_normal);
+        // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
+        float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
+        // Sky from above, a little bounce from the floor.
+        vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
+        v_shade = amb + u_lightColor * wrap * 0.62;
+    } else {
+        v_shade = vec3(1.0);
+    }
     gl_Position = u_viewProj * w;
 }
 )";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 v_normal;
+in vec3 v_shade;
 in vec2 v_uv;
-in vec3 v_world;
-in vec3 v_local;
 uniform vec4 u_color;
-uniform int u_lit;
 uniform int u_useTex;
 uniform int u_opaque;
 uniform sampler2D u_tex;
-uniform vec3 u_lightDir;     // towards the light
-uniform vec3 u_lightColor;   // times intensity
-uniform vec3 u_ambient;
 out vec4 o_color;
 void main() {
     vec4 base = u_color;
     if (u_useTex != 0) base *= texture(u_tex, v_uv);
-    vec3 rgb = base.rgb;
-    if (u_lit != 0) {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
-        // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
-        float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
-        // Sky from above, a little bounce from the floor.
-        vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
-        rgb = base.rgb * (amb + u_lightColor * wrap * 0.62);
-    }
-    o_color = vec4(min(rgb, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
+    o_color = vec4(min(base.rgb * v_shade, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
 }
 )";
 
@@ -439,8 +441,12 @@ void GLRenderer::BeginDraw() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The first camera clears the whole target itself when it clears its
+    // colour; clearing here too would write every pixel twice.
+    if (cameras_.empty() || !cameras_.front()->clearColor) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 namespace {

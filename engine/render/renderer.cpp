@@ -135,17 +135,15 @@ void Renderer::Gather(Camera& cam, const Mat4& view, const Mat4& proj) {
         item.renderer = c.renderer;
         item.model = c.model;
         item.viewDepth = (view * Vec4(c.centre, 1.f)).z;
+        item.farDepth = item.viewDepth + c.radius;
         (c.transparent ? transparent_ : opaque_).push_back(item);
     }
-    // Opaque: group by material and mesh to save state changes, near first
-    // within a group; transparent: far to near.
+    // Opaque: near to far by the far side of each bounding sphere, so the
+    // depth test rejects hidden pixels before they are shaded (a fill-rate
+    // bound GPU pays per shaded pixel far more than per state change) and
+    // the wide floor, whose far side is farthest, comes last.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        const void* ma = a.renderer->sharedMaterial().get();
-        const void* mb = b.renderer->sharedMaterial().get();
-        if (a.renderer->sharedMaterial()->shader() != b.renderer->sharedMaterial()->shader())
-            return a.renderer->sharedMaterial()->shader() < b.renderer->sharedMaterial()->shader();
-        if (a.renderer->mesh.get() != b.renderer->mesh.get()) return a.renderer->mesh.get() < b.renderer->mesh.get();
-        if (ma != mb) return ma < mb;
+        if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
         return a.viewDepth < b.viewDepth;
     });
     std::sort(transparent_.begin(), transparent_.end(),
