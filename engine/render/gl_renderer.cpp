@@ -74,6 +74,17 @@ void main() {
 }
 )";
 
+// Most of the screen is opaque, untextured, one colour per material: this
+// twin of kLitFs skips the texture and alpha choices per pixel.
+const char* kPlainFs = R"(#version 330 core
+in vec3 v_shade;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() {
+    o_color = vec4(min(u_color.rgb * v_shade, vec3(1.0)), 1.0);
+}
+)";
+
 // The sight fan: each fragment finds its direction's depth sample and is
 // dropped beyond the obstacle (d / 0.9 of the range) or drawn to the rim
 // when the sample is -1.
@@ -251,10 +262,14 @@ struct SpriteVertex {
 };
 
 struct GLRenderer::Impl {
-    GLuint lit = 0, cone = 0, sprite = 0;
-    struct {
+    // kLitFs and its plain twin (kPlainFs) share the vertex stage and the
+    // uniform names; a missing one reads -1 and is ignored by GL.
+    struct LitProgram {
+        GLuint program = 0;
         GLint model, normalMat, viewProj, color, lit, useTex, opaque, tex, lightDir, lightColor, ambient;
-    } L{};
+    };
+    LitProgram lit{}, plain{};
+    GLuint cone = 0, sprite = 0;
     struct {
         GLint model, normalMat, viewProj, color, depth, fanAngle, fanRadius;
     } C{};
@@ -376,13 +391,28 @@ struct GLRenderer::Impl {
 GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width, int height)
     : Renderer(engine), window_(window), offscreen_(offscreen), impl_(std::make_unique<Impl>()) {
     Impl& I = *impl_;
-    I.lit = GlLinkProgram(kLitVs, kLitFs);
+    auto linkLit = [](const char* fs) {
+        Impl::LitProgram p;
+        p.program = GlLinkProgram(kLitVs, fs);
+        auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+        p.model = u("u_model");
+        p.normalMat = u("u_normalMat");
+        p.viewProj = u("u_viewProj");
+        p.color = u("u_color");
+        p.lit = u("u_lit");
+        p.useTex = u("u_useTex");
+        p.opaque = u("u_opaque");
+        p.tex = u("u_tex");
+        p.lightDir = u("u_lightDir");
+        p.lightColor = u("u_lightColor");
+        p.ambient = u("u_ambient");
+        return p;
+    };
+    I.lit = linkLit(kLitFs);
+    I.plain = linkLit(kPlainFs);
     I.cone = GlLinkProgram(kLitVs, kConeFs);
     I.sprite = GlLinkProgram(kSpriteVs, kSpriteFs);
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.L = {u(I.lit, "u_model"),    u(I.lit, "u_normalMat"), u(I.lit, "u_viewProj"), u(I.lit, "u_color"),
-           u(I.lit, "u_lit"),      u(I.lit, "u_useTex"),    u(I.lit, "u_opaque"),   u(I.lit, "u_tex"),
-           u(I.lit, "u_lightDir"), u(I.lit, "u_lightColor"), u(I.lit, "u_ambient")};
     I.C = {u(I.cone, "u_model"), u(I.cone, "u_normalMat"), u(I.cone, "u_viewProj"), u(I.cone, "u_color"),
            u(I.cone, "u_depth"), u(I.cone, "u_fanAngle"),  u(I.cone, "u_fanRadius")};
     I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_mode"), u(I.sprite, "u_softness"), u(I.sprite, "u_tex")};
@@ -411,7 +441,8 @@ GLRenderer::~GLRenderer() {
         glDeleteRenderbuffers(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
-    glDeleteProgram(I.lit);
+    glDeleteProgram(I.lit.program);
+    glDeleteProgram(I.plain.program);
     glDeleteProgram(I.cone);
     glDeleteProgram(I.sprite);
 }
@@ -482,42 +513,52 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    // The lit programs' per-camera uniforms are set the first time each is
+    // used for this camera.
+    const Impl::LitProgram* current = nullptr;
+    bool litReady = false, plainReady = false;
+    auto useLit = [&](const Impl::LitProgram& P) {
+        if (current == &P) return;
+        glUseProgram(P.program);
+        current = &P;
+        bool& ready = &P == &I.plain ? plainReady : litReady;
+        if (ready) return;
+        ready = true;
+        glUniformMatrix4fv(P.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3fv(P.lightDir, 1, &lightDir[0]);
+        glUniform3fv(P.lightColor, 1, &lightColor[0]);
+        glUniform3f(P.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
+        glUniform1i(P.tex, 0);
+    };
     auto drawLit = [&](const DrawItem& item, bool blended) {
         const Material& mat = *item.renderer->sharedMaterial();
+        const Impl::LitProgram& P = !blended && !mat.mainTexture ? I.plain : I.lit;
+        useLit(P);
         GpuMesh& g = I.MeshFor(item.renderer->mesh);
         const glm::mat3 m3(item.model);
         const float det = glm::determinant(m3);
         glFrontFace(det < 0.f ? GL_CCW : GL_CW);
         const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
-        glUniformMatrix4fv(I.L.model, 1, GL_FALSE, &item.model[0][0]);
-        glUniformMatrix3fv(I.L.normalMat, 1, GL_FALSE, &nm[0][0]);
-        glUniform4fv(I.L.color, 1, &ToVec4(mat.color())[0]);
-        glUniform1i(I.L.lit, unlit ? 0 : 1);
-        glUniform1i(I.L.opaque, blended ? 0 : 1);
+        glUniformMatrix4fv(P.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(P.normalMat, 1, GL_FALSE, &nm[0][0]);
+        glUniform4fv(P.color, 1, &ToVec4(mat.color())[0]);
+        glUniform1i(P.lit, unlit ? 0 : 1);
+        glUniform1i(P.opaque, blended ? 0 : 1);
         if (mat.mainTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, I.textures.Get(*mat.mainTexture, I.frame));
-            glUniform1i(I.L.useTex, 1);
+            glUniform1i(P.useTex, 1);
         } else {
-            glUniform1i(I.L.useTex, 0);
+            glUniform1i(P.useTex, 0);
         }
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     };
-    auto useLit = [&] {
-        glUseProgram(I.lit);
-        glUniformMatrix4fv(I.L.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(I.L.lightDir, 1, &lightDir[0]);
-        glUniform3fv(I.L.lightColor, 1, &lightColor[0]);
-        glUniform3f(I.L.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
-        glUniform1i(I.L.tex, 0);
-    };
 
     // Opaque pass.
     glDisable(GL_BLEND);
-    useLit();
     for (const DrawItem& item : opaque_) drawLit(item, false);
 
     // Blob shadows on the ground, before anything blended.
@@ -544,15 +585,13 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
 
     // Transparent pass, far to near.
     glEnable(GL_CULL_FACE);
-    GLuint current = 0;
+    current = nullptr;
     for (const DrawItem& item : transparent_) {
         const Material& mat = *item.renderer->sharedMaterial();
         if (mat.shader() == kShaderSightCone && item.renderer->mesh->fanRadius > 0.f) {
-            if (current != I.cone) {
-                glUseProgram(I.cone);
-                glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-                current = I.cone;
-            }
+            glUseProgram(I.cone);
+            glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            current = nullptr;
             std::span<const float> depth = mat.GetFloatArray(kSightDepthBuffer);
             float buf[kSightDepthSamples];
             const size_t n = std::min<size_t>(depth.size(), kSightDepthSamples);
@@ -571,10 +610,6 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             glEnable(GL_CULL_FACE);
             ++stats_.drawCalls;
             continue;
-        }
-        if (current != I.lit) {
-            useLit();
-            current = I.lit;
         }
         drawLit(item, true);
     }
