@@ -17,6 +17,7 @@
 #include "game/match/GameScene.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/props/PropManage.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -60,6 +61,13 @@ template <class T>
 T* FindOn(Engine& e, const char* name) {
     GameObject* o = e.Find(name);
     return o ? o->GetComponent<T>() : nullptr;
+}
+
+// The effects granted, as JSON members in key order ("speedUp":2,...).
+std::string BuffsJson(const std::map<std::string, int>& buffs) {
+    std::string out;
+    for (const auto& [key, n] : buffs) out += (out.empty() ? "\"" : ",\"") + key + "\":" + std::to_string(n);
+    return out;
 }
 
 }  // namespace
@@ -121,17 +129,24 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     } else {
         r.outcome = "unfinished";
     }
+    if (PropManage* props = FindOn<PropManage>(engine, profile::kMainCamera)) {
+        r.seekerProps = props->seekerPickups;
+        r.hiderProps = props->hiderPickups;
+        r.buffs = props->granted;
+    }
     return r;
 }
 
 std::string ReportJson(const MatchReport& r) {
-    char buf[512];
+    char buf[768];
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
-                  "\"rescues\":%d,\"coins\":%d,\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
+                  "\"rescues\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},\"buffs\":{%s},"
+                  "\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
-                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.simSeconds, r.frames);
+                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.seekerProps, r.hiderProps,
+                  BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames);
     return buf;
 }
 

@@ -3,6 +3,7 @@
 // mode, its tests and the whole-match benchmark share these.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct MatchReport {
     int catches = 0;        // catches during the match (the player's included, as seeker or caught hider)
     int rescues = 0;        // rescues completed during the match, by anyone
     int coins = 0;          // what the match pays: its earnings on a win or reward, 0 on a loss
+    int seekerProps = 0;    // props picked up by the seeker side
+    int hiderProps = 0;     // props picked up by the hider side (the player included)
+    std::map<std::string, int> buffs;  // effects that took hold, by key
     double simSeconds = 0;  // game time from the level's load to the end
     uint64_t frames = 0;
     double loadWallSeconds = 0;  // real time spent loading the level

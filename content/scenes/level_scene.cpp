@@ -21,8 +21,10 @@
 #include "game/menu/Localization.h"
 #include "game/menu/TextTable.h"
 #include "game/player/CameraFollow.h"
+#include "game/props/CreateProps.h"
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
+#include "game/props/PropManage.h"
 #include "game/props/RotateSelf.h"
 #include "game/shared/profile.h"
 
@@ -318,6 +320,7 @@ void BuildHud(Engine& e, LanguageType lang) {
     };
     gs.rescueTimeTip = tip("RescueTimeTip")->ref();
     gs.catchGoalTip = tip("CatchGoalTip")->ref();
+    BuildBuffBar(e, root, lang);
 
     // The movement hint (the player's actor shows it when it may move).
     GameObject* move = UiBox(e, profile::kMoveTip, root, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(1100, 90), Vec2(0, 70));
@@ -404,8 +407,9 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
             Point(e, "HiderPosition" + std::to_string(i), level.hiderSpawns[i].position + up, level.hiderSpawns[i].yaw)->ref());
     for (size_t i = 0; i < level.areaPoints.size(); ++i)
         Point(e, "AreaPoint" + std::to_string(i), level.areaPoints[i])->SetTag(profile::kTagAreaPoint);
-    // Prop spawn points; the prop spawner (CreateProps) joins them with the props.
-    for (size_t i = 0; i < level.propPoints.size(); ++i) Point(e, "PropPoint" + std::to_string(i), level.propPoints[i]);
+    // Prop spawn points, and the level's prop tables on the camera below.
+    for (size_t i = 0; i < level.propPoints.size(); ++i)
+        Point(e, "PropPoint" + std::to_string(i), level.propPoints[i])->AddComponent<CreateProps>();
     for (const Vec3& c : level.coins) BuildCoin(e, c);
 
     // Match objects before the actors: the player's actor looks them up by
@@ -426,6 +430,7 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
     auto* camera = cam->AddComponent<Camera>();
     camera->fieldOfView = level.cameraFieldOfView;
     camera->backgroundColor = level.theme.sky;
+    cam->AddComponent<PropManage>();
     auto* follow = cam->AddComponent<CameraFollow>();
     follow->playerTransform = player->ref();
 

@@ -22,6 +22,7 @@ constexpr float kDangerDistance = 7.f;     // units: a seeker this close sends t
 constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
 constexpr float kWaypointReach = 0.4f;     // units
 constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
+constexpr double kPropLookInterval = 0.25; // seconds between looks for props on screen
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.f, v.z); }
 float FlatDistance(const Vec3& a, const Vec3& b) { return Length(Flat(a - b)); }
@@ -106,6 +107,11 @@ void PlayerBot::Perceive(double now) {
     }
     if (!asSeeker)
         if (GameObject* s = seeker_.get(); s && onScreen(*s)) Remember(*s, now);
+    if (prop_ && !(prop_->activeInHierarchy() && prop_->CompareTag(profile::kTagProp))) prop_.reset();
+    if (now >= nextPropLook_) {
+        nextPropLook_ = now + kPropLookInterval;
+        LookForProp();
+    }
     // Forget what no longer matters: caged hiders (the seeker sees the cage),
     // opened cages (the catch bar drops), and old trails.
     std::erase_if(seen_, [&](const Sighting& s) {
@@ -117,7 +123,31 @@ void PlayerBot::Perceive(double now) {
     });
 }
 
+void PlayerBot::LookForProp() {
+    const Camera* camera = MainCamera();
+    if (!camera) return;
+    std::optional<Camera::ScreenMapping> screen;
+    const Vec3 me = transform().position();
+    prop_.reset();
+    float nearest = 1e30f;
+    for (GameObject* p : engine().FindAllWithTag(profile::kTagProp)) {
+        if (!OnScreen(*p, *camera, screen)) continue;
+        const float d = FlatDistance(me, p->transform().position());
+        if (d < nearest) { nearest = d; prop_ = p->ref(); }
+    }
+}
+
 // ---------------------------------------------------------------- deciding
+
+bool PlayerBot::TakeProp(double now) {
+    GameObject* p = prop_.get();
+    // A second buff would be lost, so a bot holding one leaves props alone.
+    if (!p || pc_->isBuffExist) return false;
+    activity_ = "prop";
+    GoTo(grid_->NearestWalkable(p->transform().position()), now);
+    Steer(now);
+    return true;
+}
 
 void PlayerBot::PlanSeeker(double now) {
     const Vec3 me = transform().position();
@@ -138,6 +168,7 @@ void PlayerBot::PlanSeeker(double now) {
             return;
         }
     }
+    if (TakeProp(now)) return;
     activity_ = "sweep";
     if (!hasGoal_ || FlatDistance(me, goal_) < 1.0f || now - goalSince_ > 8.0) {
         // Sweep: of a few random reachable spots, head for the farthest.
@@ -188,6 +219,7 @@ void PlayerBot::PlanHider(double now) {
         Steer(now);
         return;
     }
+    if (TakeProp(now)) return;
     // Nothing to do: keep still a while, then look around for cages.
     if (now < waitUntil_) {
         Hold("hide");

@@ -8,8 +8,9 @@
 // As seeker it runs at the hiders it sees, then searches where it last saw
 // one, and otherwise sweeps the level. As hider it runs for cover away from
 // a seeker it sees nearby, rescues caged hiders it has seen when the seeker
-// is not close to them, and otherwise keeps still. Idle leaves the actor
-// standing.
+// is not close to them, and otherwise keeps still. Either role picks up a
+// prop it sees on screen when it holds no buff and has nothing more
+// pressing to do. Idle leaves the actor standing.
 
 #include <optional>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     void Update() override;
 
     // What the bot is doing now: "idle", "wait", "chase", "search", "sweep",
-    // "flee", "rescue", "hide" (for tests and tools).
+    // "flee", "rescue", "hide", "explore", "prop" (for tests and tools).
     const char* activity() const { return activity_; }
 
 private:
@@ -50,6 +51,9 @@ private:
     static bool OnScreen(const GameObject& o, const Camera& camera, std::optional<Camera::ScreenMapping>& screen);
     void Perceive(double now);
     void Remember(GameObject& o, double now);
+    void LookForProp();
+    // Heads for the prop in view, if one is worth taking; false otherwise.
+    bool TakeProp(double now);
     void PlanSeeker(double now);
     void PlanHider(double now);
     void Flee(const Vec3& me, const Sighting& seeker, double now);
@@ -67,6 +71,8 @@ private:
     Ref<GameObject> seeker_;             // the AI seeker (hider role)
     Ref<Camera> camera_;                 // the main camera, looked up once
     std::vector<Sighting> seen_;   // hiders (seeker role) or the seeker and cages (hider role)
+    Ref<GameObject> prop_;         // the nearest prop on screen at the last look
+    double nextPropLook_ = 0.0;
     std::vector<Vec3> path_;
     size_t pathIndex_ = 0;
     Vec3 goal_{0};

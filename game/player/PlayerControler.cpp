@@ -19,7 +19,9 @@
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/TextTable.h"
+#include "game/player/Buff.h"
 #include "game/player/RescueSlider.h"
+#include "game/props/PropEffects.h"
 #include "game/shared/ActorFx.h"
 #include "game/shared/ActorRules.h"
 #include "game/shared/profile.h"
@@ -93,6 +95,8 @@ void PlayerControler::Start() {
             gameCountdown = c->ref<GameCountdown>();
     if (!audioManage)
         if (auto* a = fx::FindComponent<AudioManage>(e, profile::kAudioManage)) audioManage = a->ref<AudioManage>();
+    if (!buffUI)
+        if (auto* b = fx::FindComponent<Buff>(e, profile::kGameCanvas)) buffUI = b->ref<Buff>();
     // The AI seeker may be created after this actor was enabled.
     if (!seeker && CompareTag(profile::kTagHider))
         if (GameObject* s = e.FindWithTag(profile::kTagSeeker)) seeker = s->ref();
@@ -389,25 +393,45 @@ void PlayerControler::PlayerSpeedUp() {
     if (!BeginBuff()) return;
     isSpeedUp = true;
     ApplySpeed();
+    ShowBuffBar(profile::kBuffSpeedUp);
     Invoke(&PlayerControler::CancelPlayerSpeedUp, buffDuration);
 }
 
 void PlayerControler::PlayerVisionUp() {
     if (!BeginBuff()) return;
     rules::SetVision(coneOfSight, coneOfSightPoint, scope, rules::kVisionUp);
+    ShowBuffBar(profile::kBuffVisionUp);
     Invoke(&PlayerControler::CancelPlayerVisionUp, buffDuration);
 }
 
-void PlayerControler::PlayerPenetrate() { StartFlagBuff(isPenetrate, &PlayerControler::CancelPlayerPenetrate); }
+void PlayerControler::PlayerPenetrate() {
+    StartFlagBuff(isPenetrate, profile::kBuffPenetrate, &PlayerControler::CancelPlayerPenetrate);
+}
 
-void PlayerControler::PlayerInvincible() { StartFlagBuff(isInvincible, &PlayerControler::CancelPlayerInvincible); }
+void PlayerControler::PlayerInvincible() {
+    StartFlagBuff(isInvincible, profile::kBuffInvincible, &PlayerControler::CancelPlayerInvincible);
+}
 
-void PlayerControler::PlayerCounter() { StartFlagBuff(isCounter, &PlayerControler::CancelPlayerCounter); }
+void PlayerControler::PlayerCounter() {
+    StartFlagBuff(isCounter, profile::kBuffCounter, &PlayerControler::CancelPlayerCounter);
+}
 
-void PlayerControler::StartFlagBuff(bool& flag, void (PlayerControler::*cancel)()) {
+void PlayerControler::StartFlagBuff(bool& flag, const char* key, void (PlayerControler::*cancel)()) {
     if (!BeginBuff()) return;
     flag = true;
+    ShowBuffBar(key);
     Invoke(cancel, buffDuration);
+}
+
+// The bar runs for this buff's duration with its icon and its name in the
+// current language.
+void PlayerControler::ShowBuffBar(const char* key) {
+    Buff* bar = buffUI.get();
+    const props::PropEffect* effect = props::FindEffect(key);
+    if (!bar || !effect || effect->icon < 0) return;
+    bar->BuffStart(buffDuration, effect->icon);
+    if (Text* t = bar->buffText.get())
+        t->SetText(std::string(TextTable::Of(engine()).Get(effect->name, Localization::Current())));
 }
 
 void PlayerControler::CancelPlayerSpeedUp() {

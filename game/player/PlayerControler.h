@@ -150,7 +150,8 @@ private:
     void SetAnimBool(const char* param, bool on);
     void ApplySpeed();
     bool BeginBuff();
-    void StartFlagBuff(bool& flag, void (PlayerControler::*cancel)());
+    void StartFlagBuff(bool& flag, const char* key, void (PlayerControler::*cancel)());
+    void ShowBuffBar(const char* key);
     void Vibrate();
     void PickUpCoin(GameObject& coin);
     void TryStartRescue(GameObject& other);

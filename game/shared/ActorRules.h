@@ -37,7 +37,12 @@ struct Vision {
 };
 // At 12 the scope's sphere reaches the 2.5 units the cone draws.
 inline const Vision kVisionNormal{Vec3(12, 12, 0), 2.5f, Vec3(12, 10, 12)};
-inline const Vision kVisionUp{Vec3(16, 16, 0), 4.f, Vec3(16, 10, 16)};
+// The vision buff widens cone and scope by 16/12. The cone's range grows
+// by the same factor (3.33 units, not a round 4): its depth samples are
+// fractions of the range drawn across the fan's radius, so a longer range
+// than the fan would draw every wall short of where it stands, and the
+// scope that catches reaches exactly as far as what is drawn.
+inline const Vision kVisionUp{Vec3(16, 16, 0), 2.5f * 16.f / 12.f, Vec3(16, 10, 16)};
 // Sizes a seeker's cone visual, the range of its emitter's cone and its scope.
 void SetVision(const Ref<GameObject>& coneOfSight, const Ref<GameObject>& coneOfSightPoint,
                const Ref<GameObject>& scope, const Vision& vision);

@@ -57,6 +57,9 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     r.catches = 3;
     r.rescues = 2;
     r.coins = 400;
+    r.seekerProps = 2;
+    r.hiderProps = 5;
+    r.buffs = {{"counter", 1}, {"goalDown", 1}};
     r.simSeconds = 50.0166;
     r.frames = 3001;
     const auto j = nlohmann::json::parse(ReportJson(r));
@@ -69,6 +72,10 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     EXPECT_EQ(j["catches"], 3);
     EXPECT_EQ(j["rescues"], 2);
     EXPECT_EQ(j["coins"], 400);
+    EXPECT_EQ(j["props"]["seeker"], 2);
+    EXPECT_EQ(j["props"]["hider"], 5);
+    EXPECT_EQ(j["buffs"], nlohmann::json({{"counter", 1}, {"goalDown", 1}}));
+    EXPECT_EQ(nlohmann::json::parse(ReportJson(MatchReport{}))["buffs"], nlohmann::json::object());
     EXPECT_NEAR(j["sim_seconds"].get<double>(), 50.017, 1e-3);
     EXPECT_EQ(j["frames"], 3001);
 }
@@ -149,6 +156,21 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
     EXPECT_GT(catches, 0);
 }
 
+TEST_F(SimulatedMatches, BothSidesPickUpPropsInEveryLevel) {
+    for (int level : levels) {
+        int seekerSide = 0, hiderSide = 0;
+        for (uint64_t seed = 1; seed <= 2; ++seed)
+            for (bool seeker : {true, false}) {
+                SetUpFresh();
+                const MatchReport r = Play(level, seeker, seed);
+                seekerSide += r.seekerProps;
+                hiderSide += r.hiderProps;
+            }
+        EXPECT_GT(seekerSide, 0) << "Level" << level;
+        EXPECT_GT(hiderSide, 0) << "Level" << level;
+    }
+}
+
 TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
     for (bool seeker : {true, false}) {
         MatchSetup s;
@@ -185,7 +207,7 @@ TEST(SimulateMain, PrintsALinePerMatchAndASummaryAndLeavesTheProfileAlone) {
     for (int i = 0; i < 2; ++i) {
         const auto j = nlohmann::json::parse(lines[i]);
         for (const char* key : {"level", "role", "seed", "outcome", "catchNum", "catchGoal", "catches", "rescues",
-                                "coins", "sim_seconds", "frames"})
+                                "coins", "props", "buffs", "sim_seconds", "frames"})
             EXPECT_TRUE(j.contains(key)) << key;
         EXPECT_EQ(j["seed"], 3 + i);
     }

@@ -317,3 +317,48 @@ TEST(RangeDetectionCount, CatchAndRescueMoveTheMatchCount) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// The player as seeker: a wall hides an AI hider unless the penetrate buff
+// runs, and a countering hider cages the player for 3 s instead.
+TEST(RangeDetectionPlayerSeeker, WallsBlockUnlessPenetrateAndACounterStunsThePlayer) {
+    struct Case {
+        const char* what;
+        bool wall, penetrate, counter;
+        bool caught, stunned;
+    };
+    const Case cases[] = {
+        {"open ground", false, false, false, true, false},
+        {"behind a wall", true, false, false, false, false},
+        {"behind a wall, penetrate", true, true, false, true, false},
+        {"countering hider", false, false, true, false, true},
+    };
+    for (const Case& c : cases) {
+        AIScene s;
+        Prefs::Of(s.engine).SetString(profile::kPlayerIdentity, profile::kSeeker);
+        PlayerControler* player = s.Player(Vec3(0));
+        if (c.wall) s.Wall(Vec3(0, 0.5f, 1.0f), Vec3(2, 1, 0.2f));
+        HiderAI* hider = s.Hider(Vec3(0, 0, 2.0f));
+        s.Run(0.1f);
+        ASSERT_EQ(player->tag(), profile::kTagSeeker) << c.what;
+        hider->isCounter = c.counter;
+        s.Run(4.8f);
+        if (c.penetrate) player->PlayerPenetrate();
+        s.RunUntil([&] { return hider->isBeCaught || player->isBeCounter; }, 1.f);  // catching starts at 5 s
+        EXPECT_EQ(hider->isBeCaught, c.caught) << c.what;
+        EXPECT_EQ(player->isBeCounter, c.stunned) << c.what;
+        if (c.stunned) {
+            ASSERT_TRUE(player->cage) << c.what;
+            EXPECT_EQ(player->cage->name(), profile::kCagePath);
+            hider->isCounter = false;
+            const float at = s.now();
+            ASSERT_TRUE(s.RunUntil([&] { return !player->isBeCounter; }, 4.f));
+            EXPECT_NEAR(s.now() - at, 3.f, 0.1f);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vt

@@ -99,7 +99,7 @@ TEST_F(SeekerAITest, BuffsOneAtATimeWithSpeedAndVisionValues) {
     seeker->SeekerVisionUp();
     EXPECT_EQ(seeker->coneOfSight->transform().localScale(), Vec3(16, 16, 0));
     EXPECT_EQ(seeker->scope->transform().localScale(), Vec3(16, 10, 16));
-    EXPECT_FLOAT_EQ(cone->MaxDistance, 4.f);
+    EXPECT_FLOAT_EQ(cone->MaxDistance, 2.5f * 16.f / 12.f);  // the range grows with the drawn fan
     s.Run(2.f);
     seeker->SeekerSpeedUp();  // refused while the vision buff lasts
     EXPECT_FALSE(seeker->isSpeedUp);

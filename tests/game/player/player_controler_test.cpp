@@ -167,6 +167,20 @@ TEST_F(PlayerSetUp, StartingBuffsOfTheOtherRoleStayStored) {
     EXPECT_FALSE(pc->isBeCaught);
 }
 
+// A stored key that is no starting buff of either role (a rule prop's key,
+// a misspelling, a stray value) gives nothing and is left as it was.
+TEST_F(PlayerSetUp, UnknownStartingBuffKeysAreIgnored) {
+    Prefs& prefs = Prefs::Of(e);
+    for (const char* role : {"Seeker", "Hider"})
+        for (const char* key : {"goalDown", "rescueTimeDown", "SpeedUp", "speedUp ", "\x01\xff"}) {
+            prefs.SetString(profile::kBuff, key);
+            Load(role);
+            Run(5.2f);
+            EXPECT_FALSE(pc->isBuffExist) << role << " " << key;
+            EXPECT_EQ(prefs.GetString(profile::kBuff), key) << role << " " << key;
+        }
+}
+
 using PlayerBuffs = PlayerFixture;
 
 TEST_F(PlayerBuffs, SpeedBuffAndMucusCombineAndOneBuffAtATime) {
@@ -208,7 +222,7 @@ TEST_F(PlayerBuffs, VisionBuffWidensConeAndScopeForFiveSeconds) {
     Run(5.2f);
     auto* cone = pc->coneOfSightPoint->GetComponent<ConeOfSight>();
     pc->PlayerVisionUp();
-    EXPECT_FLOAT_EQ(cone->MaxDistance, 4.f);
+    EXPECT_FLOAT_EQ(cone->MaxDistance, 2.5f * 16.f / 12.f);  // the range grows with the drawn fan
     EXPECT_FLOAT_EQ(pc->coneOfSight->transform().localScale().x, 16.f);
     EXPECT_FLOAT_EQ(pc->scope->transform().localScale().z, 16.f);
     Run(5.1f);
