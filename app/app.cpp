@@ -84,10 +84,7 @@ int Main(int argc, char** argv) {
         return 0;
     }
     try {
-        // A window's music and cues are made on a worker from here on, while
-        // the window opens and the boot screen shows; no other mode sounds.
         std::optional<content::SoundWarmUp> soundWarmUp;
-        if (o.mode == RunMode::Window) soundWarmUp.emplace();
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
         // a store of their own unless a data dir is named.
@@ -98,6 +95,11 @@ int Main(int argc, char** argv) {
         display.height = o.windowHeight;
         display.fullscreen = o.fullscreen;
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
+        // With a speaker, a window's music and cues are made on a worker from
+        // here on, while the window opens and the boot screen shows. Without
+        // one (or in any other mode) nothing is ever sounded, so nothing is
+        // made: about 20 MB of samples saved.
+        if (o.mode == RunMode::Window && Audio::Of(engine) && Audio::Of(engine)->audible()) soundWarmUp.emplace();
         switch (o.mode) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);
