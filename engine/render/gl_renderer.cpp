@@ -129,21 +129,29 @@ void main() {
 }
 )";
 
-const char* kSpriteFs = R"(#version 330 core
+// Soft discs (blob shadows, particles) and textured quads (labels) have a
+// program each: a choice between them per pixel costs a software renderer
+// both paths.
+const char* kDiscFs = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_mode;          // 0 soft disc, 1 texture
 uniform float u_softness;    // 0 hard edge .. 1 fully soft
+out vec4 o_color;
+void main() {
+    float r = length(v_uv * 2.0 - 1.0);
+    float a = v_color.a * (1.0 - smoothstep(1.0 - u_softness, 1.0, r));
+    if (a <= 0.002) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+const char* kLabelFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-    if (u_mode == 1) {
-        o_color = v_color * texture(u_tex, v_uv);
-    } else {
-        float r = length(v_uv * 2.0 - 1.0);
-        float a = 1.0 - smoothstep(1.0 - u_softness, 1.0, r);
-        o_color = vec4(v_color.rgb, v_color.a * a);
-    }
+    o_color = v_color * texture(u_tex, v_uv);
     if (o_color.a <= 0.002) discard;
 }
 )";
@@ -274,8 +282,13 @@ struct GLRenderer::Impl {
         GLint model, normalMat, viewProj, color, depth, fanAngle, fanRadius;
     } C{};
     struct {
-        GLint viewProj, mode, softness, tex;
+        GLint viewProj, softness;
     } S{};
+    struct {
+        GLint viewProj, tex;
+    } T{};
+    GLuint label = 0;
+    Mat4 viewProj{1.f};  // the camera being drawn
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     GlTextureCache textures;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -361,8 +374,15 @@ struct GLRenderer::Impl {
         if (sprites.empty()) return;
         EnsureSpriteBuffer(sprites.size());
         glBufferSubData(GL_ARRAY_BUFFER, 0, sprites.size() * sizeof(SpriteVertex), sprites.data());
-        glUniform1i(S.mode, mode);
-        glUniform1f(S.softness, softness);
+        if (mode == 1) {
+            glUseProgram(label);
+            glUniformMatrix4fv(T.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1i(T.tex, 0);
+        } else {
+            glUseProgram(sprite);
+            glUniformMatrix4fv(S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1f(S.softness, softness);
+        }
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         sprites.clear();
     }
@@ -411,11 +431,13 @@ GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width
     I.lit = linkLit(kLitFs);
     I.plain = linkLit(kPlainFs);
     I.cone = GlLinkProgram(kLitVs, kConeFs);
-    I.sprite = GlLinkProgram(kSpriteVs, kSpriteFs);
+    I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
+    I.label = GlLinkProgram(kSpriteVs, kLabelFs);
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
     I.C = {u(I.cone, "u_model"), u(I.cone, "u_normalMat"), u(I.cone, "u_viewProj"), u(I.cone, "u_color"),
            u(I.cone, "u_depth"), u(I.cone, "u_fanAngle"),  u(I.cone, "u_fanRadius")};
-    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_mode"), u(I.sprite, "u_softness"), u(I.sprite, "u_tex")};
+    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
+    I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
     I.sprites.reserve(6 * 1024);
     I.ui.Init();
     if (offscreen) {
@@ -445,6 +467,7 @@ GLRenderer::~GLRenderer() {
     glDeleteProgram(I.plain.program);
     glDeleteProgram(I.cone);
     glDeleteProgram(I.sprite);
+    glDeleteProgram(I.label);
 }
 
 void GLRenderer::SetSize(int width, int height) {
@@ -497,6 +520,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     const Mat4 viewProj = proj * view;
+    I.viewProj = viewProj;
     const Mat4 camToWorld = glm::inverse(view);
     I.camRight = glm::normalize(Vec3(camToWorld[0]));
     I.camUp = glm::normalize(Vec3(camToWorld[1]));
@@ -566,9 +590,6 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(I.sprite);
-    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1i(I.S.tex, 0);
     if (!visibleShadows_.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -2.f);
@@ -616,8 +637,6 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     glDisable(GL_CULL_FACE);
 
     // Particles: one batch for every system this camera sees.
-    glUseProgram(I.sprite);
-    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     for (ParticleSystem* ps : visibleParticles_) {
         const auto& parts = ps->particles();
         for (int i = 0; i < ps->particleCount(); ++i) {
