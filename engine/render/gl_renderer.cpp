@@ -85,32 +85,28 @@ void main() {
 }
 )";
 
-// The sight fan: each fragment finds its direction's depth sample and is
-// dropped beyond the obstacle (d / 0.9 of the range) or drawn to the rim
-// when the sample is -1.
+// The sight fan, drawn as triangles from the apex to the outline its depth
+// samples give (SightFanOutline): a_uv.x is 0 at the apex and 1 on the
+// outline, so it reads as the distance over the reach in that direction.
+const char* kConeVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+out float v_t;
+void main() {
+    v_t = a_uv.x;
+    gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0));
+}
+)";
+
 const char* kConeFs = R"(#version 330 core
-in vec3 v_local;
+in float v_t;
 uniform vec4 u_color;
-uniform float u_depth[256];
-uniform float u_fanAngle;    // degrees
-uniform float u_fanRadius;   // object units
 out vec4 o_color;
 void main() {
-    float r = length(v_local.xz) / u_fanRadius;
-    float phi = degrees(atan(v_local.z, v_local.x));
-    float f = (0.5 * u_fanAngle - phi) / u_fanAngle;
-    // Between two samples that both saw an obstacle, blend them so a wall's
-    // edge is a line rather than steps; else take the nearer sample.
-    float fi = clamp(f * 256.0 - 0.5, 0.0, 255.0);
-    int i0 = int(floor(fi));
-    int i1 = min(i0 + 1, 255);
-    float d0 = u_depth[i0], d1 = u_depth[i1];
-    float d = (d0 >= 0.0 && d1 >= 0.0) ? mix(d0, d1, fi - float(i0)) : (fi - float(i0) < 0.5 ? d0 : d1);
-    float limit = d < 0.0 ? 1.0 : d / 0.9;
-    if (r > limit || r > 1.0) discard;
     // Brighter towards where the sight ends, so the cut reads on the floor.
-    float a = u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, r / min(limit, 1.0)));
-    o_color = vec4(u_color.rgb, a);
+    o_color = vec4(u_color.rgb, u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, v_t)));
 }
 )";
 
@@ -279,8 +275,9 @@ struct GLRenderer::Impl {
     LitProgram lit{}, plain{};
     GLuint cone = 0, sprite = 0;
     struct {
-        GLint model, normalMat, viewProj, color, depth, fanAngle, fanRadius;
+        GLint model, viewProj, color;
     } C{};
+    std::vector<FanPoint> fanOutline;
     struct {
         GLint viewProj, softness;
     } S{};
@@ -430,12 +427,11 @@ GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width
     };
     I.lit = linkLit(kLitFs);
     I.plain = linkLit(kPlainFs);
-    I.cone = GlLinkProgram(kLitVs, kConeFs);
+    I.cone = GlLinkProgram(kConeVs, kConeFs);
     I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
     I.label = GlLinkProgram(kSpriteVs, kLabelFs);
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.C = {u(I.cone, "u_model"), u(I.cone, "u_normalMat"), u(I.cone, "u_viewProj"), u(I.cone, "u_color"),
-           u(I.cone, "u_depth"), u(I.cone, "u_fanAngle"),  u(I.cone, "u_fanRadius")};
+    I.C = {u(I.cone, "u_model"), u(I.cone, "u_viewProj"), u(I.cone, "u_color")};
     I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
     I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
     I.sprites.reserve(6 * 1024);
@@ -613,21 +609,26 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             glUseProgram(I.cone);
             glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
             current = nullptr;
-            std::span<const float> depth = mat.GetFloatArray(kSightDepthBuffer);
-            float buf[kSightDepthSamples];
-            const size_t n = std::min<size_t>(depth.size(), kSightDepthSamples);
-            for (size_t i = 0; i < n; ++i) buf[i] = depth[i];
-            // Samples never handed over read as "no obstacle".
-            for (size_t i = n; i < size_t(kSightDepthSamples); ++i) buf[i] = -1.f;
-            glUniform1fv(I.C.depth, kSightDepthSamples, buf);
-            glUniform1f(I.C.fanAngle, item.renderer->mesh->fanAngle);
-            glUniform1f(I.C.fanRadius, item.renderer->mesh->fanRadius);
+            const Mesh& fan = *item.renderer->mesh;
+            SightFanOutline(mat.GetFloatArray(kSightDepthBuffer), kSightDepthSamples, fan.fanAngle, fan.fanRadius,
+                            I.fanOutline);
             glUniformMatrix4fv(I.C.model, 1, GL_FALSE, &item.model[0][0]);
             glUniform4fv(I.C.color, 1, &ToVec4(mat.color())[0]);
-            GpuMesh& g = I.MeshFor(item.renderer->mesh);
+            const Vec4 white(1.f);
+            for (size_t k = 0; k + 1 < I.fanOutline.size(); ++k) {
+                const FanPoint a = I.fanOutline[k], b = I.fanOutline[k + 1];
+                if (a.x == b.x && a.z == b.z) continue;  // a step: no area
+                I.sprites.push_back({Vec3(0.f), Vec2(0.f), white});
+                I.sprites.push_back({Vec3(a.x, 0.f, a.z), Vec2(1.f, 0.f), white});
+                I.sprites.push_back({Vec3(b.x, 0.f, b.z), Vec2(1.f, 0.f), white});
+            }
             glDisable(GL_CULL_FACE);  // a flat fan reads from either side
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            if (!I.sprites.empty()) {
+                I.EnsureSpriteBuffer(I.sprites.size());
+                glBufferSubData(GL_ARRAY_BUFFER, 0, I.sprites.size() * sizeof(SpriteVertex), I.sprites.data());
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.sprites.size()));
+                I.sprites.clear();
+            }
             glEnable(GL_CULL_FACE);
             ++stats_.drawCalls;
             continue;

@@ -245,4 +245,30 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
     return true;
 }
 
+void SightFanOutline(std::span<const float> depth, int samples, float angleDegrees, float radius,
+                     std::vector<FanPoint>& out) {
+    out.clear();
+    samples = std::max(1, samples);
+    auto sample = [&](int i) { return size_t(i) < depth.size() ? depth[size_t(i)] : -1.f; };
+    auto reach = [&](float d) { return d < 0.f ? 1.f : std::min(1.f, d / 0.9f); };
+    auto push = [&](float f, float k) {
+        const float phi = (0.5f * angleDegrees - angleDegrees * f) * kDeg2Rad;
+        out.push_back({radius * k * std::cos(phi), radius * k * std::sin(phi)});
+    };
+    const float n = float(samples);
+    push(0.f, reach(sample(0)));
+    for (int i = 0; i < samples; ++i) {
+        const float d = sample(i);
+        push((float(i) + 0.5f) / n, reach(d));
+        if (i + 1 == samples) break;
+        const float next = sample(i + 1);
+        if (d < 0.f || next < 0.f) {
+            // One of the two sees nothing: the nearer sample rules each half.
+            push(float(i + 1) / n, reach(d));
+            push(float(i + 1) / n, reach(next));
+        }
+    }
+    push(1.f, reach(sample(samples - 1)));
+}
+
 }  // namespace vt
