@@ -22,7 +22,7 @@ namespace vt::app {
 namespace {
 
 // The scene a window opens with when no --scene is given.
-// Until the menu is in, the first playing level stands in for it.
+// The boot scene; a build without it opens the first playing level.
 const char* const kFirstScenes[] = {"Boot", "Level1"};
 
 std::string FirstScene(const Engine& engine, const Options& o) {

@@ -127,7 +127,7 @@ std::string UsageText() {
            "  --headless                        no window, no sound, fixed clock\n"
            "  --scene NAME --seconds S          load a scene, run it for S seconds of game time and print a summary\n"
            "                                    (in a window: frame times and peak memory too)\n"
-           "  --simulate N [--role seeker|hider|random] [--level K|random] [--bot idle|auto]\n"
+           "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto]\n"
            "                                    headless: play N matches; one JSON object per line per match\n"
            "  --screenshot FILE --scene NAME --at S\n"
            "                                    render a frame of a scene at game time S to a PNG\n"
@@ -219,8 +219,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--level") {
             int k = 0;
             if (value == "random") o.levelRandom = true;
-            else if (ParseInt(value, 1, 18, k)) o.level = k;
-            else return Fail("--level wants a level from 1 to 18 or random, not \"" + value + "\"");
+            else if (ParseInt(value, 0, 18, k)) o.level = k;
+            else return Fail("--level wants a level from 1 to 18, 0 (the bonus level) or random, not \"" + value + "\"");
         } else if (name == "--bot") {
             if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not \"" + value + "\"");
             o.bot = value;

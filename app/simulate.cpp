@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/app.h"
@@ -12,6 +13,7 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
+#include "engine/ui/ui.h"
 #include "game/ai/HiderAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
@@ -63,6 +65,37 @@ T* FindOn(Engine& e, const char* name) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// Waits for the panel's button to scale in, presses it as a tap would, and
+// stays a moment longer for what the press brings (the bonus-level offer
+// comes 1 s after a collect).
+void PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchReport& r) {
+    GameScene* g = sceneRef.get();
+    const Ref<GameObject> button = r.outcome == "win"      ? g->winSingleBtn
+                                   : r.outcome == "reward" ? g->rewardSingleBtn
+                                                           : g->loseNoExtraTimeBtn;
+    const float frame = engine.time().headlessFrameTime;
+    const double t0 = engine.time().unscaledTime();
+    bool pressed = false;
+    double pressedAt = 0;
+    // The button is up 5 s after the end; give it twice that.
+    while (engine.time().unscaledTime() - t0 < 10.0) {
+        engine.Frame(frame);
+        g = sceneRef.get();
+        if (!g) break;
+        GameObject* b = button.get();
+        if (!pressed && b && b->activeInHierarchy() && b->transform().localScale().x >= 0.999f) {
+            if (Button* click = b->GetComponent<Button>()) click->onClick.Invoke();
+            pressed = true;
+            pressedAt = engine.time().unscaledTime();
+        }
+        if (pressed && engine.time().unscaledTime() - pressedAt > 1.2) break;
+    }
+    if (GameScene* done = sceneRef.get()) {
+        r.paid = done->paid();
+        r.bonusOffered = done->bonusOffered();
+    }
+}
+
 // The effects granted, as JSON members in key order ("speedUp":2,...).
 std::string BuffsJson(const std::map<std::string, int>& buffs) {
     std::string out;
@@ -96,7 +129,7 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     const uint64_t f0 = engine.time().frameCount();
     using Clock = std::chrono::steady_clock;
     const auto wall0 = Clock::now();
-    engine.LoadScene(profile::LevelSceneName(setup.level));
+    engine.LoadScene(setup.level == 0 ? std::string(profile::kSceneBonusLevel) : profile::LevelSceneName(setup.level));
     const auto wall1 = Clock::now();
 
     if (GameObject* p = engine.Find(profile::kPlayer)) {
@@ -134,6 +167,9 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
         r.hiderProps = props->hiderPickups;
         r.buffs = props->granted;
     }
+    if (setup.collect && r.outcome != "unfinished") PlayResultScreen(engine, sceneRef, r);
+    r.money = Prefs::Of(engine).GetInt(profile::kMoney, 0);
+    r.streak = Prefs::Of(engine).GetInt(profile::kWinStreaks, 0);
     return r;
 }
 
@@ -143,10 +179,10 @@ std::string ReportJson(const MatchReport& r) {
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
                   "\"rescues\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},\"buffs\":{%s},"
-                  "\"sim_seconds\":%.3f,\"frames\":%" PRIu64 "}",
+                  "\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
                   r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.seekerProps, r.hiderProps,
-                  BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames);
+                  BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak);
     return buf;
 }
 
@@ -156,7 +192,12 @@ int RunSimulate(Engine& engine, const Options& o) {
         std::fprintf(stderr, "vantoro: this build has no playing level to simulate\n");
         return 1;
     }
-    if (o.level) {
+    const bool bonusLevel = engine.HasScene(profile::kSceneBonusLevel);
+    if (o.level && *o.level == 0 && !bonusLevel) {
+        std::fprintf(stderr, "vantoro: this build has no bonus level\n");
+        return 2;
+    }
+    if (o.level && *o.level != 0) {
         bool known = false;
         for (int k : levels) known = known || k == *o.level;
         if (!known) {
@@ -174,6 +215,28 @@ int RunSimulate(Engine& engine, const Options& o) {
     const auto wall0 = std::chrono::steady_clock::now();
     double sim = 0;
     bool allEnded = true;
+    // The balance and the streak go on from match to match as in one run of
+    // the game (each match still has an engine of its own).
+    std::optional<int> money, streak;
+    int played = 0;
+    auto play = [&](MatchSetup setup) {
+        // A fresh engine per match: nothing a previous match left behind (the
+        // fixed-step phase, survivors, pools) can change this one, so a line
+        // replays exactly from its seed.
+        Engine match;
+        PrepareEngine(match, o, o.dataDir ? *o.dataDir : "");
+        if (money) Prefs::Of(match).SetInt(profile::kMoney, *money);
+        if (streak) Prefs::Of(match).SetInt(profile::kWinStreaks, *streak);
+        const MatchReport r = PlayMatch(match, setup);
+        money = r.money;
+        streak = r.streak;
+        sim += r.simSeconds;
+        allEnded = allEnded && r.outcome != "unfinished";
+        ++played;
+        std::printf("%s\n", ReportJson(r).c_str());
+        std::fflush(stdout);
+        return r;
+    };
     for (int i = 0; i < *o.simulate; ++i) {
         MatchSetup setup;
         setup.seed = base + static_cast<uint64_t>(i);
@@ -181,19 +244,16 @@ int RunSimulate(Engine& engine, const Options& o) {
         setup.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
         setup.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
         setup.botAuto = botAuto;
-        // A fresh engine per match: nothing a previous match left behind (the
-        // fixed-step phase, survivors, pools) can change this one, so a line
-        // replays exactly from its seed.
-        Engine match;
-        PrepareEngine(match, o, o.dataDir ? *o.dataDir : "");
-        const MatchReport r = PlayMatch(match, setup);
-        sim += r.simSeconds;
-        allEnded = allEnded && r.outcome != "unfinished";
-        std::printf("%s\n", ReportJson(r).c_str());
-        std::fflush(stdout);
+        const MatchReport r = play(setup);
+        // The bot takes the bonus level when it is offered: an extra match
+        // on the same seed, so the next match's line is the same either way.
+        if (r.bonusOffered && bonusLevel) {
+            setup.level = 0;
+            play(setup);
+        }
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    std::printf("{\"matches\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f}\n", *o.simulate, sim, wall);
+    std::printf("{\"matches\":%d,\"sim_seconds\":%.3f,\"wall_seconds\":%.3f}\n", played, sim, wall);
     return allEnded ? 0 : 1;
 }
 

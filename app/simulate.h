@@ -19,6 +19,7 @@ struct MatchSetup {
     uint64_t seed = 1;          // the run's generator is seeded with it before the level loads
     bool botAuto = true;        // autopilot, or a player who stands still
     double maxSeconds = 180.0;  // game seconds after which a match that has not ended is given up
+    bool collect = true;        // after the end, go through the result screen as a player would
 };
 
 struct MatchReport {
@@ -37,6 +38,13 @@ struct MatchReport {
     std::map<std::string, int> buffs;  // effects that took hold, by key
     double simSeconds = 0;  // game time from the level's load to the end
     uint64_t frames = 0;
+    // The result screen (when the setup collects): what collect paid, the
+    // stored balance and win streak afterwards, and whether the bonus level
+    // was offered.
+    int paid = 0;
+    int money = 0;
+    int streak = 0;
+    bool bonusOffered = false;
     double loadWallSeconds = 0;  // real time spent loading the level
     double playWallSeconds = 0;  // real time spent playing it out
 };
@@ -46,8 +54,11 @@ struct MatchReport {
 void AddHeadlessModules(Engine& engine);
 // The playing levels (1..18) this build has registered.
 std::vector<int> AvailableLevels(const Engine& engine);
-// Stores the role, loads the level, hands the player to the bot and runs
-// fixed-clock frames until the match ends. A match replays exactly from its
+// Stores the role, loads the level (K, or the bonus level for 0), hands the
+// player to the bot and runs fixed-clock frames until the match ends; then,
+// when the setup collects, waits for the result panel's button and presses
+// it (collect on a win, decline on a loss). Game time and frames are counted
+// to the end of the match only. A match replays exactly from its
 // seed in a fresh engine; later matches in the same engine carry its state
 // (the fixed-step phase, the survivors) and may differ.
 MatchReport PlayMatch(Engine& engine, const MatchSetup& setup);

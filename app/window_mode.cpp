@@ -46,6 +46,8 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
     // and dies inside this function rather than with the engine.
     auto renderer = std::make_unique<GLRenderer>(engine, *window);
     engine.AddModule(renderer.get());
+    // Real time: a scene's preparation must not hold a frame up.
+    engine.awaitScenePreparation = false;
     int rc = 0;
     FrameOverlay overlay(engine);
     FrameStats stats;

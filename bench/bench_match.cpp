@@ -31,6 +31,7 @@ void WholeMatch(benchmark::State& state, int level, bool seeker) {
         setup.level = level;
         setup.seeker = seeker;
         setup.seed = seed++;
+        setup.collect = false;  // the match alone, as the figures before the result screen measured
         const vt::app::MatchReport r = vt::app::PlayMatch(engine, setup);
         sim += r.simSeconds;
         frames += r.frames;

@@ -3,6 +3,7 @@
 #include "content/models/role_models.h"
 #include "content/prefabs/actors.h"
 #include "content/prefabs/props.h"
+#include "content/scenes/boot_scene.h"
 #include "content/scenes/level_scene.h"
 #include "content/showcase/showcase.h"
 #include "content/texts/text_table.h"
@@ -53,6 +54,7 @@ void RegisterContent(Engine& engine) {
     RegisterPropPrefabs(engine);
     RegisterAudioPrefab(engine);
     RegisterLevelScenes(engine);
+    RegisterBootScene(engine);
 }
 
 }  // namespace vt::content

@@ -477,6 +477,8 @@ void CharacterRig::LateUpdate() {
     if (GameObject* h = head.get()) h->transform().SetLocalEulerAngles(Vec3(info.IsName("Rescue") ? 10.f : 0.f, 0, 0));
 }
 
+void MakeModelParts() { S(); }
+
 void RegisterRoleModels(Engine& engine) {
     for (int i = 0; i < static_cast<int>(profile::kRoleModelNames.size()); ++i)
         engine.RegisterPrefab(profile::RoleModelPath(i), [i](Engine& e) { return BuildModel(e, i); });

@@ -13,6 +13,8 @@ namespace vt::content {
 
 // Registers "Prefabs/RoleModels/<name>" for every skin.
 void RegisterRoleModels(Engine& engine);
+// Makes the shared part meshes now, if no one has yet (safe from any thread).
+void MakeModelParts();
 
 // Poses the limbs of a procedural model from its Animator's current state
 // and normalized time: idle bob, run cycle (rate from "runSpeed"), rescue

@@ -8,6 +8,7 @@
 #include "content/prefabs/parts.h"
 #include "content/prefabs/props.h"
 #include "content/ui/kit.h"
+#include "content/ui/row_stack.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
@@ -238,6 +239,152 @@ std::shared_ptr<Texture> BarFill(const Color& top, const Color& bottom) {
 constexpr float kCatchBarWidth = 400.f;
 constexpr float kBigTextHeight = 0.76f;  // of the screen's height, from the bottom
 
+// ---- result panels ----
+
+constexpr float kResultPanelWidth = 1040.f;
+constexpr float kResultRowWidth = 900.f;
+constexpr float kPanelY = -20.f;  // the result panels' centre below the screen's
+constexpr float kOfferY = -200.f; // the bonus-level offer button's
+
+// A result row: a light pill, a coin at the reading start, one line of text
+// (its number is part of the words, so each language orders it its own way).
+GameObject* ResultRow(Engine& e, const std::string& name, GameObject* content, const char* icon, LanguageType lang,
+                      bool total) {
+    constexpr float kHeight = 84.f;
+    GameObject* row = UiBox(e, name, content, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(kResultRowWidth, kHeight), Vec2(0));
+    UiPanel(row, total ? HexColor(0xffc83d, 0.9f) : Color(0.13f, 0.16f, 0.27f, 0.09f), kHeight * 0.5f)->raycastTarget = false;
+    const bool rtl = lang == LanguageType::Arabic;
+    GameObject* ic = UiBox(e, "Icon", row, Vec2(rtl ? 1.f : 0.f, 0.5f), Vec2(0.5f), Vec2(kHeight * 0.7f), Vec2((rtl ? -1 : 1) * 52.f, 0));
+    auto* img = ic->AddComponent<Image>();
+    img->icon = icon;
+    img->raycastTarget = false;
+    GameObject* cap = UiBox(e, "Caption", row, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth - 2 * (kHeight + 16), kHeight),
+                            Vec2((rtl ? -1 : 1) * 30.f, 0));
+    Text* t = UiLabel(e, cap, "", total ? 52 : 44, total ? HexColor(0x5a3a00) : Color(0.17f, 0.19f, 0.31f, 1), FontFor(lang));
+    t->alignment = rtl ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft;
+    t->bestFit = true;
+    t->bestFitMinSize = 26;
+    t->wrap = false;
+    return row;
+}
+
+struct ResultPanel {
+    GameObject* panel = nullptr;
+    GameObject* content = nullptr;
+};
+
+ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::string_view title, const Color& titleColor,
+                            LanguageType lang) {
+    ResultPanel r;
+    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, 880), Vec2(0, kPanelY));
+    Panel(r.panel);
+    GameObject* ribbon = UiBox(e, "Title", r.panel, Vec2(0.5f, 1), Vec2(0.5f, 0.5f), Vec2(720, 150), Vec2(0, 0));
+    UiPanel(ribbon, titleColor, 56, true)->raycastTarget = false;
+    Text* t = Caption(e, ribbon, title, 96, lang);
+    t->bestFit = true;
+    t->bestFitMinSize = 50;
+    // Centred, so that putting it back at its origin keeps it in place.
+    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, 480), Vec2(0));
+    r.content->AddComponent<RowStack>();
+    r.panel->transform().SetLocalScale(Vec3(0));
+    return r;
+}
+
+void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType lang) {
+    const TextTable& texts = TextTable::Of(e);
+    auto say = [&](TextId id) { return texts.Get(id, lang); };
+    const Color winColor = HexColor(0xffb300);
+    const Color loseColor = HexColor(0x8e9bb0);
+    const Vec2 mainButton(0, -330);
+
+    // Win.
+    ResultPanel win = MakeResultPanel(e, root, "WinPanel", say(TextId::WinTitle), winColor, lang);
+    gs.winPanel = win.panel->ref();
+    gs.winResultContent = win.content->ref();
+    gs.winGetMoneyUI = ResultRow(e, "WinGetMoney", win.content, "coin", lang, true)->ref();
+    gs.winBonusMoneyUI = ResultRow(e, "WinBonusMoney", win.content, "star", lang, false)->ref();
+    gs.winPickRewardUI = ResultRow(e, "WinPickReward", win.content, "coin", lang, false)->ref();
+    gs.winCatchRewardUI = ResultRow(e, "WinCatchReward", win.content, "lock", lang, false)->ref();
+    gs.winOverfulfillRewardUI = ResultRow(e, "WinOverfulfillReward", win.content, "star", lang, false)->ref();
+    gs.winRescueRewardUI = ResultRow(e, "WinRescueReward", win.content, "check", lang, false)->ref();
+    gs.winAllSafeRewardUI = ResultRow(e, "WinAllSafeReward", win.content, "star", lang, false)->ref();
+    GameObject* winSingle = TextButton(e, "WinSingleBtn", win.panel, mainButton, ButtonKind::Primary, say(TextId::NoThanks),
+                                       lang, [&gs] { gs.WinSingleBtnOnclick(); });
+    winSingle->transform().SetLocalScale(Vec3(0));
+    gs.winSingleBtn = winSingle->ref();
+    GameObject* winBack = TextButton(e, "WinBackBtn", win.panel, mainButton, ButtonKind::Back, say(TextId::ResultBack), lang,
+                                     [&gs] { gs.BackBtnOnclick(); });
+    winBack->SetActive(false);
+    gs.winBackBtn = winBack->ref();
+
+    // Lose.
+    ResultPanel lose = MakeResultPanel(e, root, "LosePanel", say(TextId::LoseTitle), loseColor, lang);
+    gs.losePanel = lose.panel->ref();
+    gs.loseResultContent = lose.content->ref();
+    GameObject* loseTotal = ResultRow(e, "LoseGetMoney", lose.content, "close", lang, true);
+    // A seeker's loss keeps this; a hider's loss writes its own.
+    loseTotal->GetComponentInChildren<Text>()->SetText(std::string(say(TextId::ResultGoalMissed)));
+    gs.loseGetMoneyUI = loseTotal->ref();
+    gs.losePickRewardUI = ResultRow(e, "LosePickReward", lose.content, "coin", lang, false)->ref();
+    gs.loseCatchRewardUI = ResultRow(e, "LoseCatchReward", lose.content, "lock", lang, false)->ref();
+    gs.loseRescueRewardUI = ResultRow(e, "LoseRescueReward", lose.content, "check", lang, false)->ref();
+    GameObject* noExtra = TextButton(e, "LoseNoExtraTimeBtn", lose.panel, mainButton, ButtonKind::Back,
+                                     say(TextId::NoThanks), lang, [&gs] { gs.NoExtraBtnOnclick(); });
+    noExtra->transform().SetLocalScale(Vec3(0));
+    gs.loseNoExtraTimeBtn = noExtra->ref();
+    GameObject* loseBack = TextButton(e, "LoseBackBtn", lose.panel, mainButton, ButtonKind::Back, say(TextId::ResultBack),
+                                      lang, [&gs] { gs.BackBtnOnclick(); });
+    loseBack->SetActive(false);
+    gs.loseBackBtn = loseBack->ref();
+
+    // The bonus level's reward.
+    ResultPanel reward = MakeResultPanel(e, root, "RewardPanel", say(TextId::WinTitle), winColor, lang);
+    gs.rewardPanel = reward.panel->ref();
+    gs.rewardContent = reward.content->ref();
+    gs.rewardGetMoneyUI = ResultRow(e, "RewardGetMoney", reward.content, "coin", lang, true)->ref();
+    gs.rewardBonusMoneyUI = ResultRow(e, "RewardBonusMoney", reward.content, "star", lang, false)->ref();
+    gs.rewardPickMoneyUI = ResultRow(e, "RewardPickMoney", reward.content, "coin", lang, false)->ref();
+    GameObject* rewardSingle = TextButton(e, "RewardSingleBtn", reward.panel, mainButton, ButtonKind::Primary,
+                                          say(TextId::NoThanks), lang, [&gs] { gs.RewardSingleBtnOnclick(); });
+    rewardSingle->transform().SetLocalScale(Vec3(0));
+    gs.rewardSingleBtn = rewardSingle->ref();
+    GameObject* rewardBack = TextButton(e, "RewardBackBtn", reward.panel, mainButton, ButtonKind::Back,
+                                        say(TextId::ResultBack), lang, [&gs] { gs.BackBtnOnclick(); });
+    rewardBack->SetActive(false);
+    gs.rewardBackBtn = rewardBack->ref();
+
+    // The bonus-level offer over everything: a dimmed screen, the portal and
+    // the button that enters it.
+    GameObject* dim = UiBox(e, "GetBackBG", root, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(0));
+    RectOf(*dim).Stretch();
+    UiPanel(dim, Color(0, 0, 0, 0), 0);
+    dim->SetActive(false);
+    gs.getBackBG = dim->ref();
+    GameObject* hole = UiBox(e, "CoinWormHole", root, Vec2(0.5f), Vec2(0.5f), Vec2(420, 420), Vec2(0, 150));
+    Image* ring = UiPanel(hole, HexColor(0x7e57c2), 210, true);
+    ring->gradient = true;
+    ring->gradientColor = HexColor(0x311b92);
+    ring->raycastTarget = false;
+    GameObject* core = UiBox(e, "Core", hole, Vec2(0.5f), Vec2(0.5f), Vec2(250, 250), Vec2(0));
+    UiPanel(core, HexColor(0xffe082), 125)->raycastTarget = false;
+    GameObject* coin = UiBox(e, "Coin", core, Vec2(0.5f), Vec2(0.5f), Vec2(180, 180), Vec2(0));
+    auto* coinImg = coin->AddComponent<Image>();
+    coinImg->icon = "coin";
+    coinImg->raycastTarget = false;
+    hole->transform().SetLocalScale(Vec3(0));
+    hole->SetActive(false);
+    gs.CoinWormHole = hole->ref();
+    GameObject* offer = TextButton(e, "CoinWormHoleButton", root, Vec2(0, kOfferY), ButtonKind::Primary,
+                                   say(TextId::StreakOffer), lang, [&gs] { gs.CoinWormHoleButtonOnclick(); }, Vec2(1300, 150));
+    // Declining leaves for the menu as the back button would (the streak has
+    // started again already); it sits right over the dimmed back button.
+    TextButton(e, "CoinWormHoleDecline", offer, Vec2(0, kPanelY + mainButton.y - kOfferY), ButtonKind::Back,
+               say(TextId::NoThanks), lang, [&gs] { gs.BackBtnOnclick(); });
+    offer->transform().SetLocalScale(Vec3(0));
+    offer->SetActive(false);
+    gs.CoinWormHoleButton = offer->ref();
+}
+
 void BuildHud(Engine& e, LanguageType lang) {
     const TextTable& texts = TextTable::Of(e);
     auto say = [&](TextId id) { return texts.Get(id, lang); };
@@ -287,16 +434,6 @@ void BuildHud(Engine& e, LanguageType lang) {
     GameObject* getMoney = UiBox(e, "GetMoney", root, Vec2(1, 1), Vec2(1, 1), Vec2(250, 84), Vec2(-150, -38));
     IconNumber(e, getMoney, "coin", HexColor(0xffe082));
     gs.getMoney = getMoney->ref();
-
-    // The balance badge: transparent until the pause panel or a result shows it.
-    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
-    Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
-    badgeImg->color.a = 0.f;
-    badgeImg->raycastTarget = false;
-    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), TextLanguage::English);
-    badgeText->color.a = 0.f;
-    gs.moneySum = badge->ref();
-    gs.moneySumText = Ref<Text>(badgeText);
 
     // Pause, top right corner.
     GameObject* pause = UiBox(e, profile::kPauseButton, root, Vec2(1, 1), Vec2(1, 1), Vec2(100, 100), Vec2(-30, -30));
@@ -353,15 +490,18 @@ void BuildHud(Engine& e, LanguageType lang) {
     panel->transform().SetLocalScale(Vec3(0));
     gs.pausePanel = panel->ref();
 
-    GameObject* result =
-        UiBox(e, "ResultLine", root, Vec2(0.5f, kBigTextHeight), Vec2(0.5f, 0.5f), Vec2(kNarrowestWidth - 120, 170), Vec2(0));
-    UiPanel(result, Color(0.1f, 0.12f, 0.22f, 0.8f), 60, true)->raycastTarget = false;
-    Text* rl = Caption(e, result, "", 84, lang);
-    rl->color = HexColor(0xffe082);
-    rl->bestFit = true;
-    rl->bestFitMinSize = 44;
-    result->SetActive(false);
-    gs.resultLine = Ref<Text>(rl);
+    BuildResultPanels(e, root, gs, lang);
+
+    // The balance badge, over the dimmed screen: transparent until the pause
+    // panel or a result shows it.
+    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
+    Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
+    badgeImg->color.a = 0.f;
+    badgeImg->raycastTarget = false;
+    Text* badgeText = UiLabel(e, badge, "0", 50, HexColor(0x5a3a00), TextLanguage::English);
+    badgeText->color.a = 0.f;
+    gs.moneySum = badge->ref();
+    gs.moneySumText = Ref<Text>(badgeText);
 }
 
 }  // namespace
@@ -458,7 +598,11 @@ void RegisterLevelScenes(Engine& engine) {
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        engine.RegisterScene(name, [name](Engine& e) { BuildLevelScene(e, LoadLevelFile(LevelFilePath(name))); });
+        // Reading and checking the file touches no engine state, so an
+        // asynchronous load does it on a worker thread.
+        engine.RegisterScene<LevelData>(
+            name, [name] { return LoadLevelFile(LevelFilePath(name)); },
+            [](Engine& e, const LevelData& level) { BuildLevelScene(e, level); });
     }
 }
 

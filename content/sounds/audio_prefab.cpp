@@ -1,8 +1,10 @@
 #include "content/sounds/audio_prefab.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -206,9 +208,12 @@ AudioSource* AddSource(GameObject* o, const AudioClipHandle& clip, float volume)
     return s;
 }
 
+std::atomic<bool> g_soundsMade{false};
+
 GameObject* BuildAudio(Engine& e) {
     // The clips are made once per run and shared by every later build;
     // their samples come only when something plays them (or the warm-up).
+    MakeSounds();
     GameObject* root = e.CreateObject(profile::kAudioManage);
     auto* am = root->AddComponent<AudioManage>();
     am->BGM = MusicTracks();
@@ -237,6 +242,17 @@ SoundWarmUp::SoundWarmUp()
               clip->samples();
           }
       }) {}
+
+void MakeSounds() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        MusicTracks();
+        Cues();
+        g_soundsMade.store(true, std::memory_order_release);
+    });
+}
+
+bool SoundsMade() { return g_soundsMade.load(std::memory_order_acquire); }
 
 void RegisterAudioPrefab(Engine& engine) { engine.RegisterPrefab(profile::kAudioManagePath, BuildAudio); }
 

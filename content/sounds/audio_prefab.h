@@ -28,4 +28,10 @@ private:
     std::jthread thread_;
 };
 
+// Makes the clips of the music and the cues (not their samples) now, if no
+// one has yet; safe from any thread.
+void MakeSounds();
+// True once the music and cues exist.
+bool SoundsMade();
+
 }  // namespace vt::content

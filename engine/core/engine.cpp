@@ -1,14 +1,37 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/random/random.h"
 #include "engine/schedule/schedule.h"
 
 namespace vt {
+
+// A registered scene: a plain builder, or a preparation and the builder it feeds.
+struct Engine::SceneEntry {
+    SceneBuilder build;
+    ScenePreparer prepare;
+    PreparedSceneBuilder preparedBuild;
+};
+
+// An asynchronous load under way. The worker writes prepared or error, then
+// ready; the main thread reads them only after it has seen ready.
+struct Engine::PendingLoad {
+    std::shared_ptr<AsyncOperation> op;
+    std::shared_ptr<SceneEntry> entry;
+    std::thread worker;
+    std::atomic<bool> ready{false};
+    std::shared_ptr<const void> prepared;
+    std::string error;
+    ~PendingLoad() {
+        if (worker.joinable()) worker.join();
+    }
+};
 
 namespace {
 // Engines alive on this thread, oldest first, and the one whose frame runs.
@@ -57,6 +80,7 @@ Engine::Engine()
 
 Engine::~Engine() {
     tearingDown_ = true;
+    asyncLoad_.reset();  // waits for a preparation still running
     Engine* const wasCurrent = g_current;
     g_current = this;
     // Objects first (their components may still talk to modules), then the
@@ -376,7 +400,18 @@ GameObject* Engine::Instantiate(const std::string& path, const Vec3& position, c
 
 // ------------------------------------------------------------------- scenes
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    auto entry = std::make_shared<SceneEntry>();
+    entry->build = std::move(builder);
+    scenes_[name] = std::move(entry);
+}
+
+void Engine::RegisterPreparedScene(const std::string& name, ScenePreparer prepare, PreparedSceneBuilder build) {
+    auto entry = std::make_shared<SceneEntry>();
+    entry->prepare = std::move(prepare);
+    entry->preparedBuild = std::move(build);
+    scenes_[name] = std::move(entry);
+}
 
 bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
 
@@ -398,11 +433,38 @@ void Engine::LoadScene(const std::string& name) {
 }
 
 std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
-    if (!HasScene(name)) throw std::runtime_error("unknown scene: \"" + name + "\"");
-    auto op = std::make_shared<AsyncOperation>();
-    op->scene_ = name;
-    asyncLoad_ = op;
-    return op;
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) throw std::runtime_error("unknown scene: \"" + name + "\"");
+    AbandonAsyncLoad("replaced by a load of \"" + name + "\"");
+    auto load = std::make_shared<PendingLoad>();
+    load->op = std::make_shared<AsyncOperation>();
+    load->op->scene_ = name;
+    load->entry = it->second;
+    if (!load->entry->prepare) {
+        load->ready = true;  // nothing to do before the objects are made
+    } else {
+        // The load owns its worker and joins it when it goes, so the raw
+        // pointer outlives the thread.
+        PendingLoad* p = load.get();
+        load->worker = std::thread([p] {
+            try {
+                p->prepared = p->entry->prepare();
+            } catch (const std::exception& e) {
+                p->error = e.what();
+            } catch (...) {
+                p->error = "the scene's preparation failed";
+            }
+            p->ready.store(true, std::memory_order_release);
+        });
+    }
+    asyncLoad_ = load;
+    return load->op;
+}
+
+void Engine::AbandonAsyncLoad(const std::string& why) {
+    if (!asyncLoad_) return;
+    asyncLoad_->op->error_ = why;
+    asyncLoad_.reset();
 }
 
 void Engine::TearDownScene(int sceneId) {
@@ -414,14 +476,19 @@ void Engine::TearDownScene(int sceneId) {
         if (!r->destroyed_) DestroyNow(r);
 }
 
-void Engine::ActivateScene(const std::string& name) {
+void Engine::ActivateScene(const std::string& name, std::shared_ptr<const void> prepared) {
     const AtWork atWork(this);
+    const std::shared_ptr<SceneEntry> entry = scenes_.at(name);
+    // Prepared before the teardown: a scene whose data is refused leaves the
+    // old one standing.
+    if (entry->prepare && !prepared) prepared = entry->prepare();
     TearDownScene(activeSceneId_);
     activeScene_ = name;
     activeSceneId_ = nextSceneId_++;
     BeginBuild();
     try {
-        scenes_.at(name)(*this);
+        if (entry->preparedBuild) entry->preparedBuild(*this, prepared);
+        else entry->build(*this);
     } catch (...) {
         EndBuild();
         throw;
@@ -431,18 +498,27 @@ void Engine::ActivateScene(const std::string& name) {
 
 void Engine::PumpAsyncLoad() {
     if (!asyncLoad_) return;
-    auto op = asyncLoad_;
-    // Building is synchronous; the ramp gives a loading screen a few frames
-    // of progress to show, as a streamed load would.
-    if (op->progress_ < 0.9f) {
-        op->progress_ = std::min(0.9f, op->progress_ + 0.3f);
+    const std::shared_ptr<PendingLoad> load = asyncLoad_;
+    AsyncOperation& op = *load->op;
+    if (!awaitScenePreparation && !load->ready.load(std::memory_order_acquire)) return;
+    if (load->worker.joinable()) load->worker.join();
+    if (!load->error.empty()) {
+        AbandonAsyncLoad(load->error);
         return;
     }
-    if (!op->allowSceneActivation) return;
+    op.progress_ = 0.9f;
+    if (!op.allowSceneActivation) return;
     asyncLoad_.reset();
-    ActivateScene(op->scene_);
-    op->progress_ = 1.f;
-    op->done_ = true;
+    try {
+        ActivateScene(op.scene_, load->prepared);
+    } catch (const std::exception& e) {
+        // The old scene is gone by now; leave no half-built one behind.
+        TearDownScene(activeSceneId_);
+        op.error_ = e.what();
+        return;
+    }
+    op.progress_ = 1.f;
+    op.done_ = true;
 }
 
 // ----------------------------------------------------------------- the loop

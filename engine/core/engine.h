@@ -45,12 +45,21 @@ public:
     virtual void SceneUnloading(int /*sceneId*/) {}
 };
 
-// Progress of an asynchronous scene load.
+// Progress of an asynchronous scene load. A scene registered with a
+// preparation runs it on a worker thread while the old scene plays on; the
+// builder then makes the objects on the main thread at activation, at the
+// end of a frame.
 class AsyncOperation {
 public:
-    // 0..0.9 while loading or held back, 1 once the scene is active.
+    // 0 while preparing, 0.9 once prepared (held back or not), 1 once the
+    // scene is active. A failed load stays below 1.
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
+    // The load was refused (its preparation or its builder threw, or a later
+    // load replaced it); error() says why. The old scene then stays, unless
+    // the builder failed after it was torn down (an empty scene is left).
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
     // While false the load stops at 0.9 and the old scene stays.
     bool allowSceneActivation = true;
 
@@ -59,9 +68,15 @@ private:
     std::string scene_;
     float progress_ = 0.f;
     bool done_ = false;
+    std::string error_;
 };
 
 using SceneBuilder = std::function<void(Engine&)>;
+// Work a scene load can do before its objects exist: it runs on a worker
+// thread during an asynchronous load, so it must not touch the engine. What
+// it returns is handed to the builder.
+using ScenePreparer = std::function<std::shared_ptr<const void>()>;
+using PreparedSceneBuilder = std::function<void(Engine&, const std::shared_ptr<const void>&)>;
 // Builds a prefab's object tree and returns its root.
 using PrefabBuilder = std::function<GameObject*(Engine&)>;
 
@@ -161,13 +176,32 @@ public:
 
     // ---- scenes ----
     void RegisterScene(const std::string& name, SceneBuilder builder);
+    // A scene whose load first runs prepare (off the main thread when
+    // asynchronous), then build with prepare's result.
+    template <class T>
+    void RegisterScene(const std::string& name, std::function<T()> prepare,
+                       std::function<void(Engine&, const T&)> build) {
+        RegisterPreparedScene(
+            name, [prepare] { return std::shared_ptr<const void>(std::make_shared<const T>(prepare())); },
+            [build](Engine& e, const std::shared_ptr<const void>& p) { build(e, *static_cast<const T*>(p.get())); });
+    }
+    void RegisterPreparedScene(const std::string& name, ScenePreparer prepare, PreparedSceneBuilder build);
     bool HasScene(const std::string& name) const;
     std::vector<std::string> SceneNames() const;
     // Loads a scene now: destroys the old scene's objects (survivors stay)
     // and builds the new one. Throws std::runtime_error for an unknown name.
     void LoadScene(const std::string& name);
-    // Loads over the next frames; see AsyncOperation.
+    // Starts a load over the next frames and returns its progress; see
+    // AsyncOperation. A second call replaces a load not yet active (the
+    // first then fails). Throws std::runtime_error for an unknown name.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // True: an asynchronous load waits, at the end of the frame that asked
+    // for it, for its preparation to finish, so a run on the fixed clock is
+    // the same every time (headless runs, tests). A window sets it false
+    // and lets the preparation take the real time it takes.
+    bool awaitScenePreparation = true;
+    // True from LoadSceneAsync until that load is active or has failed.
+    bool sceneLoadUnderway() const { return asyncLoad_ != nullptr; }
     const std::string& activeSceneName() const { return activeScene_; }
     int activeSceneId() const { return activeSceneId_; }
 
@@ -203,8 +237,11 @@ private:
     void DestroyNow(GameObject* o);
     void DestroyComponentNow(Component* c);
     void TearDownScene(int sceneId);
-    void ActivateScene(const std::string& name);
+    struct SceneEntry;
+    struct PendingLoad;
+    void ActivateScene(const std::string& name, std::shared_ptr<const void> prepared = nullptr);
     void PumpAsyncLoad();
+    void AbandonAsyncLoad(const std::string& why);
     template <class F>
     void ForEachBehaviour(int hook, F&& f);
 
@@ -236,11 +273,11 @@ private:
     int buildDepth_ = 0;
     uint64_t nextOrder_ = 1;
     std::map<std::string, PrefabBuilder> prefabs_;
-    std::map<std::string, SceneBuilder> scenes_;
+    std::map<std::string, std::shared_ptr<SceneEntry>> scenes_;
     std::string activeScene_;
     int activeSceneId_ = 1;
     int nextSceneId_ = 2;
-    std::shared_ptr<AsyncOperation> asyncLoad_;
+    std::shared_ptr<PendingLoad> asyncLoad_;
     bool inFrame_ = false;
     int destroying_ = 0;  // DestroyNow / the destroy queue at work (nested)
     bool quitRequested_ = false;

@@ -1,19 +1,24 @@
 #include "game/match/GameScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "game/loading/SceneLoader.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/TextTable.h"
+#include "game/player/PlayerControler.h"
+#include "game/player/RescueSlider.h"
 #include "game/props/PoolManage.h"
 #include "game/shared/profile.h"
 
@@ -31,6 +36,10 @@ template <class T>
 Ref<T> FindOn(Engine& engine, const char* objectName) {
     GameObject* o = engine.Find(objectName);
     return o ? Ref<T>(o->GetComponent<T>()) : Ref<T>();
+}
+
+void SetActiveOf(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->SetActive(on);
 }
 
 void SetTextOf(const Ref<GameObject>& o, const std::string& s) {
@@ -81,9 +90,10 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     Input* input = Input::Of(engine());
-    if (!input || !input->backPressed()) return;
-    GameCountdown* clock = gameCountdown.get();
-    if (clock && !clock->isGameEnd) PauseBtnOnclick();
+    if (!input || !input->backPressed() || SceneLoader::IsSwitching()) return;
+    // The back key pauses a running match and leaves a finished one.
+    if (matchOver()) BackBtnOnclick();
+    else PauseBtnOnclick();
 }
 
 void GameScene::ChangeCatchNum(int c) {
@@ -137,6 +147,9 @@ void GameScene::UpdateGetMoneyUI() {
 }
 
 void GameScene::PauseBtnOnclick() {
+    // Once the match is over there is nothing to pause (and pausing would
+    // freeze the result).
+    if (matchOver()) return;
     isPause = true;
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
     engine().time().SetTimeScale(0.f);
@@ -171,62 +184,305 @@ void GameScene::ContinutBtnOnclick() {
 
 void GameScene::BackBtnOnclick() {
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
-    // Without the menu scene (a level started on its own) the way back is
-    // the level itself, started afresh.
-    const std::string target =
-        engine().HasScene(profile::kSceneMain) ? std::string(profile::kSceneMain) : engine().activeSceneName();
-    engine().LoadScene(target);
+    if (SceneLoader::IsSwitching()) return;
+    LoadScene(profile::kSceneMain);
     if (PoolManage* pool = PoolManage::instance) pool->Clear();
+}
+
+void GameScene::LoadScene(const std::string& sceneName) {
+    if (SceneLoader* loader = SceneLoader::Of(engine())) {
+        loader->LoadScene(sceneName);
+        return;
+    }
+    // A build without the loader's template switches at once.
+    engine().LoadScene(SceneLoader::ResolveScene(engine(), sceneName));
+}
+
+bool GameScene::matchOver() const {
+    const GameCountdown* clock = gameCountdown.get();
+    return isGameEnd || (clock && clock->isGameEnd);
 }
 
 void GameScene::ShowGameResult() {
     engine().time().SetTimeScale(1.f);
     isGameEnd = true;
     isComPleteCatchGoal = catchNum >= catchGoal;
+    CalculateGetMoney();
+    SetActiveOf(winBonusMoneyUI, false);
+    if (AudioManage* a = audioManage.get()) a->DoVibration();
 
     const bool bonus = engine().activeSceneName() == profile::kSceneBonusLevel;
-    if (MoneyManage* m = moneyManage.get()) {
-        if (isPlayerSeeker) {
-            if (catchNum > catchGoal) m->OverfulfillReward(catchNum - catchGoal);
-            overfulfillRewardSum = m->overFulfillReward * (catchNum - catchGoal);
-        } else {
-            if (catchNum == 0 && !bonus) m->AllSafeReward();
-            allSafeRewardSum = catchNum == 0 ? m->allSafeReward : 0;
-        }
-        getMoneySum = m->getMoneySum;
-        pickUpRewardSum = m->pickUpRewardSum;
-        catchRewardSum = m->catchRewardSum;
-        rescueRewardSum = m->rescueRewardSum;
-    }
-
     if (bonus) outcome_ = "reward";
     else if (isPlayerSeeker) outcome_ = isComPleteCatchGoal ? "win" : "lose";
     else outcome_ = isComPleteCatchGoal ? "lose" : "win";
 
-    if (AudioManage* a = audioManage.get()) {
-        a->DoVibration();
-        if (outcome_ == "lose") {
-            a->PauseBGM();
-            a->PlayLoseAudio();
-        } else {
-            a->PlayWinAudio();
+    if (outcome_ != "lose") {
+        if (AudioManage* a = audioManage.get()) a->PlayWinAudio();
+        if (GameObject* p = engine().Find(profile::kPlayer)) {
+            if (auto* pc = p->GetComponent<PlayerControler>()) pc->WinAni();
+            if (auto* bar = p->GetComponent<RescueSlider>()) bar->RescueStop();
         }
+        if (bonus) Invoke(&GameScene::RewardWin, 2.f);
+        else if (isPlayerSeeker) Invoke(&GameScene::SeekerWin, 2.f);
+        else Invoke(&GameScene::HiderWin, 2.f);
+        return;
     }
 
-    // The result panels come later; until then one line tells the outcome,
-    // with the total row's wording for what the match pays.
+    Prefs::Of(engine()).SetInt(profile::kWinStreaks, 0);
+    if (AudioManage* a = audioManage.get()) {
+        a->PauseBGM();
+        a->PlayLoseAudio();
+    }
+    SetLoseTexts();
+    // A tween that moves nothing (the button has that scale) times the panel
+    // on unscaled time.
+    const bool seeker = isPlayerSeeker;
+    if (GameObject* b = pauseButton.get()) {
+        DoScale(b->transform(), Vec3(1), 2.f)
+            .SetUpdate(true)
+            .SetLink(gameObject())
+            .OnComplete([this, seeker] { seeker ? SeekerLose() : HiderLose(); });
+    } else {
+        // No button to time it by: the same 2 s on the scene's clock.
+        Invoke(seeker ? &GameScene::SeekerLose : &GameScene::HiderLose, 2.f);
+    }
+}
+
+void GameScene::CalculateGetMoney() {
+    MoneyManage* m = moneyManage.get();
+    if (!m) return;
+    if (isPlayerSeeker) {
+        if (catchNum > catchGoal) m->OverfulfillReward(catchNum - catchGoal);
+        getMoneySum = m->getMoneySum;
+        pickUpRewardSum = m->pickUpRewardSum;
+        catchRewardSum = m->catchRewardSum;
+        overfulfillRewardSum = m->overFulfillReward * (catchNum - catchGoal);
+    } else {
+        if (catchNum == 0 && engine().activeSceneName() != profile::kSceneBonusLevel) m->AllSafeReward();
+        getMoneySum = m->getMoneySum;
+        pickUpRewardSum = m->pickUpRewardSum;
+        rescueRewardSum = m->rescueRewardSum;
+        allSafeRewardSum = catchNum == 0 ? m->allSafeReward : 0;
+    }
+}
+
+void GameScene::SetWinTexts() {
     const TextTable& texts = TextTable::Of(engine());
     const LanguageType lang = Localization::Current();
-    const int paid = outcome_ == "lose" ? 0 : getMoneySum;
-    std::string line = texts.Format(TextId::ResultTotal, lang, paid);
-    if (outcome_ == "lose") line = texts.Get(TextId::LoseTitle, lang);
-    if (outcome_ == "win") line = std::string(texts.Get(TextId::WinTitle, lang)) + "  " + line;
-    if (Text* t = resultLine.get()) {
-        t->SetText(line);
-        // The line and the box it sits in, up to this canvas.
-        for (Transform* p = &t->transform(); p && &p->gameObject() != &gameObject(); p = p->parent())
-            p->gameObject().SetActive(true);
+    SetTextOf(winGetMoneyUI, texts.Format(TextId::ResultTotal, lang, getMoneySum));
+    SetTextOf(winPickRewardUI, texts.Format(TextId::ResultPickUpWin, lang, pickUpRewardSum));
+    SetTextOf(winCatchRewardUI, texts.Format(TextId::ResultCatch, lang, catchRewardSum));
+    SetTextOf(winOverfulfillRewardUI, texts.Format(TextId::ResultOverfulfill, lang, overfulfillRewardSum));
+    SetTextOf(winRescueRewardUI, texts.Format(TextId::ResultRescueWin, lang, rescueRewardSum));
+    SetTextOf(winAllSafeRewardUI, texts.Format(TextId::ResultAllSafe, lang, allSafeRewardSum));
+}
+
+void GameScene::SetLoseTexts() {
+    const TextTable& texts = TextTable::Of(engine());
+    const LanguageType lang = Localization::Current();
+    SetTextOf(losePickRewardUI, texts.Format(TextId::ResultPickUpSeekerLose, lang, pickUpRewardSum));
+    SetTextOf(loseCatchRewardUI, texts.Format(TextId::ResultCatch, lang, catchRewardSum));
+}
+
+void GameScene::ShowBalanceBadge() {
+    if (Image* badge = ComponentOn<Image>(moneySum)) DoFade(*badge, 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+    if (Text* t = moneySumText.get()) DoFade(*t, 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+}
+
+void GameScene::OpenPanel(const Ref<GameObject>& panel, bool overshoot) {
+    if (GameObject* bg = resultBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) DoFade(*img, 0.5f, 1.f).SetUpdate(true).SetLink(gameObject());
     }
+    if (GameObject* p = panel.get()) {
+        Tween t = DoScale(p->transform(), 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+        if (overshoot) t.SetEase(Ease::OutBack);
+    }
+}
+
+void GameScene::SeekerWin() {
+    ResultContentPosReset();
+    ShowBalanceBadge();
+    SetActiveOf(winBonusMoneyUI, false);
+    SetWinTexts();
+    SetActiveOf(winGetMoneyUI, true);
+    SetActiveOf(winPickRewardUI, pickUpRewardSum > 0);
+    SetActiveOf(winCatchRewardUI, catchRewardSum > 0);
+    SetActiveOf(winOverfulfillRewardUI, overfulfillRewardSum > 0);
+    SetActiveOf(winRescueRewardUI, false);
+    SetActiveOf(winAllSafeRewardUI, false);
+    OpenPanel(winPanel, true);
+    Invoke(&GameScene::ShowWinSingleBtn, 2.f);
+}
+
+void GameScene::HiderWin() {
+    ResultContentPosReset();
+    ShowBalanceBadge();
+    SetActiveOf(winBonusMoneyUI, false);
+    SetWinTexts();
+    SetActiveOf(winGetMoneyUI, true);
+    SetActiveOf(winPickRewardUI, pickUpRewardSum > 0);
+    SetActiveOf(winCatchRewardUI, false);
+    SetActiveOf(winOverfulfillRewardUI, false);
+    SetActiveOf(winRescueRewardUI, rescueRewardSum > 0);
+    SetActiveOf(winAllSafeRewardUI, allSafeRewardSum > 0);
+    OpenPanel(winPanel, true);
+    Invoke(&GameScene::ShowWinSingleBtn, 2.f);
+}
+
+void GameScene::SeekerLose() {
+    ResultContentPosReset();
+    ShowBalanceBadge();
+    SetActiveOf(loseGetMoneyUI, true);
+    SetActiveOf(losePickRewardUI, pickUpRewardSum > 0);
+    SetActiveOf(loseCatchRewardUI, catchRewardSum > 0);
+    SetActiveOf(loseRescueRewardUI, false);
+    OpenPanel(losePanel, true);
+    SetActiveOf(loseExtraTimeBtn, !isExtraUsed);
+    SetActiveOf(loseNoExtraTimeBtn, !isExtraUsed);
+    SetActiveOf(loseBackBtn, isExtraUsed);
+    Invoke(&GameScene::ShowNoExtraBtn, 2.f);
+}
+
+void GameScene::HiderLose() {
+    ResultContentPosReset();
+    const TextTable& texts = TextTable::Of(engine());
+    const LanguageType lang = Localization::Current();
+    SetTextOf(loseGetMoneyUI, std::string(texts.Get(TextId::ResultLoseAll, lang)));
+    SetTextOf(losePickRewardUI, texts.Format(TextId::ResultPickUp, lang, pickUpRewardSum));
+    SetTextOf(loseRescueRewardUI, texts.Format(TextId::ResultRescueLose, lang, rescueRewardSum));
+    ShowBalanceBadge();
+    SetActiveOf(loseGetMoneyUI, true);
+    SetActiveOf(losePickRewardUI, pickUpRewardSum > 0);
+    SetActiveOf(loseCatchRewardUI, false);
+    SetActiveOf(loseRescueRewardUI, rescueRewardSum > 0);
+    OpenPanel(losePanel, true);
+    SetActiveOf(loseExtraTimeBtn, false);
+    SetActiveOf(loseNoExtraTimeBtn, false);
+    SetActiveOf(loseBackBtn, true);
+    Invoke(&GameScene::ShowNoExtraBtn, 2.f);
+}
+
+void GameScene::RewardWin() {
+    ResultContentPosReset();
+    ShowBalanceBadge();
+    SetActiveOf(rewardBonusMoneyUI, false);
+    const TextTable& texts = TextTable::Of(engine());
+    const LanguageType lang = Localization::Current();
+    SetTextOf(rewardGetMoneyUI, texts.Format(TextId::ResultTotal, lang, pickUpRewardSum));
+    SetTextOf(rewardPickMoneyUI, texts.Format(TextId::ResultPickUp, lang, pickUpRewardSum));
+    OpenPanel(rewardPanel, false);
+    Invoke(&GameScene::ShowRewardSingleBtn, 2.f);
+}
+
+void GameScene::ShowWinSingleBtn() {
+    if (GameObject* b = winSingleBtn.get()) DoScale(b->transform(), 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+}
+
+void GameScene::ShowNoExtraBtn() {
+    if (GameObject* b = loseNoExtraTimeBtn.get())
+        DoScale(b->transform(), 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+}
+
+void GameScene::ShowRewardSingleBtn() {
+    if (GameObject* b = rewardSingleBtn.get())
+        DoScale(b->transform(), 1.f, 1.f).SetUpdate(true).SetLink(gameObject());
+}
+
+bool GameScene::Pay(int m) {
+    // Two presses can land in one frame before the button hides.
+    if (collected_) return false;
+    collected_ = true;
+    MoneyAni(moneyManage ? moneyManage->moneySum : money, m);
+    return true;
+}
+
+void GameScene::WinSingleBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    if (!Pay(getMoneySum)) return;
+    SetActiveOf(winBonusBtn, false);
+    SetActiveOf(winSingleBtn, false);
+    SetActiveOf(winBackBtn, true);
+    ResultContentPosReset();
+    Prefs& prefs = Prefs::Of(engine());
+    const int s = prefs.GetInt(profile::kWinStreaks, 0);
+    if (s <= 1) {
+        // A corrupt negative count starts again from the first win.
+        prefs.SetInt(profile::kWinStreaks, std::max(s, 0) + 1);
+    } else {
+        Invoke(&GameScene::ShowCoinWormHole, 1.f);
+        prefs.SetInt(profile::kWinStreaks, 0);
+    }
+}
+
+void GameScene::RewardSingleBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    if (!Pay(getMoneySum)) return;
+    SetActiveOf(rewardBonusBtn, false);
+    SetActiveOf(rewardSingleBtn, false);
+    SetActiveOf(rewardBackBtn, true);
+    ResultContentPosReset();
+}
+
+void GameScene::NoExtraBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    SetActiveOf(loseExtraTimeBtn, false);
+    SetActiveOf(loseNoExtraTimeBtn, false);
+    SetActiveOf(loseBackBtn, true);
+}
+
+void GameScene::ShowCoinWormHole() {
+    bonusOffered_ = true;
+    if (AudioManage* a = audioManage.get()) a->DoVibration();
+    if (GameObject* bg = getBackBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) {
+            img->color = Color(0, 0, 0, 1);
+            DoFade(*img, 0.5f, 1.f).SetLink(gameObject());
+        }
+    }
+    if (GameObject* b = CoinWormHoleButton.get()) {
+        b->SetActive(true);
+        DoScale(b->transform(), 1.f, 1.f).SetLink(gameObject());
+    }
+    if (GameObject* h = CoinWormHole.get()) {
+        h->SetActive(true);
+        DoScale(h->transform(), 1.f, 1.f).SetLink(gameObject());
+    }
+}
+
+void GameScene::CoinWormHoleButtonOnclick() {
+    if (SceneLoader::IsSwitching()) return;
+    LoadScene(profile::kSceneBonusLevel);
+    if (PoolManage* pool = PoolManage::instance) pool->Clear();
+}
+
+void GameScene::MoneyAni(int c, int m) {
+    if (m > 0)
+        if (AudioManage* a = audioManage.get()) a->PlayEarnMoneyAudio();
+    if (Text* t = moneySumText.get()) {
+        Ref<Text> target(t);
+        DoValue(engine(), static_cast<float>(c), static_cast<float>(c) + static_cast<float>(m), 2.f,
+                [target](float v) {
+                    if (Text* text = target.get()) text->SetText(GetNumManager::GetNum(v));
+                })
+            .SetEase(Ease::Linear)
+            .SetUpdate(true)
+            .SetLink(t->gameObject());
+    }
+    // Stored before the count ends: a player who leaves at once keeps it.
+    if (MoneyManage* ledger = moneyManage.get()) ledger->MoneyChange(m);
+    paid_ += m;
+}
+
+void GameScene::ResultContentPosReset() {
+    for (const Ref<GameObject>* r : {&winResultContent, &loseResultContent, &rewardContent})
+        if (GameObject* o = r->get()) o->transform().SetLocalPosition(Vec3(0));
+}
+
+void GameScene::EnterRandomLevel() {
+    const int k = engine().random().Range(1, profile::kPlayingLevelCount + 1);
+    LoadScene(profile::LevelSceneName(k));
 }
 
 }  // namespace vt

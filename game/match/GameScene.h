@@ -83,8 +83,6 @@ public:
     Ref<GameObject> loseExtraTimeBtn, loseNoExtraTimeBtn, loseBackBtn;
     Ref<GameObject> rewardBonusBtn, rewardSingleBtn, rewardBackBtn;
     Ref<GameObject> winResultContent, loseResultContent, rewardResultContent;
-    // Until the result panels exist: one line saying how the match ended.
-    Ref<Text> resultLine;
 
     void Awake() override;
     void Start() override;
@@ -104,18 +102,68 @@ public:
     void ContinutBtnOnclick();
     void BackBtnOnclick();
 
+    // Every scene change from the level (back to "Main", on to the next
+    // level or the bonus level) goes through here: the scene loader covers
+    // it, and drops it while another switch runs.
+    void LoadScene(const std::string& sceneName);
+    // True once the match has ended, by the clock or by a full cage count.
+    bool matchOver() const;
+
     // The end of the match: decides the outcome from the catch count
     // against the goal and shows it.
     void ShowGameResult();
     // "win", "lose" or "reward" once the match has ended, else empty.
     const std::string& outcome() const { return outcome_; }
+    // Coins the result screen has paid into the balance so far.
+    int paid() const { return paid_; }
+    // True once the bonus-level offer has been shown.
+    bool bonusOffered() const { return bonusOffered_; }
+
+    // Result panels, each run 2 s after the end.
+    void SeekerWin();
+    void HiderWin();
+    void SeekerLose();
+    void HiderLose();
+    void RewardWin();
+    // Their buttons, scaled in 2 s after the panel.
+    void ShowWinSingleBtn();
+    void ShowNoExtraBtn();
+    void ShowRewardSingleBtn();
+    // The bonus-level offer, 1 s after the third collected win in a row.
+    void ShowCoinWormHole();
+
+    // Result buttons.
+    void WinSingleBtnOnclick();
+    void RewardSingleBtnOnclick();
+    void NoExtraBtnOnclick();
+    void CoinWormHoleButtonOnclick();
+
+    // Counts the balance badge up from c to c + m over 2 s and stores the
+    // new balance at once.
+    void MoneyAni(int c, int m);
+    // Puts the result contents back at their origin.
+    void ResultContentPosReset();
+    // A random playing level through the scene loader.
+    void EnterRandomLevel();
 
     // Delayed.
     void HideRescueTimeTip();
     void HideCatchGoalTip();
 
 private:
+    void CalculateGetMoney();
+    // Row texts of the win and lose panels in the current language.
+    void SetWinTexts();
+    void SetLoseTexts();
+    void OpenPanel(const Ref<GameObject>& panel, bool overshoot);
+    void ShowBalanceBadge();
+    // Pays m once per match; false when the match has paid already.
+    bool Pay(int m);
+
     std::string outcome_;
+    int paid_ = 0;
+    bool collected_ = false;
+    bool bonusOffered_ = false;
 };
 
 }  // namespace vt

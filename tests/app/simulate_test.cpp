@@ -62,6 +62,9 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     r.buffs = {{"counter", 1}, {"goalDown", 1}};
     r.simSeconds = 50.0166;
     r.frames = 3001;
+    r.paid = 400;
+    r.money = 1250;
+    r.streak = 2;
     const auto j = nlohmann::json::parse(ReportJson(r));
     EXPECT_EQ(j["level"], 3);
     EXPECT_EQ(j["role"], "hider");
@@ -78,6 +81,9 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     EXPECT_EQ(nlohmann::json::parse(ReportJson(MatchReport{}))["buffs"], nlohmann::json::object());
     EXPECT_NEAR(j["sim_seconds"].get<double>(), 50.017, 1e-3);
     EXPECT_EQ(j["frames"], 3001);
+    EXPECT_EQ(j["paid"], 400);
+    EXPECT_EQ(j["money"], 1250);
+    EXPECT_EQ(j["streak"], 2);
 }
 
 TEST(Simulate, ABuildWithoutLevelsSaysSo) {
@@ -186,6 +192,69 @@ TEST_F(SimulatedMatches, AnIdlePlayerStaysPut) {
         engine->RunFor(2.f);
         EXPECT_NEAR(Distance(p->transform().position(), at), 0.f, 0.05f) << (seeker ? "seeker" : "hider");
     }
+}
+
+// Runs --simulate with the arguments given and returns its JSON lines.
+std::vector<nlohmann::json> SimulateLines(std::vector<std::string> args, int* rc) {
+    const fs::path home = fs::temp_directory_path() / ("vt_sim_lines_" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    args.insert(args.begin(), "vantoro");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    *rc = Main(static_cast<int>(argv.size()), argv.data());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    ::unsetenv("XDG_DATA_HOME");
+    fs::remove_all(home);
+    std::vector<nlohmann::json> lines;
+    for (const std::string& l : CapturedLines(out))
+        if (!l.empty() && l[0] == '{') lines.push_back(nlohmann::json::parse(l));
+    return lines;
+}
+
+TEST(SimulateMain, TheBotCollectsAndTheBalanceAndStreakGoOnFromMatchToMatch) {
+    int rc = 0;
+    const std::vector<nlohmann::json> lines =
+        SimulateLines({"--simulate", "8", "--seed", "7", "--role", "seeker", "--level", "3", "--bot", "auto"}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_GE(lines.size(), 6u);
+    int money = 0, streak = 0, seed = 7, bonus = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const nlohmann::json& j = lines[i];
+        SCOPED_TRACE(j.dump());
+        const bool win = j["outcome"] == "win";
+        EXPECT_EQ(j["paid"], j["coins"]) << "a win pays what it earned, a loss nothing";
+        money += j["paid"].get<int>();
+        EXPECT_EQ(j["money"], money);
+        if (j["level"] == 0) {
+            // The offered bonus level comes straight after the third win, on its seed.
+            ++bonus;
+            EXPECT_EQ(j["outcome"], "reward");
+            EXPECT_EQ(j["seed"], seed - 1);
+            EXPECT_EQ(j["streak"], streak) << "the bonus level leaves the streak alone";
+            continue;
+        }
+        EXPECT_EQ(j["seed"], seed++);
+        streak = win ? (streak + 1) % 3 : 0;
+        EXPECT_EQ(j["streak"], streak);
+        if (win && streak == 0) {
+            ASSERT_LT(i + 1, lines.size() - 1);
+            EXPECT_EQ(lines[i + 1]["level"], 0);
+        }
+    }
+    EXPECT_GE(bonus, 1) << "the autopilot wins three in a row on level 3 in eight matches";
+    EXPECT_EQ(lines.back()["matches"], static_cast<int>(lines.size()) - 1);
+}
+
+TEST(SimulateMain, LevelZeroPlaysTheBonusLevel) {
+    int rc = 0;
+    const std::vector<nlohmann::json> lines = SimulateLines({"--simulate", "1", "--seed", "2", "--level", "0"}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["level"], 0);
+    EXPECT_EQ(lines[0]["outcome"], "reward");
+    EXPECT_EQ(lines[0]["paid"], lines[0]["coins"]);
 }
 
 TEST(SimulateMain, PrintsALinePerMatchAndASummaryAndLeavesTheProfileAlone) {

@@ -85,8 +85,13 @@ TEST_P(HudLayout, TopRowApartAndBigTextsAboveTheNameLabel) {
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << row[i] << " overlaps " << row[j];
 
         engine.Find(profile::kGameCanvas)->GetComponent<GameScene>()->ShowGameResult();
-        Run(0.1f);
-        EXPECT_GT(RectNamed("ResultLine").y / s.height, NameLabelTop()) << "the result line covers the name label";
+        Run(5.f);
+        // No catches: a seeker has lost, a hider has won.
+        const bool seeker = std::string(std::get<1>(GetParam())) == profile::kSeeker;
+        for (const char* name : {seeker ? "LosePanel" : "WinPanel", seeker ? "LoseNoExtraTimeBtn" : "WinSingleBtn", "MoneySum"}) {
+            const UiRect r = RectNamed(name);
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= s.width && r.yMax() <= s.height) << name << " leaves the screen";
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -51,6 +54,87 @@ TEST(Scenes, AsyncLoadReportsProgressAndHoldsActivation) {
     EXPECT_EQ(e.Find("inA"), nullptr);
     EXPECT_NE(e.Find("inB"), nullptr);
     EXPECT_NE(e.Find("childOfB"), nullptr);
+}
+
+// A scene whose load first prepares data, as a level reads its file.
+struct Prepared {
+    std::string label;
+    std::thread::id preparedOn;
+};
+
+TEST(Scenes, APreparedSceneIsPreparedOffTheMainThreadAndBuiltFromItsData) {
+    for (const bool awaitPreparation : {true, false}) {
+        SCOPED_TRACE(awaitPreparation ? "awaiting the preparation" : "real time");
+        Engine e;
+        e.awaitScenePreparation = awaitPreparation;
+        RegisterScenes(e);
+        std::atomic<bool> mayFinish{awaitPreparation};
+        std::thread::id builtFrom;
+        e.RegisterScene<Prepared>(
+            "P",
+            [&] {
+                while (!mayFinish) std::this_thread::yield();
+                return Prepared{"fromData", std::this_thread::get_id()};
+            },
+            [&](Engine& en, const Prepared& p) {
+                en.CreateObject(p.label);
+                builtFrom = p.preparedOn;
+            });
+        e.LoadScene("A");
+        auto op = e.LoadSceneAsync("P");
+        op->allowSceneActivation = false;
+        for (int i = 0; i < 5; ++i) e.Frame(1.f / 60);
+        if (!awaitPreparation) {
+            EXPECT_FLOAT_EQ(op->progress(), 0.f) << "still preparing: the frames go on";
+            mayFinish = true;
+            for (int i = 0; i < 1000 && op->progress() < 0.9f; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                e.Frame(1.f / 60);
+            }
+        }
+        EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "prepared and held back";
+        EXPECT_EQ(e.activeSceneName(), "A");
+        EXPECT_EQ(e.Find("fromData"), nullptr) << "no objects before activation";
+        op->allowSceneActivation = true;
+        e.Frame(1.f / 60);
+        EXPECT_TRUE(op->isDone());
+        EXPECT_FLOAT_EQ(op->progress(), 1.f);
+        EXPECT_NE(e.Find("fromData"), nullptr);
+        EXPECT_EQ(e.Find("inA"), nullptr);
+        EXPECT_NE(builtFrom, std::this_thread::get_id());
+    }
+}
+
+TEST(Scenes, AFailedLoadSaysWhyAndLeavesTheOldSceneWhereItCan) {
+    Engine e;
+    RegisterScenes(e);
+    e.RegisterScene<int>("Unreadable", []() -> int { throw std::runtime_error("Level9.json: bad floor"); },
+                         [](Engine&, const int&) {});
+    e.RegisterScene("Crashes", [](Engine& en) {
+        en.CreateObject("halfBuilt");
+        throw std::runtime_error("no walkable surface");
+    });
+    e.LoadScene("A");
+    auto refused = e.LoadSceneAsync("Unreadable");
+    e.Frame(1.f / 60);
+    EXPECT_TRUE(refused->failed());
+    EXPECT_NE(refused->error().find("bad floor"), std::string::npos);
+    EXPECT_LT(refused->progress(), 1.f);
+    EXPECT_NE(e.Find("inA"), nullptr) << "refused before the old scene went";
+    EXPECT_FALSE(e.sceneLoadUnderway());
+
+    auto crashed = e.LoadSceneAsync("Crashes");
+    e.Frame(1.f / 60);
+    EXPECT_TRUE(crashed->failed());
+    EXPECT_FALSE(crashed->isDone());
+    EXPECT_EQ(e.Find("halfBuilt"), nullptr) << "no half-built scene is left awake";
+
+    auto first = e.LoadSceneAsync("A");
+    auto second = e.LoadSceneAsync("B");
+    e.Frame(1.f / 60);
+    EXPECT_TRUE(first->failed()) << "replaced";
+    EXPECT_TRUE(second->isDone());
+    EXPECT_EQ(e.activeSceneName(), "B");
 }
 
 TEST(Scenes, SurvivorsKeepLivingAcrossLoads) {

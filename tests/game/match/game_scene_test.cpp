@@ -56,7 +56,11 @@ TEST(CatchCount, OutcomeAtTheClockFollowsTheGoal) {
         for (int i = 0; i < c.caged; ++i) f.m.scene->ChangeCatchNum(1);
         f.Run(55.f);
         EXPECT_EQ(f.m.scene->outcome(), c.outcome) << c.scene << " " << c.role << " " << c.caged;
-        EXPECT_TRUE(f.m.scene->resultLine->gameObject().activeSelf());
+        f.Run(2.1f);
+        const Ref<GameObject>& panel = std::string(c.outcome) == "win"    ? f.m.scene->winPanel
+                                       : std::string(c.outcome) == "lose" ? f.m.scene->losePanel
+                                                                          : f.m.scene->rewardPanel;
+        EXPECT_GT(panel->transform().localScale().x, 0.5f) << c.scene << " " << c.role << " " << c.caged;
     }
 }
 

@@ -37,6 +37,74 @@ struct MatchScene {
 
 inline GameObject* Ui(Engine& e, const char* name, GameObject* parent) { return CreateUiObject(e, name, parent); }
 
+// A row: an object with its text below it.
+inline Ref<GameObject> Row(Engine& e, const char* name, GameObject* parent) {
+    GameObject* row = Ui(e, name, parent);
+    Ui(e, "Text", row)->AddComponent<Text>();
+    return row->ref();
+}
+
+// An object that starts at scale 0 (a button or panel that scales in), or
+// hidden.
+inline Ref<GameObject> Shut(Engine& e, const char* name, GameObject* parent, bool hidden = false) {
+    GameObject* o = Ui(e, name, parent);
+    o->transform().SetLocalScale(Vec3(0));
+    if (hidden) o->SetActive(false);
+    return o->ref();
+}
+
+// The win, lose and reward panels with their rows and buttons, and the
+// bonus-level offer.
+inline void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs) {
+    GameObject* win = Ui(e, "WinPanel", root);
+    win->transform().SetLocalScale(Vec3(0));
+    gs.winPanel = win->ref();
+    gs.winResultContent = Ui(e, "WinContent", win)->ref();
+    GameObject* wc = gs.winResultContent.get();
+    gs.winGetMoneyUI = Row(e, "WinGetMoney", wc);
+    gs.winBonusMoneyUI = Row(e, "WinBonusMoney", wc);
+    gs.winPickRewardUI = Row(e, "WinPickReward", wc);
+    gs.winCatchRewardUI = Row(e, "WinCatchReward", wc);
+    gs.winOverfulfillRewardUI = Row(e, "WinOverfulfillReward", wc);
+    gs.winRescueRewardUI = Row(e, "WinRescueReward", wc);
+    gs.winAllSafeRewardUI = Row(e, "WinAllSafeReward", wc);
+    gs.winSingleBtn = Shut(e, "WinSingleBtn", win);
+    gs.winBackBtn = Shut(e, "WinBackBtn", win, true);
+    gs.winBackBtn->transform().SetLocalScale(Vec3(1));
+
+    GameObject* lose = Ui(e, "LosePanel", root);
+    lose->transform().SetLocalScale(Vec3(0));
+    gs.losePanel = lose->ref();
+    gs.loseResultContent = Ui(e, "LoseContent", lose)->ref();
+    GameObject* lc = gs.loseResultContent.get();
+    gs.loseGetMoneyUI = Row(e, "LoseGetMoney", lc);
+    gs.losePickRewardUI = Row(e, "LosePickReward", lc);
+    gs.loseCatchRewardUI = Row(e, "LoseCatchReward", lc);
+    gs.loseRescueRewardUI = Row(e, "LoseRescueReward", lc);
+    gs.loseNoExtraTimeBtn = Shut(e, "LoseNoExtraTimeBtn", lose);
+    gs.loseBackBtn = Shut(e, "LoseBackBtn", lose, true);
+    gs.loseBackBtn->transform().SetLocalScale(Vec3(1));
+
+    GameObject* reward = Ui(e, "RewardPanel", root);
+    reward->transform().SetLocalScale(Vec3(0));
+    gs.rewardPanel = reward->ref();
+    gs.rewardContent = Ui(e, "RewardContent", reward)->ref();
+    GameObject* rc = gs.rewardContent.get();
+    gs.rewardGetMoneyUI = Row(e, "RewardGetMoney", rc);
+    gs.rewardBonusMoneyUI = Row(e, "RewardBonusMoney", rc);
+    gs.rewardPickMoneyUI = Row(e, "RewardPickMoney", rc);
+    gs.rewardSingleBtn = Shut(e, "RewardSingleBtn", reward);
+    gs.rewardBackBtn = Shut(e, "RewardBackBtn", reward, true);
+    gs.rewardBackBtn->transform().SetLocalScale(Vec3(1));
+
+    GameObject* dim = Ui(e, "GetBackBG", root);
+    dim->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    dim->SetActive(false);
+    gs.getBackBG = dim->ref();
+    gs.CoinWormHole = Shut(e, "CoinWormHole", root, true);
+    gs.CoinWormHoleButton = Shut(e, "CoinWormHoleButton", root, true);
+}
+
 // Builds the scene's objects (call from a scene builder).
 inline MatchScene BuildMatchScene(Engine& e) {
     MatchScene m;
@@ -81,9 +149,9 @@ inline MatchScene BuildMatchScene(Engine& e) {
     GameObject* panel = Ui(e, "PausePanel", root);
     panel->transform().SetLocalScale(Vec3(0));
     m.scene->pausePanel = panel->ref();
-    GameObject* line = Ui(e, "ResultLine", root);
-    m.scene->resultLine = Ref<Text>(line->AddComponent<Text>());
-    line->SetActive(false);
+    GameObject* pause = Ui(e, profile::kPauseButton, root);
+    m.scene->pauseButton = pause->ref();
+    BuildResultPanels(e, root, *m.scene);
 
     GameObject* clockObj = Ui(e, profile::kGameCountdown, root);
     m.clock = clockObj->AddComponent<GameCountdown>();
@@ -108,13 +176,18 @@ inline MatchScene BuildMatchScene(Engine& e) {
 // An engine with a match scene loaded under sceneName, in a role and language.
 class MatchFixture {
 public:
+    // storePath: a store file instead of memory.
     explicit MatchFixture(const std::string& sceneName = "Level1", const char* role = profile::kSeeker,
-                          const char* language = nullptr) {
+                          const char* language = nullptr, const char* storePath = nullptr) {
+        if (storePath) engine.EmplaceModule<Prefs>(storePath);
         content::InstallTexts(engine);
         Prefs& prefs = Prefs::Of(engine);
         prefs.SetString(profile::kPlayerIdentity, role);
         if (language) prefs.SetString(profile::kLanguageType, language);
-        engine.RegisterScene(sceneName, [this](Engine& e) { m = BuildMatchScene(e); });
+        // And the bonus level the result screen may lead to. Without a
+        // "Main", going back opens a playing level instead.
+        for (const std::string& name : {sceneName, std::string(profile::kSceneBonusLevel)})
+            engine.RegisterScene(name, [this](Engine& e) { m = BuildMatchScene(e); });
         engine.LoadScene(sceneName);
     }
     // Runs frames of 1/60 s until `seconds` of real time have passed.

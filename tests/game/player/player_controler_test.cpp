@@ -371,6 +371,23 @@ TEST_F(PlayerPickups, WinAnimationHidesOnlyTheCageStillWorn) {
     EXPECT_NEAR(player->transform().eulerAngles().y, 180.f, 0.5f);
 }
 
+TEST_F(PlayerPickups, TheWinScreenLeavesACageHandedOnShown) {
+    Load("Seeker");
+    Run(5.2f);
+    pc->PlayerBeCounter();
+    Run(3.2f);
+    GameObject* cage = pc->cage.get();
+    ASSERT_TRUE(cage);
+    GameObject* someone = e.CreateObject("HiderAnn");
+    PoolManage::instance->GetObj(profile::kCagePath)->transform().SetParent(&someone->transform(), true);
+    for (int i = 0; i < 4; ++i) scene->ChangeCatchNum(1);
+    scene->ShowGameResult();
+    ASSERT_EQ(scene->outcome(), "win");
+    Run(2.5f);  // the win panel is up
+    EXPECT_TRUE(cage->activeSelf());
+    EXPECT_TRUE(PlayerAnimator()->GetBool("isDance"));
+}
+
 using PlayerCamera = PlayerFixture;
 
 TEST_F(PlayerCamera, FollowsAtTheOffsetAndZooms) {
