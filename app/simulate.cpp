@@ -19,7 +19,10 @@
 #include "game/match/GameScene.h"
 #include "game/player/PlayerBot.h"
 #include "game/player/PlayerControler.h"
+#include "game/props/Door.h"
 #include "game/props/PropManage.h"
+#include "game/props/TimingDoor.h"
+#include "game/props/TransferGate.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -152,6 +155,9 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     r.playWallSeconds = std::chrono::duration<double>(Clock::now() - wall1).count();
     r.simSeconds = engine.time().time() - t0;
     r.frames = engine.time().frameCount() - f0;
+    for (TransferGate* g : engine.FindObjectsOfType<TransferGate>()) r.teleports += g->teleports;
+    for (Door* d : engine.FindObjectsOfType<Door>()) r.doors += d->timesShut;
+    for (TimingDoor* d : engine.FindObjectsOfType<TimingDoor>()) r.doors += d->timesShut;
     r.catches = watch.catches;
     r.rescues = watch.rescues;
     if (GameScene* g = sceneRef.get()) {
@@ -178,11 +184,11 @@ std::string ReportJson(const MatchReport& r) {
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
-                  "\"rescues\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},\"buffs\":{%s},"
-                  "\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
+                  "\"rescues\":%d,\"teleports\":%d,\"doors\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},"
+                  "\"buffs\":{%s},\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
-                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.coins, r.seekerProps, r.hiderProps,
-                  BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak);
+                  r.catchNum, r.catchGoal, r.catches, r.rescues, r.teleports, r.doors, r.coins, r.seekerProps,
+                  r.hiderProps, BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak);
     return buf;
 }
 

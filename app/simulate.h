@@ -32,6 +32,8 @@ struct MatchReport {
     int catchGoal = 0;
     int catches = 0;        // catches during the match (the player's included, as seeker or caught hider)
     int rescues = 0;        // rescues completed during the match, by anyone
+    int teleports = 0;      // actors sent by transfer gates
+    int doors = 0;          // times doors and timing doors were shut by actors
     int coins = 0;          // what the match pays: its earnings on a win or reward, 0 on a loss
     int seekerProps = 0;    // props picked up by the seeker side
     int hiderProps = 0;     // props picked up by the hider side (the player included)

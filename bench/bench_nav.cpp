@@ -8,6 +8,12 @@
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
+#include "app/simulate.h"
+#include "content/content.h"
+#include "engine/prefs/prefs.h"
+#include "engine/random/random.h"
+#include "game/props/Door.h"
+#include "game/shared/profile.h"
 
 namespace {
 
@@ -105,6 +111,31 @@ void BM_DoorToggle(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DoorToggle)->Unit(benchmark::kMicrosecond);
+
+// A shipped level mid-match (Level2: two doors, seven agents walking):
+// one navigation update, with or without a door shutting or opening in it
+// (range 1: the door's carving is switched before each update, so every
+// agent re-plans in that same update).
+void BM_LevelDoorCarveAndReplan(benchmark::State& state) {
+    Engine e;
+    app::AddHeadlessModules(e);
+    Prefs::Of(e).SetString(profile::kPlayerIdentity, profile::kHider);
+    e.random().Seed(7);
+    content::RegisterContent(e);
+    e.LoadScene("Level2");
+    for (int i = 0; i < 8 * 60; ++i) e.Frame(1.f / 60.f);  // past the hide phase: everyone walks
+    NavWorld& nav = NavWorld::Get(e);
+    NavMeshObstacle* door = e.Find("Door0")->GetComponent<NavMeshObstacle>();
+    door->carving = false;
+    const bool toggle = state.range(0) != 0;
+    const float dt = 1.f / 60.f;
+    for (auto _ : state) {
+        if (toggle) door->carving = !door->carving;
+        nav.Update(dt, dt);
+    }
+    state.counters["polys"] = nav.polygonCount();
+}
+BENCHMARK(BM_LevelDoorCarveAndReplan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

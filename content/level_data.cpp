@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/pieces/registry.h"
+
 namespace vt::content {
 
 using nlohmann::json;
@@ -18,10 +20,8 @@ LevelError::LevelError(std::string file, std::string field, const std::string& p
       file_(std::move(file)),
       field_(std::move(field)) {}
 
-const std::vector<std::string>& DecorationKinds() {
-    static const std::vector<std::string> kinds = {"tree", "pine", "bush", "rock", "flower", "lamp",
-                                                   "snowman", "cactus", "toy", "balloon", "crate", "mushroom"};
-    return kinds;
+int LevelData::DeviceCount(const std::string& kind) const {
+    return static_cast<int>(std::count_if(devices.begin(), devices.end(), [&](const LevelDevice& d) { return d.kind == kind; }));
 }
 
 namespace {
@@ -228,30 +228,41 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     d.areaPoints = r.List<Vec3>(level, "areaPoints", !d.bonus, point);
     d.propPoints = r.List<Vec3>(level, "propPoints", !d.bonus, point);
     d.coins = r.List<Vec3>(level, "coins", false, point);
-    d.doors = r.List<LevelDoor>(level, "doors", false, [&](const json& v, const std::string& f) { return r.Door(v, f); });
-    d.timingDoors = r.List<LevelDoor>(level, "timingDoors", false,
-                                      [&](const json& v, const std::string& f) { return r.Door(v, f); });
-    d.transferGates = r.List<LevelGatePair>(level, "transferGates", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
-        LevelGatePair g;
-        g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
-        g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
-        return g;
-    });
-    d.mucus = r.List<LevelZone>(level, "mucus", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
-        LevelZone z;
-        z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
-        z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
-        if (z.size.x <= 0 || z.size.y <= 0) r.Fail(Reader::Join(f, "size"), "sizes must be above 0");
-        return z;
-    });
+    for (const PieceKind& kind : PieceKinds()) {
+        if (!kind.IsDevice()) continue;
+        const std::string key(kind.listKey);
+        auto one = [&](const json& v, const std::string& f) -> LevelPieceData {
+            switch (kind.shape) {
+                case PieceShape::Door: return r.Door(v, f);
+                case PieceShape::GatePair: {
+                    r.Object(v, f);
+                    LevelGatePair g;
+                    g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
+                    g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
+                    if (Distance(g.a.position, g.b.position) < 1.f) r.Fail(f, "the two gates of a pair must stand apart");
+                    return g;
+                }
+                case PieceShape::Zone: {
+                    r.Object(v, f);
+                    LevelZone z;
+                    z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
+                    z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
+                    if (z.size.x <= 0 || z.size.y <= 0) r.Fail(Reader::Join(f, "size"), "sizes must be above 0");
+                    return z;
+                }
+                case PieceShape::Decoration: break;
+            }
+            r.Fail(f, "not a device");
+        };
+        for (LevelPieceData& data : r.List<LevelPieceData>(level, key.c_str(), false, one))
+            d.devices.push_back(LevelDevice{std::string(kind.kind), std::move(data)});
+    }
     d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
         r.Object(v, f);
         LevelDecoration dec;
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
-        const auto& kinds = DecorationKinds();
-        if (std::find(kinds.begin(), kinds.end(), dec.kind) == kinds.end())
+        const PieceKind* known = FindPieceKind(dec.kind);
+        if (!known || known->IsDevice())
             r.Fail(Reader::Join(f, "kind"), "unknown decoration \"" + dec.kind + "\"");
         dec.position = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
         if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
@@ -287,11 +298,6 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     }
     if (!d.bonus && d.areaPoints.size() < 2)
         r.Fail("areaPoints", "needs at least two area points, found " + std::to_string(d.areaPoints.size()));
-    for (size_t i = 0; i < d.transferGates.size(); ++i) {
-        const auto& g = d.transferGates[i];
-        if (Distance(g.a.position, g.b.position) < 1.f)
-            r.Fail(Reader::Index("transferGates", i), "the two gates of a pair must stand apart");
-    }
     return d;
 }
 

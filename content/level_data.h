@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -61,13 +62,22 @@ struct LevelZone {
 
 // Scenery with no rules: trees, rocks, lamps, toys...
 struct LevelDecoration {
-    std::string kind;  // one of DecorationKinds()
+    std::string kind;  // a decoration kind of the piece registry (content/pieces/registry.h)
     Vec3 position{0};
     float yaw = 0.f;
     float scale = 1.f;
     Color color;
     bool hasColor = false;
     float spin = 0.f;  // degrees per second about the vertical axis (0: still)
+};
+
+// What a level piece is built from.
+using LevelPieceData = std::variant<LevelDecoration, LevelDoor, LevelGatePair, LevelZone>;
+
+// A device placed by the level: its kind names a registry entry.
+struct LevelDevice {
+    std::string kind;
+    LevelPieceData data;
 };
 
 struct LevelTheme {
@@ -92,20 +102,19 @@ struct LevelData {
     std::vector<Vec3> areaPoints;
     std::vector<Vec3> propPoints;
     std::vector<Vec3> coins;
-    std::vector<LevelDoor> doors;
-    std::vector<LevelDoor> timingDoors;
-    std::vector<LevelGatePair> transferGates;
-    std::vector<LevelZone> mucus;
     std::vector<LevelDecoration> decorations;
+    // Doors, timing doors, gate pairs, mucus zones: grouped by kind in the
+    // registry's order, each kind in file order.
+    std::vector<LevelDevice> devices;
     Vec3 cameraRotation{62.f, 0.f, 0.f};  // Euler degrees of the main camera
     float cameraFieldOfView = 60.f;
+
+    // How many devices of a kind the level places.
+    int DeviceCount(const std::string& kind) const;
 };
 
 // Hider spawns a playing level must have: the match counts six hiders.
 inline constexpr int kHiderSpawnCount = 6;
-
-// Decoration kinds the builder knows how to make.
-const std::vector<std::string>& DecorationKinds();
 
 // Parses and validates a level; fileName is used in messages and decides
 // nothing else. Throws LevelError.

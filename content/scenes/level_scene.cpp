@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
+#include "content/pieces/registry.h"
 #include "content/prefabs/actors.h"
 #include "content/prefabs/parts.h"
 #include "content/prefabs/props.h"
@@ -26,7 +28,6 @@
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
 #include "game/props/PropManage.h"
-#include "game/props/RotateSelf.h"
 #include "game/shared/profile.h"
 
 namespace vt::content {
@@ -54,130 +55,6 @@ GameObject* SolidBox(Engine& e, const std::string& name, const LevelBox& b) {
     o->SetLayer(b.layer);
     o->AddComponent<BoxCollider>();  // unit box, scaled with the object
     return o;
-}
-
-// Trunk-sized collider so actors walk around solid scenery.
-void AddFootprint(GameObject* o, const Vec3& size, const Vec3& centre) {
-    auto* c = o->AddComponent<BoxCollider>();
-    c->size = size;
-    c->center = centre;
-}
-
-void BuildDecoration(Engine& e, const LevelDecoration& d, int index) {
-    GameObject* o = e.CreateObject("Decoration" + std::to_string(index) + "_" + d.kind);
-    o->transform().SetPosition(d.position);
-    o->transform().SetEulerAngles(Vec3(0, d.yaw, 0));
-    o->transform().SetLocalScale(Vec3(d.scale));
-    auto col = [&](unsigned rgb) { return d.hasColor ? d.color : HexColor(rgb); };
-    if (d.kind == "tree") {
-        Solid(e, "Trunk", o, UnitCylinder(), HexColor(0x8d5a3b), Vec3(0, 0.5f, 0), Vec3(0.25f, 1.f, 0.25f));
-        Solid(e, "Crown", o, UnitSphere(), col(0x4caf50), Vec3(0, 1.45f, 0), Vec3(1.3f));
-        Solid(e, "Crown2", o, UnitSphere(), col(0x66bb6a), Vec3(0.25f, 1.85f, 0.1f), Vec3(0.8f));
-        AddFootprint(o, Vec3(0.5f, 2.f, 0.5f), Vec3(0, 1.f, 0));
-    } else if (d.kind == "pine") {
-        Solid(e, "Trunk", o, UnitCylinder(), HexColor(0x6d4c41), Vec3(0, 0.3f, 0), Vec3(0.22f, 0.6f, 0.22f));
-        for (int i = 0; i < 3; ++i)
-            Solid(e, "Tier", o, UnitCone(), col(0x2e7d5b), Vec3(0, 0.8f + 0.45f * i, 0), Vec3(1.3f - 0.3f * i, 0.8f, 1.3f - 0.3f * i));
-        AddFootprint(o, Vec3(0.5f, 2.f, 0.5f), Vec3(0, 1.f, 0));
-    } else if (d.kind == "bush") {
-        Solid(e, "Leaves", o, UnitSphere(), col(0x7cb342), Vec3(0, 0.3f, 0), Vec3(0.9f, 0.6f, 0.9f));
-        Solid(e, "Leaves2", o, UnitSphere(), col(0x9ccc65), Vec3(0.3f, 0.35f, 0.1f), Vec3(0.5f));
-    } else if (d.kind == "rock") {
-        Solid(e, "Stone", o, UnitSphere(), col(0x9e9e9e), Vec3(0, 0.3f, 0), Vec3(1.f, 0.65f, 0.8f), Vec3(0, 20, 10));
-        AddFootprint(o, Vec3(0.9f, 0.6f, 0.7f), Vec3(0, 0.3f, 0));
-    } else if (d.kind == "flower") {
-        Solid(e, "Stem", o, UnitCylinder(), HexColor(0x558b2f), Vec3(0, 0.15f, 0), Vec3(0.04f, 0.3f, 0.04f));
-        Solid(e, "Bloom", o, UnitSphere(), col(0xff6f91), Vec3(0, 0.32f, 0), Vec3(0.2f, 0.1f, 0.2f));
-        Solid(e, "Heart", o, UnitSphere(), HexColor(0xffeb3b), Vec3(0, 0.36f, 0), Vec3(0.08f));
-    } else if (d.kind == "lamp") {
-        Solid(e, "Post", o, UnitCylinder(), HexColor(0x37474f), Vec3(0, 0.9f, 0), Vec3(0.1f, 1.8f, 0.1f));
-        Solid(e, "Light", o, UnitSphere(), col(0xfff59d), Vec3(0, 1.9f, 0), Vec3(0.35f), Vec3(0), kShaderUnlit);
-        AddFootprint(o, Vec3(0.2f, 1.8f, 0.2f), Vec3(0, 0.9f, 0));
-    } else if (d.kind == "snowman") {
-        Solid(e, "Bottom", o, UnitSphere(), HexColor(0xffffff), Vec3(0, 0.35f, 0), Vec3(0.7f));
-        Solid(e, "Middle", o, UnitSphere(), HexColor(0xfafafa), Vec3(0, 0.85f, 0), Vec3(0.5f));
-        Solid(e, "Head", o, UnitSphere(), HexColor(0xffffff), Vec3(0, 1.22f, 0), Vec3(0.36f));
-        Solid(e, "Nose", o, UnitCone(), HexColor(0xff7043), Vec3(0, 1.22f, 0.22f), Vec3(0.07f, 0.2f, 0.07f), Vec3(90, 0, 0));
-        Solid(e, "Hat", o, UnitCylinder(), col(0x263238), Vec3(0, 1.45f, 0), Vec3(0.26f, 0.22f, 0.26f));
-        AddFootprint(o, Vec3(0.6f, 1.4f, 0.6f), Vec3(0, 0.7f, 0));
-    } else if (d.kind == "cactus") {
-        Solid(e, "Stem", o, UnitCylinder(), col(0x43a047), Vec3(0, 0.6f, 0), Vec3(0.35f, 1.2f, 0.35f));
-        Solid(e, "ArmL", o, UnitCylinder(), col(0x43a047), Vec3(-0.3f, 0.75f, 0), Vec3(0.2f, 0.5f, 0.2f));
-        Solid(e, "ArmR", o, UnitCylinder(), col(0x43a047), Vec3(0.28f, 0.55f, 0), Vec3(0.2f, 0.4f, 0.2f));
-        AddFootprint(o, Vec3(0.4f, 1.2f, 0.4f), Vec3(0, 0.6f, 0));
-    } else if (d.kind == "toy") {
-        Solid(e, "Block", o, UnitBox(), col(0xef5350), Vec3(0, 0.25f, 0), Vec3(0.5f));
-        Solid(e, "Block2", o, UnitBox(), HexColor(0x42a5f5), Vec3(0.05f, 0.7f, 0), Vec3(0.4f), Vec3(0, 25, 0));
-        Solid(e, "Ball", o, UnitSphere(), HexColor(0xffca28), Vec3(0, 1.05f, 0), Vec3(0.3f));
-        AddFootprint(o, Vec3(0.5f, 1.2f, 0.5f), Vec3(0, 0.6f, 0));
-    } else if (d.kind == "balloon") {
-        Solid(e, "String", o, UnitCylinder(), HexColor(0xeeeeee), Vec3(0, 0.9f, 0), Vec3(0.01f, 1.8f, 0.01f));
-        GameObject* b = Solid(e, "Balloon", o, UnitSphere(), col(0xe91e63), Vec3(0, 2.f, 0), Vec3(0.45f, 0.55f, 0.45f));
-        auto* spin = b->AddComponent<RotateSelf>();
-        spin->dir = Vec3(0, 1, 0);
-        spin->multi = 20.f;
-    } else if (d.kind == "crate") {
-        Solid(e, "Box", o, UnitBox(), col(0xc89b5c), Vec3(0, 0.4f, 0), Vec3(0.8f));
-        Solid(e, "Band", o, UnitBox(), HexColor(0x8d6e63), Vec3(0, 0.4f, 0), Vec3(0.82f, 0.12f, 0.82f));
-        AddFootprint(o, Vec3(0.8f), Vec3(0, 0.4f, 0));
-    } else if (d.kind == "mushroom") {
-        Solid(e, "Stalk", o, UnitCylinder(), HexColor(0xfff3e0), Vec3(0, 0.3f, 0), Vec3(0.25f, 0.6f, 0.25f));
-        Solid(e, "Cap", o, UnitSphere(), col(0xe53935), Vec3(0, 0.65f, 0), Vec3(0.8f, 0.45f, 0.8f));
-        for (int i = 0; i < 4; ++i)
-            Solid(e, "Spot", o, UnitSphere(), HexColor(0xffffff),
-                  Vec3(std::sin(i * 1.6f) * 0.25f, 0.8f, std::cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
-        AddFootprint(o, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
-    }
-    if (d.spin != 0.f) {
-        auto* spin = o->AddComponent<RotateSelf>();
-        spin->dir = Vec3(0, 1, 0);
-        spin->multi = d.spin;
-    }
-}
-
-// A door's box: a trigger while open (actors pass), solid and carving once
-// the door behaviour shuts it.
-void BuildDoor(Engine& e, const std::string& name, const LevelDoor& d, const Color& open, int layer, const char* shader) {
-    GameObject* o = Solid(e, name, nullptr, UnitBox(), open, d.center + Vec3(0, d.size.y * 0.5f, 0), d.size,
-                          Vec3(0, d.yaw, 0), shader);
-    o->SetLayer(layer);
-    auto* box = o->AddComponent<BoxCollider>();
-    box->isTrigger = true;
-    auto* obstacle = o->AddComponent<NavMeshObstacle>();
-    obstacle->carving = false;
-    // The Door / TimingDoor behaviour joins here with the level devices.
-}
-
-void BuildGate(Engine& e, const std::string& name, const LevelPoint& p, const Color& c) {
-    GameObject* g = e.CreateObject(name);
-    g->transform().SetPosition(p.position);
-    g->transform().SetEulerAngles(Vec3(0, p.yaw, 0));
-    auto* trigger = g->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = Vec3(0.8f, 1.f, 0.8f);
-    trigger->center = Vec3(0, 0.5f, 0);
-    Solid(e, "Pad", g, UnitCylinder(), c, Vec3(0, 0.02f, 0), Vec3(1.0f, 0.04f, 1.0f), Vec3(0), kShaderUnlit);
-    for (int i = 0; i < 10; ++i) {
-        const float a = i * 0.6283185f;
-        Solid(e, "Ring", g, UnitSphere(), Color(c.r, c.g, c.b, 0.8f), Vec3(std::sin(a) * 0.5f, 0.1f, std::cos(a) * 0.5f),
-              Vec3(0.14f), Vec3(0), kShaderUnlitTransparent);
-    }
-    auto* spin = g->AddComponent<RotateSelf>();
-    spin->dir = Vec3(0, 1, 0);
-    spin->multi = 60.f;
-    // The TransferGate behaviour (with anotherGate) joins here with the level devices.
-}
-
-void BuildMucus(Engine& e, const std::string& name, const LevelZone& z) {
-    GameObject* m = e.CreateObject(name);
-    m->SetTag(profile::kTagMucus);
-    m->transform().SetPosition(z.center);
-    auto* trigger = m->AddComponent<BoxCollider>();
-    trigger->isTrigger = true;
-    trigger->size = Vec3(z.size.x, 0.6f, z.size.y);
-    trigger->center = Vec3(0, 0.3f, 0);
-    Solid(e, "Slime", m, UnitCylinder(), Color(0.45f, 0.85f, 0.25f, 0.6f), Vec3(0, 0.015f, 0),
-          Vec3(z.size.x, 0.02f, z.size.y), Vec3(0), kShaderTransparent);
 }
 
 GameObject* Point(Engine& e, const std::string& name, const Vec3& pos, float yaw = 0.f) {
@@ -522,21 +399,12 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
     SolidBox(e, "Floor", level.floor);
     for (size_t i = 0; i < level.walls.size(); ++i) SolidBox(e, "Wall" + std::to_string(i), level.walls[i]);
     for (size_t i = 0; i < level.obstacles.size(); ++i) SolidBox(e, "Obstacle" + std::to_string(i), level.obstacles[i]);
-    for (size_t i = 0; i < level.decorations.size(); ++i) BuildDecoration(e, level.decorations[i], static_cast<int>(i));
-
-    // Devices.
-    for (size_t i = 0; i < level.doors.size(); ++i)
-        BuildDoor(e, "Door" + std::to_string(i), level.doors[i], Color(0, 0, 1, 50.f / 255.f), profile::kLayerDefault,
-                  kShaderDiffuse);
-    for (size_t i = 0; i < level.timingDoors.size(); ++i)
-        BuildDoor(e, "TimingDoor" + std::to_string(i), level.timingDoors[i], Color(0, 175.f / 255.f, 1, 50.f / 255.f),
-                  profile::kLayerOpenTimingDoor, kShaderDiffuse);
-    for (size_t i = 0; i < level.transferGates.size(); ++i) {
-        const Color c = i % 2 ? HexColor(0xff9800) : HexColor(0x00bcd4);
-        BuildGate(e, "TransferGate" + std::to_string(i) + "A", level.transferGates[i].a, c);
-        BuildGate(e, "TransferGate" + std::to_string(i) + "B", level.transferGates[i].b, c);
-    }
-    for (size_t i = 0; i < level.mucus.size(); ++i) BuildMucus(e, "Mucus" + std::to_string(i), level.mucus[i]);
+    // Decorations and devices, each through its kind's builder.
+    for (size_t i = 0; i < level.decorations.size(); ++i)
+        FindPieceKind(level.decorations[i].kind)->build(e, level.decorations[i], static_cast<int>(i));
+    std::map<std::string, int> devicesOfKind;
+    for (const LevelDevice& device : level.devices)
+        FindPieceKind(device.kind)->build(e, device.data, devicesOfKind[device.kind]++);
 
     // Points.
     const Vec3 up(0, kActorCentre, 0);

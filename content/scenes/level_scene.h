@@ -5,8 +5,9 @@
 // build time, before anything wakes up):
 //   "Localization", "GetNumManager"  survivors; a later copy removes itself
 //   "Directional Light", the floor, walls, obstacles and decorations
-//   devices: doors, timing doors, transfer-gate pairs, mucus zones (shapes,
-//            triggers and tags; their behaviours slot in by name below)
+//   decorations and devices, each made by its kind's builder in the piece
+//            registry (content/pieces/registry.h): doors, timing doors,
+//            transfer-gate pairs (linked to each other), mucus zones
 //   "SeekerPosition", "HiderPosition0".."5", "AreaPoint<i>" (tag AreaPoint),
 //   "PropPoint<i>", the coins (tag Coin)
 //   "Player"        the player's actor with PlayerControler (content/prefabs/actors.h)

@@ -228,6 +228,29 @@ void HiderAI::BeFreed(float agentSpeed, bool hide) {
     fx::SetAnimBool(model, "isRescue", false);
 }
 
+HiderAI* HiderAI::RescuerOf(GameObject* claimer) {
+    Transform* parent = claimer ? claimer->transform().parent() : nullptr;
+    return parent ? parent->gameObject().GetComponent<HiderAI>() : nullptr;
+}
+
+void HiderAI::BeCarried() {
+    if (!isBeHelping) return;
+    if (HiderAI* rescuer = RescuerOf(helpHiderScope.get())) rescuer->LoseCage();
+    else ReleaseClaim();
+}
+
+void HiderAI::LoseCage() {
+    if (!isClosing && !isRescuing) return;
+    const bool wasRescuing = isRescuing && !isStartRescue;
+    CancelInvoke(&HiderAI::Rescue);
+    GiveUpRescue();
+    if (wasRescuing) {
+        SetVisibleLayer(profile::kLayerHiddenHider);
+        fx::SetAnimBool(model, "isRescue", false);
+        if (hiderNav && !isBeCaught) hiderNav->speed = hiderSpeed;
+    }
+}
+
 void HiderAI::NoticeProp(GameObject& p) {
     prop = &p;
     isClosingProp = true;

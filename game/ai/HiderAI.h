@@ -100,6 +100,12 @@ public:
     void ReleaseClaim() override;
     void BeHeldForRescue() override;
     void BeFreed(float agentSpeed, bool hide) override;
+    void BeCarried() override;
+    // The hider being approached or rescued has been carried off: give the
+    // rescue up and walk on.
+    void LoseCage();
+    // The AI hider whose scope is claimer, if it is one.
+    static HiderAI* RescuerOf(GameObject* claimer);
 
     // What the hider's scope met, as it reports it.
     // A prop to walk to (while not busy with a cage).

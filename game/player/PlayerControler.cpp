@@ -359,6 +359,12 @@ void PlayerControler::BeClaimed(GameObject& claimer) {
     helpHiderScope = claimer.ref();
 }
 
+void PlayerControler::BeCarried() {
+    if (!isBeHelping) return;
+    if (HiderAI* rescuer = HiderAI::RescuerOf(helpHiderScope.get())) rescuer->LoseCage();
+    else ReleaseClaim();
+}
+
 void PlayerControler::ReleaseClaim() {
     isBeHelping = false;
     if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();

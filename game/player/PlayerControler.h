@@ -117,6 +117,7 @@ public:
     void ReleaseClaim() override;
     void BeHeldForRescue() override;
     void BeFreed(float agentSpeed, bool hide) override;
+    void BeCarried() override;
 
     // Buffs, from props and the starting buff; refused while another runs.
     void PlayerSpeedUp();

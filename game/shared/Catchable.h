@@ -31,6 +31,10 @@ public:
     // agentSpeed (its rescuer's speed). hide: back on the hidden layer now, as
     // after an AI rescue; the player's rescue leaves that to the next show.
     virtual void BeFreed(float agentSpeed, bool hide) = 0;
+    // Carried off by a transfer gate while caged: the cage, a child of the
+    // actor, goes along and the rescue bar follows it; a rescue under way at
+    // the old place is given up, and the cage is free to claim again.
+    virtual void BeCarried() = 0;
 };
 
 }  // namespace vt

@@ -48,7 +48,10 @@ TEST(LevelData, AValidLevelParses) {
     EXPECT_EQ(d.obstacles[0].layer, 12);
     EXPECT_FLOAT_EQ(d.theme.obstacle.g, 0.4f);
     EXPECT_EQ(d.coins[0], Vec3(3, 0, -3));
-    EXPECT_EQ(d.transferGates.size(), 1u);
+    EXPECT_EQ(d.DeviceCount("transferGate"), 1);
+    EXPECT_EQ(d.DeviceCount("door"), 1);
+    EXPECT_EQ(d.DeviceCount("mucus"), 1);
+    EXPECT_EQ(d.DeviceCount("timingDoor"), 0);
 }
 
 TEST(LevelData, FaultsNameTheFileAndTheField) {
@@ -79,6 +82,10 @@ TEST(LevelData, FaultsNameTheFileAndTheField) {
         {"spawn without position", [](json& j) { j["hiderSpawns"][2].erase("position"); }, "hiderSpawns[2].position",
          "missing field"},
         {"unknown decoration", [](json& j) { j["decorations"][0]["kind"] = "volcano"; }, "decorations[0].kind", "volcano"},
+        {"timing door without a size", [](json& j) { j["timingDoors"] = json::parse(R"([{"position": [0, 0]}])"); },
+         "timingDoors[0].size", "missing field"},
+        {"mucus of no width", [](json& j) { j["mucus"][0]["size"] = {0, 2}; }, "mucus[0].size", "above 0"},
+        {"device as a decoration", [](json& j) { j["decorations"][0]["kind"] = "door"; }, "decorations[0].kind", "door"},
         {"gates on one spot", [](json& j) { j["transferGates"][0]["b"]["position"] = {-6, 6}; }, "transferGates[0]",
          "apart"},
         {"huge arena", [](json& j) { j["floor"]["size"] = {500, 1, 500}; }, "floor.size", "arena"},
