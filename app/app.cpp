@@ -22,8 +22,8 @@ namespace vt::app {
 namespace {
 
 // The scene a window opens with when no --scene is given.
-// The boot scene; a build without it opens the first playing level.
-const char* const kFirstScenes[] = {"Boot", "Level1"};
+// The boot scene; a build without it opens the menu, else the first playing level.
+const char* const kFirstScenes[] = {"Boot", "Main", "Level1"};
 
 std::string FirstScene(const Engine& engine, const Options& o) {
     if (o.scene) return *o.scene;

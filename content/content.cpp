@@ -5,6 +5,7 @@
 #include "content/prefabs/props.h"
 #include "content/scenes/boot_scene.h"
 #include "content/scenes/level_scene.h"
+#include "content/scenes/main_scene.h"
 #include "content/showcase/showcase.h"
 #include "content/texts/text_table.h"
 #include "content/sounds/audio_prefab.h"
@@ -54,6 +55,7 @@ void RegisterContent(Engine& engine) {
     RegisterPropPrefabs(engine);
     RegisterAudioPrefab(engine);
     RegisterLevelScenes(engine);
+    RegisterMainScene(engine);
     RegisterBootScene(engine);
 }
 

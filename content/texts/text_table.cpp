@@ -90,6 +90,7 @@ constexpr TextEntry kRows[] = {
       "आपके पास पर्याप्त गोल सिक्के नहीं हैं, क्या आप एक वीडियो देखना चाहते हैं और 500 सिक्के प्राप्त करना चाहते हैं?"}},
     {MenuNamePlaceholder, {"输入你的名字", "Enter your name", "أدخل أسمك", "अपना नाम दर्ज करें"}},
     {ShopBuy, {"购买", "BUY", "شراء", "खरीदें"}},
+    {MenuBack, {"返回", "BACK", "رجوع", "वापसी"}},
     {ShopWaitTip,
      {"请等待 {n} 秒", "Please wait {n} seconds to cooldown", "Please wait {n} seconds to cooldown",
       "कृपया {n} सेकंड प्रतीक्षा करें"}},

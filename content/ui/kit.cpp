@@ -98,10 +98,12 @@ Slider* UiSlider(Engine& e, GameObject* o, const Color& back, const Color& fill,
     return s;
 }
 
+// Opaque: the actor's name label and the hint behind a result panel would
+// otherwise show through it.
 Image* Panel(GameObject* o) {
-    Image* img = UiPanel(o, Color(1, 1, 1, 0.97f), 44, true);
+    Image* img = UiPanel(o, Color(1, 1, 1, 1.f), 44, true);
     img->gradient = true;
-    img->gradientColor = Color(0.86f, 0.91f, 1.f, 0.97f);
+    img->gradientColor = Color(0.86f, 0.91f, 1.f, 1.f);
     img->shadowOffset = Vec2(0, -10);
     return img;
 }

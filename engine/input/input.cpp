@@ -3,6 +3,7 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt {
 
@@ -26,7 +27,10 @@ Input::Input(Engine& engine, int screenWidth, int screenHeight)
     primaryPointer_ = kNoPointer;
 }
 
-Input::~Input() = default;
+Input::~Input() {
+    for (Pad& p : pads_)
+        if (p.platform) ClosePlatformGamepad(p.platform);
+}
 
 void Input::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(1, width);
@@ -65,6 +69,63 @@ float Input::GetAxis(std::string_view name) const {
     if (name == "Horizontal") return axis(KeyCode::Left, KeyCode::A, KeyCode::Right, KeyCode::D);
     if (name == "Vertical") return axis(KeyCode::Down, KeyCode::S, KeyCode::Up, KeyCode::W);
     return 0.f;
+}
+
+bool Input::backPressed() const {
+    if (backUsedByUi_) return false;
+    return GetKeyDown(KeyCode::Back) || GetGamepadButtonDown(GamepadButton::B);
+}
+
+bool Input::GetGamepadButton(GamepadButton b) const {
+    const int i = static_cast<int>(b);
+    if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return false;
+    for (const Pad& p : pads_)
+        if (p.held[i]) return true;
+    return false;
+}
+
+bool Input::GetGamepadButtonDown(GamepadButton b) const {
+    const int i = static_cast<int>(b);
+    if (i < 0 || i >= static_cast<int>(GamepadButton::Count)) return false;
+    for (const Pad& p : pads_)
+        if (p.down[i]) return true;
+    return false;
+}
+
+float Input::GetGamepadAxis(GamepadAxis a) const {
+    const int i = static_cast<int>(a);
+    if (i < 0 || i >= static_cast<int>(GamepadAxis::Count)) return 0.f;
+    float best = 0.f;
+    for (const Pad& p : pads_)
+        if (std::abs(p.axis[i]) > std::abs(best)) best = p.axis[i];
+    const float dz = std::clamp(gamepadDeadZone, 0.f, 0.95f);
+    const float m = std::abs(best);
+    if (m < dz) return 0.f;
+    return std::copysign(std::min(1.f, (m - dz) / (1.f - dz)), best);
+}
+
+Vec2 Input::moveAxes() const {
+    const Vec2 keys(GetAxis("Horizontal"), GetAxis("Vertical"));
+    if (keys != Vec2(0)) return keys;
+    const Vec2 stick(GetGamepadAxis(GamepadAxis::LeftX), GetGamepadAxis(GamepadAxis::LeftY));
+    if (stick != Vec2(0)) return stick;
+    float x = 0.f, y = 0.f;
+    if (GetGamepadButton(GamepadButton::DpadLeft)) x -= 1.f;
+    if (GetGamepadButton(GamepadButton::DpadRight)) x += 1.f;
+    if (GetGamepadButton(GamepadButton::DpadDown)) y -= 1.f;
+    if (GetGamepadButton(GamepadButton::DpadUp)) y += 1.f;
+    return Vec2(x, y);
+}
+
+void Input::SetClipboardText(const std::string& utf8) {
+    clipboard_ = utf8;
+    SetPlatformClipboard(utf8);
+}
+
+Input::Pad* Input::FindPad(int id) {
+    for (Pad& p : pads_)
+        if (p.id == id) return &p;
+    return nullptr;
 }
 
 void Input::SetTextInputActive(bool active, const Vec2& rectMin, const Vec2& rectMax) {
@@ -146,6 +207,77 @@ void Input::InjectComposition(std::string_view utf8, int cursor, int selectionLe
 
 void Input::InjectReleaseAll() { pending_.push_back(Raw(Raw::ReleaseAll)); }
 
+void Input::InjectGamepadAdded(int padId) {
+    Raw r(Raw::PadAdd);
+    r.id = padId;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectGamepadRemoved(int padId) {
+    Raw r(Raw::PadRemove);
+    r.id = padId;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectGamepadButton(int padId, GamepadButton b, bool down) {
+    if (static_cast<int>(b) < 0 || b >= GamepadButton::Count) return;
+    Raw r(Raw::PadButton);
+    r.id = padId;
+    r.cursor = static_cast<int>(b);
+    r.down = down;
+    pending_.push_back(std::move(r));
+}
+
+void Input::InjectGamepadAxis(int padId, GamepadAxis a, float value) {
+    if (static_cast<int>(a) < 0 || a >= GamepadAxis::Count || !std::isfinite(value)) return;
+    Raw r(Raw::PadAxis);
+    r.id = padId;
+    r.cursor = static_cast<int>(a);
+    r.value = std::clamp(value, -1.f, 1.f);
+    pending_.push_back(std::move(r));
+}
+
+// Pads: a button pressed and released between two frames shows as down for
+// one frame and up the next, as keys do.
+void Input::ApplyPadEvent(Raw& e, bool& deferRest) {
+    switch (e.kind) {
+        case Raw::PadAdd:
+            if (!FindPad(e.id)) {
+                Pad p;
+                p.id = e.id;
+                p.platform = e.platform;
+                pads_.push_back(p);
+            }
+            break;
+        case Raw::PadRemove:
+            for (auto it = pads_.begin(); it != pads_.end(); ++it)
+                if (it->id == e.id) {
+                    if (it->platform) ClosePlatformGamepad(it->platform);
+                    pads_.erase(it);
+                    break;
+                }
+            break;
+        case Raw::PadButton: {
+            Pad* p = FindPad(e.id);
+            if (!p) break;
+            const int b = e.cursor;
+            if (p->held[b] == e.down) break;
+            if ((e.down && p->up[b]) || (!e.down && p->down[b])) {
+                carry_.push_back(std::move(e));
+                deferRest = true;
+                break;
+            }
+            p->held[b] = e.down;
+            (e.down ? p->down : p->up)[b] = true;
+            break;
+        }
+        case Raw::PadAxis:
+            if (Pad* p = FindPad(e.id)) p->axis[e.cursor] = e.value;
+            break;
+        default: break;
+    }
+}
+
 // ------------------------------------------------------------ the frame
 
 void Input::BeginFrame(float, float) {
@@ -218,6 +350,9 @@ void Input::ApplyPending() {
     mouseDelta_ = Vec2(0);
     mouseScroll_ = Vec2(0);
     primaryCaptureLinger_ = false;
+    backUsedByUi_ = false;
+    for (Pad& p : pads_)
+        for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b) p.down[b] = p.up[b] = false;
 
     // Fingers that ended last frame leave; the rest start out still.
     fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
@@ -368,6 +503,10 @@ void Input::ApplyPending() {
                 composition_.cursor = e.cursor;
                 composition_.selectionLength = e.selLen;
                 break;
+            case Raw::PadAdd:
+            case Raw::PadRemove:
+            case Raw::PadButton:
+            case Raw::PadAxis: ApplyPadEvent(e, deferRest); break;
             case Raw::ReleaseAll: {
                 for (int k = 0; k < kKeyCodeMax; ++k)
                     if (keyHeld_[k]) {
@@ -387,6 +526,14 @@ void Input::ApplyPending() {
                     ReleasePointer(f.touch.fingerId, f.touch.position, true);
                 }
                 composition_ = Composition{};
+                for (Pad& p : pads_) {
+                    for (int b = 0; b < static_cast<int>(GamepadButton::Count); ++b)
+                        if (p.held[b]) {
+                            p.held[b] = false;
+                            p.up[b] = true;
+                        }
+                    for (float& a : p.axis) a = 0.f;
+                }
                 break;
             }
         }
@@ -396,6 +543,8 @@ void Input::ApplyPending() {
     for (auto& f : fingers_) touches_.push_back(f.touch);
 
     FeedFocusedField();
+    NavigateUi();
+    prevStick_ = Vec2(GetGamepadAxis(GamepadAxis::LeftX), GetGamepadAxis(GamepadAxis::LeftY));
 }
 
 // Typing goes to the UI's focused text field, and the platform's text input
@@ -420,10 +569,20 @@ void Input::FeedFocusedField() {
                     if (!k.repeat) ui->KeyPress(UiKey::Submit, shift);
                     break;
                 case KeyCode::Escape:
+                    // Ends the editing; the same press must not also close the screen.
                     if (!k.repeat) ui->KeyPress(UiKey::Cancel, shift);
+                    backUsedByUi_ = true;
                     break;
                 case KeyCode::A:
                     if (k.mods & KeyModControl) ui->KeyPress(UiKey::SelectAll, shift);
+                    break;
+                case KeyCode::V:
+                    if (k.mods & KeyModControl) ui->TextInput(clipboardText());
+                    break;
+                case KeyCode::C:
+                    if (k.mods & KeyModControl)
+                        if (InputField* f = ui->focusedInputField(); f && f->selectionEnd() > f->selectionBegin())
+                            SetClipboardText(f->selectedText());
                     break;
                 default: break;
             }
@@ -441,6 +600,47 @@ void Input::FeedFocusedField() {
         uiOwnsTextInput_ = false;
         SetTextInputActive(false);
     }
+}
+
+}  // namespace vt
+
+namespace vt {
+
+// Keys and pads move the UI's focus over navigable canvases and press what
+// is focused. While a text field is being typed in, only Tab, Up and Down
+// (and the pad) leave it: the other keys edit the text.
+void Input::NavigateUi() {
+    UiModule* ui = engine_.GetModule<UiModule>();
+    if (!ui) return;
+    const bool typing = ui->focusedInputField() != nullptr;
+    Vec2 dir(0);
+    bool submit = false;
+    for (const KeyEvent& k : keyEvents_) {
+        if (!k.down) continue;
+        switch (k.key) {
+            case KeyCode::Up: dir = Vec2(0, 1); break;
+            case KeyCode::Down: dir = Vec2(0, -1); break;
+            case KeyCode::Tab: dir = (k.mods & KeyModShift) ? Vec2(-1, 0) : Vec2(1, 0); break;
+            case KeyCode::Left: if (!typing) dir = Vec2(-1, 0); break;
+            case KeyCode::Right: if (!typing) dir = Vec2(1, 0); break;
+            case KeyCode::Return: case KeyCode::KeypadEnter: case KeyCode::Space:
+                if (!typing && !k.repeat) submit = true;
+                break;
+            default: break;
+        }
+    }
+    if (GetGamepadButtonDown(GamepadButton::DpadUp)) dir = Vec2(0, 1);
+    if (GetGamepadButtonDown(GamepadButton::DpadDown)) dir = Vec2(0, -1);
+    if (GetGamepadButtonDown(GamepadButton::DpadLeft)) dir = Vec2(-1, 0);
+    if (GetGamepadButtonDown(GamepadButton::DpadRight)) dir = Vec2(1, 0);
+    // The stick steps once each time it is pushed past half way.
+    const Vec2 stick(GetGamepadAxis(GamepadAxis::LeftX), GetGamepadAxis(GamepadAxis::LeftY));
+    auto pushed = [](float now, float before) { return std::abs(now) >= 0.5f && std::abs(before) < 0.5f; };
+    if (pushed(stick.x, prevStick_.x)) dir = Vec2(stick.x > 0 ? 1.f : -1.f, 0);
+    if (pushed(stick.y, prevStick_.y)) dir = Vec2(0, stick.y > 0 ? 1.f : -1.f);
+    if (GetGamepadButtonDown(GamepadButton::A)) submit = true;
+    if (dir != Vec2(0)) ui->MoveFocus(dir);
+    if (submit) ui->SubmitFocus();
 }
 
 }  // namespace vt

@@ -95,6 +95,15 @@ public:
     virtual void OnPointerUp(int pointerId, const Vec2& screen, bool canceled) {}
 };
 
+// Gamepad buttons by their position on a standard pad (A is the bottom face
+// button: confirm; B the right one: back).
+enum class GamepadButton : int {
+    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+    DpadUp, DpadDown, DpadLeft, DpadRight, Count
+};
+// Sticks read -1..1 with y UP (pushed forward is +1); triggers 0..1.
+enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, TriggerLeft, TriggerRight, Count };
+
 // Pointer id of the mouse (touches use their finger ids, 0 and up).
 inline constexpr int kMousePointerId = -1;
 
@@ -138,11 +147,32 @@ public:
     bool GetKeyDown(KeyCode key) const;    // went down this frame
     bool GetKeyUp(KeyCode key) const;      // went up this frame
     bool anyKeyDown() const { return anyKeyDown_; }
-    // The back key (Escape) went down this frame.
-    bool backPressed() const { return GetKeyDown(KeyCode::Back); }
+    // The back key (Escape, a phone's back, a pad's B) went down this frame,
+    // and no text field used it to end its editing.
+    bool backPressed() const;
     int keyMods() const { return mods_; }
     // Key presses of this frame in arrival order, auto-repeats included.
     const std::vector<KeyEvent>& keyEvents() const { return keyEvents_; }
+
+    // ---- gamepads ----
+    // Pads plugged in now; they come and go at any time (hot-plug). Every
+    // pad's buttons and sticks count together: one player, any pad.
+    int gamepadCount() const { return static_cast<int>(pads_.size()); }
+    bool GetGamepadButton(GamepadButton b) const;      // held now on any pad
+    bool GetGamepadButtonDown(GamepadButton b) const;  // went down this frame
+    // The axis of the pad pushed furthest, dead zone removed (|v| < deadZone
+    // reads 0, the rest rescaled to reach 1 at the end of travel).
+    float GetGamepadAxis(GamepadAxis a) const;
+    float gamepadDeadZone = 0.2f;
+    // The steering direction of keys and pad together, each component -1..1
+    // (y up): arrow keys / WASD, else the left stick, else the d-pad.
+    Vec2 moveAxes() const;
+
+    // ---- clipboard ----
+    // What a paste inserts: the system clipboard in a window, else a text
+    // tests set with SetClipboardText.
+    std::string clipboardText() const;
+    void SetClipboardText(const std::string& utf8);
 
     // ---- text ----
     // Text committed this frame (UTF-8), by typing or by an input method.
@@ -184,6 +214,12 @@ public:
     void InjectComposition(std::string_view utf8, int cursor = 0, int selectionLength = 0);
     // Releases everything held (focus lost): keys up, buttons up, touches cancelled.
     void InjectReleaseAll();
+    // A pad plugged in / pulled out (any id the caller likes; SDL's instance id in a window).
+    void InjectGamepadAdded(int padId);
+    void InjectGamepadRemoved(int padId);
+    void InjectGamepadButton(int padId, GamepadButton b, bool down);
+    // value -1..1 for sticks (y up), 0..1 for triggers.
+    void InjectGamepadAxis(int padId, GamepadAxis a, float value);
 
     // ---- frame ----
     // Applies the events queued since the last frame. The engine calls it at
@@ -197,7 +233,8 @@ public:
 
 private:
     struct Raw {
-        enum Kind { TouchEv, MouseMove, MouseButton, Wheel, KeyEv, Text, Compose, ReleaseAll } kind;
+        enum Kind { TouchEv, MouseMove, MouseButton, Wheel, KeyEv, Text, Compose, ReleaseAll, PadAdd, PadRemove,
+                    PadButton, PadAxis } kind;
         explicit Raw(Kind k) : kind(k) {}
         int id = 0;
         TouchPhase phase = TouchPhase::Began;
@@ -208,7 +245,28 @@ private:
         KeyCode key = KeyCode::None;
         std::string text;
         int cursor = 0, selLen = 0;
+        float value = 0.f;
+        void* platform = nullptr;
     };
+    struct Pad {
+        int id = 0;
+        void* platform = nullptr;  // SDL_GameController*, closed by the SDL half
+        bool held[static_cast<int>(GamepadButton::Count)] = {};
+        bool down[static_cast<int>(GamepadButton::Count)] = {};
+        bool up[static_cast<int>(GamepadButton::Count)] = {};
+        float axis[static_cast<int>(GamepadAxis::Count)] = {};
+    };
+    Pad* FindPad(int id);
+    void ApplyPadEvent(Raw& e, bool& deferRest);
+    void InitPlatformGamepads();
+    void ClosePlatformGamepad(void* platform);
+    void NavigateUi();
+    std::vector<Pad> pads_;
+    bool padsInitialized_ = false;
+    Vec2 prevStick_{0};
+    void SetPlatformClipboard(const std::string& utf8);
+    bool backUsedByUi_ = false;
+    std::string clipboard_;
     struct Finger {
         Touch touch;
         Vec2 prevPosition{0};

@@ -122,10 +122,106 @@ void Input::SyncPlatformTextInput() {
     }
 }
 
+namespace {
+GamepadButton PadButtonFromSdl(int b) {
+    switch (b) {
+        case SDL_CONTROLLER_BUTTON_A: return GamepadButton::A;
+        case SDL_CONTROLLER_BUTTON_B: return GamepadButton::B;
+        case SDL_CONTROLLER_BUTTON_X: return GamepadButton::X;
+        case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::Y;
+        case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Back;
+        case SDL_CONTROLLER_BUTTON_GUIDE: return GamepadButton::Guide;
+        case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStick;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStick;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+        default: return GamepadButton::Count;
+    }
+}
+}  // namespace
+
+// The controller subsystem starts with the first event of a window; SDL
+// then reports the pads already plugged in as added, so hot-plug and the
+// pads present at start take one path.
+void Input::InitPlatformGamepads() {
+    padsInitialized_ = true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void Input::ClosePlatformGamepad(void* platform) {
+    if (platform && SDL_WasInit(SDL_INIT_GAMECONTROLLER))
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(platform));
+}
+
+std::string Input::clipboardText() const {
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
+        char* t = SDL_GetClipboardText();
+        std::string out = t ? t : "";
+        SDL_free(t);
+        return out;
+    }
+    return clipboard_;
+}
+
+void Input::SetPlatformClipboard(const std::string& utf8) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(utf8.c_str());
+}
+
 bool Input::ProcessSdlEvent(const void* p) {
     if (!p) return false;
+    if (!padsInitialized_) InitPlatformGamepads();
     const SDL_Event& e = *static_cast<const SDL_Event*>(p);
     switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED: {
+            // `which` is a device index here; the pad is known by its instance id after.
+            SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which);
+            if (!pad) return true;
+            const int id = static_cast<int>(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+            for (const Pad& known : pads_)
+                if (known.id == id) {
+                    SDL_GameControllerClose(pad);  // opened twice: SDL counts references
+                    return true;
+                }
+            for (const Raw& r : pending_)
+                if (r.kind == Raw::PadAdd && r.id == id) {
+                    SDL_GameControllerClose(pad);
+                    return true;
+                }
+            Raw r(Raw::PadAdd);
+            r.id = id;
+            r.platform = pad;
+            pending_.push_back(std::move(r));
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: InjectGamepadRemoved(static_cast<int>(e.cdevice.which)); return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const GamepadButton b = PadButtonFromSdl(e.cbutton.button);
+            if (b == GamepadButton::Count) return false;
+            InjectGamepadButton(static_cast<int>(e.cbutton.which), b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            GamepadAxis a = GamepadAxis::Count;
+            float v = e.caxis.value / 32767.f;
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX: a = GamepadAxis::LeftX; break;
+                case SDL_CONTROLLER_AXIS_LEFTY: a = GamepadAxis::LeftY; v = -v; break;  // SDL's y is down
+                case SDL_CONTROLLER_AXIS_RIGHTX: a = GamepadAxis::RightX; break;
+                case SDL_CONTROLLER_AXIS_RIGHTY: a = GamepadAxis::RightY; v = -v; break;
+                case SDL_CONTROLLER_AXIS_TRIGGERLEFT: a = GamepadAxis::TriggerLeft; break;
+                case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: a = GamepadAxis::TriggerRight; break;
+                default: return false;
+            }
+            InjectGamepadAxis(static_cast<int>(e.caxis.which), a, v);
+            return true;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

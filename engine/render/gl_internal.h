@@ -64,7 +64,7 @@ struct GlUi {
         const void* text = nullptr;
         std::string shown;
         int pixelSize = 0, language = 0;
-        bool bold = false, rtl = false;
+        bool bold = false;
         int selBegin = 0, selEnd = 0, caret = 0, compStart = 0, compLen = 0;
         float selA = 0, selZ = 0, compA = 0, compZ = 0, caretX = 0;
     } caret;

@@ -500,8 +500,13 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
                     cc.compLen != comp) {
                     TextStyle ms = st;
                     ms.maxWidth = 0;
+                    const bool rtl = DetectTextLanguage(shown) == TextLanguage::Arabic;
+                    // Bitmap pixels from the left; by prefix widths when the layout cannot say.
                     auto width = [&](int codePoints) {
-                        return text->Measure(std::string_view(shown).substr(0, Utf8Prefix(shown, codePoints)), ms).x;
+                        const int at = text->CaretX(shown, ms, codePoints);
+                        if (at >= 0) return float(at);
+                        const float w = text->Measure(std::string_view(shown).substr(0, Utf8Prefix(shown, codePoints)), ms).x;
+                        return rtl ? float(bmp->width) - w : w;
                     };
                     cc.text = t;
                     cc.shown = shown;
@@ -513,16 +518,13 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
                     cc.caret = caretCp;
                     cc.compStart = focused->caretPosition();
                     cc.compLen = comp;
-                    cc.rtl = DetectTextLanguage(shown) == TextLanguage::Arabic;
                     cc.selA = width(cc.selBegin);
                     cc.selZ = width(cc.selEnd);
                     cc.compA = width(cc.compStart);
                     cc.compZ = width(cc.compStart + comp);
                     cc.caretX = width(caretCp);
                 }
-                auto offset = [&](float rasterWidth) {
-                    return shown.empty() ? 0.f : (cc.rtl ? bw - rasterWidth * k : rasterWidth * k);
-                };
+                auto offset = [&](float rasterX) { return shown.empty() ? 0.f : rasterX * k; };
                 const float lineH = std::max(4.f, float(bmp->lineHeight) * k);
                 const float textX = shown.empty() ? (st.align == TextAlign::Left ? 0.f : st.align == TextAlign::Right ? f.w : f.w * 0.5f) : x;
                 const float cy0 = (f.h - lineH) * 0.5f, cy1 = cy0 + lineH;

@@ -408,6 +408,7 @@ struct TextRenderer::Impl {
         int width = 0;
         int x = 0;
         int line = 0;
+        int first = 0, count = 0;  // the characters it holds, by index in its paragraph
     };
     struct LineOut {
         std::vector<RunOut> runs;
@@ -580,10 +581,12 @@ struct TextRenderer::Impl {
             RunOut r;
             r.face = p[i].face;
             r.rtl = p[i].level & 1;
+            r.first = i;
             while (j < b && p[j].face == r.face && p[j].level == p[i].level) {
                 if (!IsBidiControl(p[j].cp)) AppendUtf8(r.utf8, p[j].cp == '\t' ? U' ' : p[j].cp);
                 ++j;
             }
+            r.count = j - i;
             r.width = RunWidth(bold, r.face, size, r.utf8, r.rtl);
             runs.push_back(std::move(r));
             runLevels.push_back(p[i].level);
@@ -913,6 +916,32 @@ TextLayout TextRenderer::Layout(std::string_view utf8, const TextStyle& styleIn)
         }
     }
     return out;
+}
+
+int TextRenderer::CaretX(std::string_view utf8, const TextStyle& styleIn, int index) {
+    if (!impl_->ttfInit || index < 0) return -1;
+    TextStyle style = Sanitized(styleIn);
+    style.maxWidth = 0;
+    const Impl::Laid L = impl_->DoLayout(utf8, style);
+    if (L.lines.empty() || L.lines.front().runs.empty()) return index == 0 ? L.pad : -1;
+    const int bold = style.bold ? 1 : 0;
+    // The edge after k characters of a run: from its left end when it runs
+    // left to right, from its right end when it runs right to left.
+    auto edge = [&](const Impl::RunOut& r, int k) {
+        std::string head;
+        int n = 0;
+        for (char32_t cp : DecodeUtf8(r.utf8)) {
+            if (n++ >= k) break;
+            AppendUtf8(head, cp);
+        }
+        const int w = impl_->RunWidth(bold, r.face, style.pixelSize, head, r.rtl);
+        return r.rtl ? r.x + r.width - w : r.x + w;
+    };
+    // After the character before the caret; at the very start, before the first.
+    const int c = index > 0 ? index - 1 : 0;
+    for (const Impl::RunOut& r : L.lines.front().runs)
+        if (c >= r.first && c < r.first + r.count) return edge(r, index > 0 ? c - r.first + 1 : 0);
+    return -1;
 }
 
 Vec2 TextRenderer::Measure(std::string_view utf8, const TextStyle& styleIn) {

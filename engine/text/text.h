@@ -121,6 +121,12 @@ public:
     // Size in pixels the bitmap of utf8 would have (no rasterisation).
     Vec2 Measure(std::string_view utf8, const TextStyle& style);
 
+    // Where a caret before the logical character `index` of a one-line text
+    // stands (index = length: after the last), in bitmap pixels from the
+    // left. Mixed directions place it by the run it falls in, as the eye
+    // reads it; -1 when it cannot be placed (index past the end).
+    int CaretX(std::string_view utf8, const TextStyle& style, int index);
+
     // Full layout: lines, runs in visual order, fonts and directions.
     TextLayout Layout(std::string_view utf8, const TextStyle& style);
 

@@ -538,6 +538,13 @@ std::string InputField::displayText() const {
     return Encode(s);
 }
 
+std::string InputField::selectedText() const {
+    const std::u32string s = Decode(text_);
+    const int n = static_cast<int>(s.size());
+    const int b = std::clamp(selectionBegin(), 0, n), e = std::clamp(selectionEnd(), 0, n);
+    return Encode(s.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
+}
+
 void InputField::Changed(bool notify) {
     if (Text* t = textComponent.get()) t->SetText(displayText());
     if (GameObject* p = placeholder.get()) p->SetActive(text_.empty() && composition_.empty());
@@ -564,7 +571,7 @@ void InputField::OnDestroy() { OnDisable(); }
 
 // ---------------------------------------------------------------- UiModule
 
-UiModule::UiModule(Engine&) {}
+UiModule::UiModule(Engine& engine) : engine_(engine) {}
 UiModule::~UiModule() = default;
 
 UiModule& UiModule::Of(Engine& engine) {
@@ -688,7 +695,207 @@ void UiModule::SyncTree(const LayoutTree& tree, const RectTransform& rootRect, c
     }
 }
 
-void UiModule::LateUpdate(float, float) { Layout(); }
+void UiModule::LateUpdate(float, float) {
+    Layout();
+    PlaceFocusRing();
+}
+
+// ------------------------------------------------------------ key focus
+
+GameObject* UiModule::TopmostAt(const Vec2& screen) {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        if (!it->rect.Contains(screen)) continue;
+        if (it->clipped && !it->clip.Contains(screen)) continue;
+        if (GameObject* o = it->obj.get()) return o;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The scroll view whose content holds the control, if any.
+ScrollRect* ScrollViewOf(PointerHandler& h) {
+    for (Transform* t = h.transform().parent(); t; t = t->parent()) {
+        auto* s = t->gameObject().GetComponent<ScrollRect>();
+        RectTransform* c = s ? s->content.get() : nullptr;
+        if (!c) continue;
+        for (Transform* u = &h.transform(); u; u = u->parent())
+            if (u == &c->transform()) return s;
+    }
+    return nullptr;
+}
+
+RectTransform* ViewportOf(ScrollRect& s) {
+    RectTransform* v = s.viewport.get();
+    return v ? v : s.GetComponent<RectTransform>();
+}
+
+bool InSubtree(const GameObject* o, const GameObject& root) {
+    for (const Transform* t = o ? &o->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+// Visible, interactable, on screen and not covered at its centre (a
+// dimmer over the menu hides the menu's buttons from the keys as well).
+// A control in a scroll view's content counts while the view itself is
+// uncovered: it is scrolled into view when it takes the focus.
+bool UiModule::Focusable(PointerHandler& h) {
+    if (!h.isActiveAndEnabled() || !h.IsInteractable()) return false;
+    if (!dynamic_cast<Button*>(&h) && !dynamic_cast<InputField*>(&h)) return false;
+    auto* rt = h.GetComponent<RectTransform>();
+    Canvas* c = rt ? rt->canvas() : nullptr;
+    if (!c || !c->navigable || c->renderMode != Canvas::RenderMode::ScreenSpaceOverlay) return false;
+    const UiRect r = rt->screenRect();
+    if (r.width < 1.f || r.height < 1.f) return false;
+    if (ScrollRect* s = ScrollViewOf(h)) {
+        RectTransform* view = ViewportOf(*s);
+        const UiRect vr = view ? view->screenRect() : UiRect{};
+        if (vr.width < 1.f || vr.height < 1.f) return false;
+        const Vec2 v = vr.center();
+        if (v.x < 0 || v.y < 0 || v.x >= width_ || v.y >= height_) return false;
+        const bool visible = vr.Contains(r.center()) && HandlerFor(TopmostAt(r.center()), false) == &h;
+        return visible || InSubtree(TopmostAt(v), s->gameObject());
+    }
+    const Vec2 centre = r.center();
+    if (centre.x < 0 || centre.y < 0 || centre.x >= width_ || centre.y >= height_) return false;
+    return HandlerFor(TopmostAt(centre), false) == &h;
+}
+
+void UiModule::ScrollIntoView(PointerHandler& h) {
+    ScrollRect* s = ScrollViewOf(h);
+    RectTransform* view = s ? ViewportOf(*s) : nullptr;
+    auto* rt = h.GetComponent<RectTransform>();
+    if (!view || !rt) return;
+    const UiRect r = rt->screenRect(), vr = view->screenRect();
+    Vec2 d(0);
+    if (r.x < vr.x) d.x = vr.x - r.x;
+    else if (r.xMax() > vr.xMax()) d.x = vr.xMax() - r.xMax();
+    if (r.y < vr.y) d.y = vr.y - r.y;
+    else if (r.yMax() > vr.yMax()) d.y = vr.yMax() - r.yMax();
+    if (d != Vec2(0)) s->ScrollBy(d);
+}
+
+std::vector<PointerHandler*> UiModule::FocusableControls() {
+    RefreshHits();
+    std::vector<PointerHandler*> out;
+    for (const HitEntry& e : hits_) {
+        GameObject* o = e.obj.get();
+        PointerHandler* h = o ? HandlerFor(o, false) : nullptr;
+        if (!h || std::find(out.begin(), out.end(), h) != out.end()) continue;
+        if (Focusable(*h)) out.push_back(h);
+    }
+    return out;
+}
+
+PointerHandler* UiModule::focusedControl() {
+    PointerHandler* h = focusedControl_.get();
+    if (!h) return nullptr;
+    RefreshHits();
+    if (!Focusable(*h)) {
+        focusedControl_.reset();
+        return nullptr;
+    }
+    return h;
+}
+
+bool UiModule::MoveFocus(const Vec2& direction) {
+    const std::vector<PointerHandler*> all = FocusableControls();
+    if (all.empty()) return false;
+    PointerHandler* current = focusedControl();
+    auto centre = [](PointerHandler* h) { return h->GetComponent<RectTransform>()->screenRect().center(); };
+    PointerHandler* best = nullptr;
+    if (!current) {
+        // Reading order: the highest row first, then the leftmost in it.
+        for (PointerHandler* h : all) {
+            const Vec2 c = centre(h), b = best ? centre(best) : Vec2(0);
+            if (!best || c.y > b.y + 1.f || (std::abs(c.y - b.y) <= 1.f && c.x < b.x)) best = h;
+        }
+    } else {
+        const Vec2 from = centre(current);
+        const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        const Vec2 dir = len > 0 ? direction / len : Vec2(1, 0);
+        float bestScore = 0.f;
+        for (PointerHandler* h : all) {
+            if (h == current) continue;
+            const Vec2 d = centre(h) - from;
+            const float along = d.x * dir.x + d.y * dir.y;
+            if (along <= 1.f) continue;
+            const float across = std::abs(d.x * dir.y - d.y * dir.x);
+            // Straight ahead beats nearer but off to the side.
+            const float score = along + 2.f * across;
+            if (!best || score < bestScore) {
+                best = h;
+                bestScore = score;
+            }
+        }
+    }
+    if (!best) return false;
+    focusedControl_ = best->ref<PointerHandler>();
+    ScrollIntoView(*best);
+    PlaceFocusRing();
+    return true;
+}
+
+bool UiModule::SubmitFocus() {
+    PointerHandler* h = focusedControl();
+    if (!h) return false;
+    if (auto* b = dynamic_cast<Button*>(h)) {
+        b->Click();
+        return true;
+    }
+    if (auto* f = dynamic_cast<InputField*>(h)) {
+        f->ActivateInputField();
+        return true;
+    }
+    return false;
+}
+
+void UiModule::ClearFocusedControl() {
+    focusedControl_.reset();
+    PlaceFocusRing();
+}
+
+void UiModule::PlaceFocusRing() {
+    PointerHandler* h = focusedControl_.get();
+    if (h) RefreshHits();
+    if (h && !Focusable(*h)) {
+        focusedControl_.reset();
+        h = nullptr;
+    }
+    GameObject* ring = focusRing_.get();
+    if (!h) {
+        if (ring) ring->SetActive(false);
+        return;
+    }
+    if (!ring) {
+        Canvas* c = CreateCanvas(engine_, "FocusRing", 32000);
+        ring = &c->gameObject();
+        engine_.DontDestroyOnLoad(ring);
+        for (const char* side : {"Top", "Bottom", "Left", "Right"}) {
+            auto* img = CreateUiObject(engine_, side, ring)->AddComponent<Image>();
+            img->raycastTarget = false;
+        }
+        focusRing_ = ring->ref();
+    }
+    ring->SetActive(true);
+    const float f = ring->GetComponent<Canvas>()->scaleFactor();
+    const UiRect r = h->GetComponent<RectTransform>()->screenRect();
+    const float m = focusRingMargin, w = std::max(3.f, 6.f * f);
+    const UiRect bars[4] = {{r.x - m, r.yMax() + m - w, r.width + 2 * m, w},
+                            {r.x - m, r.y - m, r.width + 2 * m, w},
+                            {r.x - m, r.y - m, w, r.height + 2 * m},
+                            {r.xMax() + m - w, r.y - m, w, r.height + 2 * m}};
+    for (int i = 0; i < 4 && i < ring->transform().childCount(); ++i) {
+        GameObject& bar = ring->transform().GetChild(i)->gameObject();
+        bar.GetComponent<Image>()->color = focusRingColor;
+        RectOf(bar).sizeDelta = Vec2(bars[i].width, bars[i].height) / f;
+        const Vec2 c = bars[i].center();
+        bar.transform().SetPosition(Vec3(c.x, c.y, 0));
+    }
+}
 
 void UiModule::SceneUnloading(int) {}
 
@@ -826,6 +1033,7 @@ bool UiModule::PointerDown(int pointerId, const Vec2& screen) {
     GameObject* hit = HitTest(screen);
     PointerHandler* handler = hit ? HandlerFor(hit, false) : nullptr;
     if (handler && !handler->IsInteractable()) handler = nullptr;
+    focusedControl_.reset();  // the pointer is in charge again
     // A press anywhere but on the focused field ends its editing.
     if (InputField* f = focused_.get(); f && static_cast<PointerHandler*>(f) != handler) SetFocus(nullptr);
     if (!hit) return false;

@@ -178,6 +178,9 @@ public:
     // Canvas scaler.
     Vec2 referenceResolution{1920.f, 1080.f};
     float matchWidthOrHeight = 1.f;  // 0 width, 1 height; blended in log space
+    // Keys and pads may move the focus among this canvas's buttons and
+    // text fields (a menu); off for a play screen, where arrows steer.
+    bool navigable = false;
 
     // Screen pixels per canvas unit (1 for a world-space canvas).
     float scaleFactor() const;
@@ -451,6 +454,8 @@ public:
     void KeyPress(UiKey key, bool shift = false);
     // What textComponent shows: text with the composition at the caret.
     std::string displayText() const;
+    // The selected part of the text (UTF-8), empty when nothing is selected.
+    std::string selectedText() const;
 
     bool IsInteractable() const override;
     void OnPointerDown(const PointerEvent&) override;
@@ -539,6 +544,23 @@ public:
     // rectangle), false when nothing is focused.
     bool TextInputRect(UiRect& out);
 
+    // ---- key and pad focus (navigable canvases only) ----
+    // The control keys and pads act on: a Button or an InputField that is
+    // visible and topmost at its centre, or nullptr.
+    PointerHandler* focusedControl();
+    // Moves the focus to the nearest focusable control in a screen direction
+    // (y up); with no focus yet, takes the top-left one. True when it moved.
+    bool MoveFocus(const Vec2& direction);
+    // Presses the focused button, or starts typing in the focused field.
+    bool SubmitFocus();
+    // Drops the key focus (a pointer press does this too).
+    void ClearFocusedControl();
+    // Focusable controls now, in draw order.
+    std::vector<PointerHandler*> FocusableControls();
+    // Screen pixels between a focused control's edge and its ring.
+    float focusRingMargin = 8.f;
+    Color focusRingColor{1.f, 0.85f, 0.1f, 1.f};
+
     // Canvases in draw order (registered while enabled).
     std::vector<Canvas*> canvases() const;
 
@@ -590,6 +612,14 @@ private:
     struct HitEntry { UiRect rect; Ref<GameObject> obj; bool clipped; UiRect clip; bool blocks; };
     void RefreshHits();
 
+    GameObject* TopmostAt(const Vec2& screen);  // over hits_ as they stand
+    bool Focusable(PointerHandler& h);
+    void ScrollIntoView(PointerHandler& h);
+    void PlaceFocusRing();
+    Ref<PointerHandler> focusedControl_;
+    Ref<GameObject> focusRing_;  // a canvas of four bars drawn over everything
+
+    Engine& engine_;
     int width_ = 1920, height_ = 1080;
     std::vector<Ref<Canvas>> canvases_;  // in the order they woke
     std::vector<UiElement> elements_;

@@ -90,9 +90,22 @@ void GameScene::Start() {
 
 void GameScene::Update() {
     Input* input = Input::Of(engine());
-    if (!input || !input->backPressed() || SceneLoader::IsSwitching()) return;
+    if (!input) return;
+    const bool over = matchOver();
+    // Keys and pads work the pause and result panels, never the HUD of a
+    // running match: the same keys steer the actor then.
+    if (auto* canvas = GetComponent<Canvas>()) canvas->navigable = isPause || over;
+    if (SceneLoader::IsSwitching()) return;
+    // A pad's Start works as on any console: pause, and press again to go on.
+    if (input->GetGamepadButtonDown(GamepadButton::Start)) {
+        if (over) return;
+        if (isPause) ContinutBtnOnclick();
+        else PauseBtnOnclick();
+        return;
+    }
+    if (!input->backPressed()) return;
     // The back key pauses a running match and leaves a finished one.
-    if (matchOver()) BackBtnOnclick();
+    if (over) BackBtnOnclick();
     else PauseBtnOnclick();
 }
 

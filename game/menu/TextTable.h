@@ -84,6 +84,7 @@ enum class TextId : uint16_t {
     MenuNotEnoughCoins,
     MenuNamePlaceholder,
     ShopBuy,
+    MenuBack,             // the settings and shop close buttons
     ShopWaitTip,          // "{n}": seconds until free coins may be taken again
 
     // ---- advert overlay ----

@@ -18,6 +18,7 @@
 #include "game/match/MoneyManage.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
+#include "game/menu/PlayerName.h"
 #include "game/menu/TextTable.h"
 #include "game/player/Buff.h"
 #include "game/player/RescueSlider.h"
@@ -71,7 +72,8 @@ void PlayerControler::OnEnable() {
     }
 
     if (GameObject* label = playerName.get()) {
-        std::string shown = prefs.GetString(profile::kPlayerName);
+        // The store may hold anything (an old build, a hand-edited file): the label shows it cleaned.
+        std::string shown = player_name::Sanitize(prefs.GetString(profile::kPlayerName));
         if (shown.empty()) shown = TextTable::Of(e).Get(TextId::PlayerName, Localization::Current());
         if (auto* text = label->GetComponent<TextMesh>()) text->SetText(shown);
         label->transform().SetParent(nullptr, true);
@@ -147,6 +149,14 @@ void PlayerControler::FixedUpdate() {
         Move();
         return;
     }
+    // Arrow keys, WASD and a pad's stick: a drag held in that direction.
+    const Vec2 keys = input->moveAxes();
+    if (keys != Vec2(0)) {
+        SetAnimBool("isMove", true);
+        TurnToward(keys);
+        Move();
+        return;
+    }
     SetAnimBool("isMove", false);
 }
 
@@ -205,9 +215,8 @@ void PlayerControler::OnCollisionExit(const Collision& collision) {
 // ------------------------------------------------------------ public operations
 
 void PlayerControler::CreateModel() {
-    int index = Prefs::Of(engine()).GetInt(profile::kPlayerModel);
-    // Only the shop writes this; anything out of range falls back to the first skin.
-    if (index < 0 || index >= static_cast<int>(modelPath.size())) index = 0;
+    // A stored skin out of range or never bought shows as the first skin.
+    const int index = rules::SkinInUse(engine());
     Engine& e = engine();
     if (!e.HasPrefab(modelPath[index])) return;
     Transform& t = transform();

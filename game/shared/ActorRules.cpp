@@ -1,6 +1,7 @@
 #include "game/shared/ActorRules.h"
 
 #include "engine/core/engine.h"
+#include "engine/prefs/prefs.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/menu/AudioManage.h"
 #include "game/player/Footstep.h"
@@ -8,6 +9,16 @@
 #include "game/shared/profile.h"
 
 namespace vt::rules {
+
+bool OwnsSkin(Engine& engine, int skin) {
+    if (skin == 0) return true;
+    return skin > 0 && skin < static_cast<int>(profile::kRoleModelNames.size()) && Prefs::Of(engine).GetInt(profile::BuyKey(skin)) != 0;
+}
+
+int SkinInUse(Engine& engine) {
+    const int stored = Prefs::Of(engine).GetInt(profile::kPlayerModel);
+    return OwnsSkin(engine, stored) ? stored : 0;
+}
 
 float RunSpeed(bool speedUp, bool inMucus) { return 1.f + (speedUp ? 0.5f : 0.f) - (inMucus ? 0.25f : 0.f); }
 

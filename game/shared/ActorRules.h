@@ -13,6 +13,14 @@ class AudioManage;
 
 namespace vt::rules {
 
+// ---- skin ----
+
+// The skin the player's actor wears: the stored "playerModel" when it is a
+// skin the player owns, else skin 0. The store and what is owned stay as they are.
+int SkinInUse(Engine& engine);
+// True when the skin is owned (skin 0 always is).
+bool OwnsSkin(Engine& engine, int skin);
+
 // ---- speed ----
 
 // Units per second: the actor's base speed, plus the speed buff's bonus

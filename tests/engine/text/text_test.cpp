@@ -157,6 +157,44 @@ TEST_F(TextTest, ArabicWithNumberReadsRightToLeftWithDigitsInOrder) {
     EXPECT_LT(at[1], at[2]);
 }
 
+// The caret of a text field stands where the eye expects it, also where
+// directions mix: in "علي 42" the end of the text is just right of the "2",
+// not the left edge of the line.
+TEST_F(TextTest, CaretFollowsTheRunItFallsIn) {
+    TextStyle s;
+    s.pixelSize = 40;
+    {
+        const std::string latin = "abc";
+        const int w = text_->Render(latin, s)->width;
+        const int x0 = text_->CaretX(latin, s, 0), x2 = text_->CaretX(latin, s, 2), x3 = text_->CaretX(latin, s, 3);
+        EXPECT_LE(x0, 2);
+        EXPECT_LT(x0, x2);
+        EXPECT_LT(x2, x3);
+        EXPECT_NEAR(x3, w, 3);
+        EXPECT_EQ(text_->CaretX(latin, s, 9), -1);
+    }
+    {
+        const std::string arabic = "علي";
+        const int w = text_->Render(arabic, s)->width;
+        EXPECT_NEAR(text_->CaretX(arabic, s, 0), w, 3);  // before the first letter: the right end
+        EXPECT_LE(text_->CaretX(arabic, s, 3), 2);       // after the last: the left end
+        EXPECT_GT(text_->CaretX(arabic, s, 1), text_->CaretX(arabic, s, 2));
+    }
+    {
+        const std::string mixed = "علي 42";
+        TextLayout lay = text_->Layout(mixed, s);
+        int digitsRight = -1;
+        for (const TextRun& r : lay.runs)
+            if (r.utf8 == "42") digitsRight = r.x + r.width;
+        ASSERT_GT(digitsRight, 0);
+        const int afterFour = text_->CaretX(mixed, s, 5), atEnd = text_->CaretX(mixed, s, 6);
+        EXPECT_NEAR(atEnd, digitsRight, 2);
+        EXPECT_GT(afterFour, 2);
+        EXPECT_LT(afterFour, atEnd);
+        EXPECT_NEAR(text_->CaretX(mixed, s, 0), text_->Render(mixed, s)->width, 3);
+    }
+}
+
 TEST_F(TextTest, EveryLanguageRendersInkAndBoldIsHeavier) {
     const char* texts[] = {"金币 120", "Coins 120", "عملات 120", "सिक्के 120"};
     for (const char* t : texts) {

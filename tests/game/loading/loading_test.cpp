@@ -29,7 +29,7 @@ TEST(Boot, TheFirstRunWorkIsDoneOffTheMainThreadWhileTheBootScreenShows) {
     EXPECT_EQ(engine.activeSceneName(), "Boot");
 }
 
-TEST(Boot, TheBarCountsOneToAHundredOnePerFrameThenALevelStandsInForMain) {
+TEST(Boot, TheBarCountsOneToAHundredOnePerFrameThenTheMenuOpens) {
     Engine engine;
     engine.EmplaceModule<Prefs>(":memory:").SetString(profile::kLanguageType, "Hindi");
     content::RegisterContent(engine);
@@ -55,8 +55,8 @@ TEST(Boot, TheBarCountsOneToAHundredOnePerFrameThenALevelStandsInForMain) {
     ASSERT_EQ(shown.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(shown[static_cast<size_t>(i)], i + 1);
     for (size_t i = 1; i < when.size(); ++i) EXPECT_EQ(when[i], when[i - 1] + 1) << "one value per frame";
-    EXPECT_EQ(engine.activeSceneName().rfind(profile::kSceneLevelPrefix, 0), 0u) << engine.activeSceneName();
-    EXPECT_NE(engine.Find(profile::kGameCanvas), nullptr);
+    EXPECT_EQ(engine.activeSceneName(), profile::kSceneMain);
+    EXPECT_NE(engine.Find(profile::kMainCanvas), nullptr);
     ASSERT_NE(SceneLoader::instance, nullptr) << "the loader came along";
     EXPECT_TRUE(SceneLoader::instance->LoadAble());
     ASSERT_NE(Localization::instance, nullptr);

@@ -173,6 +173,45 @@ TEST(Pause, TheBackKeyPausesWhileTheClockRunsAndNotAfterTheEnd) {
     EXPECT_EQ(g.engine.time().timeScale(), 1.f);
 }
 
+TEST(Pause, APadsStartPausesAndGoesOnButNotAfterTheEnd) {
+    MatchFixture f;
+    Input& input = f.engine.EmplaceModule<Input>(f.engine);
+    input.InjectGamepadAdded(3);
+    auto press = [&](MatchFixture& m) {
+        input.InjectGamepadButton(3, GamepadButton::Start, true);
+        m.Run(1.f / 60.f);
+        input.InjectGamepadButton(3, GamepadButton::Start, false);
+        m.Run(1.f / 60.f);
+    };
+    f.Run(6.f);
+    press(f);
+    EXPECT_TRUE(f.m.scene->isPause);
+    EXPECT_EQ(f.engine.time().timeScale(), 0.f);
+    press(f);
+    EXPECT_FALSE(f.m.scene->isPause);
+    f.Run(1.f);  // the dimmer's fade, in unscaled time
+    EXPECT_EQ(f.engine.time().timeScale(), 1.f);
+
+    // The panels take key focus only while paused or over.
+    auto* canvas = f.m.scene->GetComponent<Canvas>();
+    EXPECT_FALSE(canvas->navigable);
+    press(f);
+    EXPECT_TRUE(canvas->navigable);
+    press(f);
+    f.Run(1.f);
+    EXPECT_FALSE(canvas->navigable);
+
+    MatchFixture g;
+    Input& input2 = g.engine.EmplaceModule<Input>(g.engine);
+    input2.InjectGamepadAdded(3);
+    g.Run(51.f);
+    ASSERT_TRUE(g.m.clock->isGameEnd);
+    input2.InjectGamepadButton(3, GamepadButton::Start, true);
+    g.Run(2.f / 60.f);
+    EXPECT_FALSE(g.m.scene->isPause);
+    EXPECT_TRUE(g.m.scene->GetComponent<Canvas>()->navigable);
+}
+
 TEST(CoinCounter, PopsAndShowsTheMatchTotal) {
     MatchFixture f;
     f.Run(1.f);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "tests/game/player/player_fixture.h"
 
@@ -111,6 +115,104 @@ TEST_F(PlayerMovement, TouchHeldRunsStraightDragTurnsPauseButtonIgnored) {
     EXPECT_NEAR(AngleBetween(player->transform().rotation(), rot), 0.f, 0.01f);
 }
 
+// One run of a hider on a fresh engine: a finger goes down at the centre,
+// then `feed` drives the input before each of `frames` frames. Returns the
+// actor's position after each frame and whether it ran at the end.
+struct SteerRun : PlayerFixture {
+    void TestBody() override {}
+    std::pair<std::vector<Vec3>, bool> Path(int frames, const std::function<void(Input&, int)>& feed) {
+        SetUp();
+        Load("Hider");
+        Run(0.1f);
+        input->InjectGamepadAdded(1);
+        input->InjectTouch(0, TouchPhase::Began, Vec2(kScreenW / 2.f, kScreenH / 2.f));
+        e.Frame(1.f / 60.f);
+        std::vector<Vec3> path;
+        for (int i = 0; i < frames; ++i) {
+            feed(*input, i);
+            e.Frame(1.f / 60.f);
+            path.push_back(PlayerPos());
+        }
+        return {path, PlayerAnimator()->GetBool("isMove")};
+    }
+};
+
+// Keys, the left stick and the d-pad steer as a finger dragged the same way
+// does: the same turn per step, the same speed, so the same path.
+TEST(PlayerSteering, KeysAndPadFollowTheSameDragPath) {
+    using Hold = std::function<void(Input&, bool)>;
+    struct Case {
+        const char* what;
+        Vec2 drag;  // pixels per frame of the reference drag
+        Hold hold;
+    };
+    auto keys = [](std::initializer_list<KeyCode> list) {
+        std::vector<KeyCode> ks(list);
+        return Hold([ks](Input& in, bool down) {
+            for (KeyCode k : ks) in.InjectKey(k, down);
+        });
+    };
+    auto stick = [](float x, float y) {
+        return Hold([x, y](Input& in, bool down) {
+            in.InjectGamepadAxis(1, GamepadAxis::LeftX, down ? x : 0.f);
+            in.InjectGamepadAxis(1, GamepadAxis::LeftY, down ? y : 0.f);
+        });
+    };
+    auto dpad = [](GamepadButton b) { return Hold([b](Input& in, bool down) { in.InjectGamepadButton(1, b, down); }); };
+    const Case cases[] = {
+        {"D", Vec2(4, 0), keys({KeyCode::D})},
+        {"left arrow", Vec2(-4, 0), keys({KeyCode::Left})},
+        {"W and D", Vec2(4, 4), keys({KeyCode::W, KeyCode::D})},
+        {"S", Vec2(0, -4), keys({KeyCode::S})},
+        {"stick half way up-left", Vec2(-4, 4), stick(-0.6f, 0.6f)},
+        {"stick pushed back", Vec2(0, -4), stick(0.f, -1.f)},
+        {"d-pad right", Vec2(4, 0), dpad(GamepadButton::DpadRight)},
+    };
+    constexpr int kFrames = 150, kHeld = 120;
+    const Vec2 centre(kScreenW / 2.f, kScreenH / 2.f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The reference: the finger dragged every frame, then lifted.
+        Vec2 at = centre;
+        SteerRun dragRun;
+        const auto [dragged, dragRunning] = dragRun.Path(kFrames, [&](Input& in, int i) {
+            if (i < kHeld) {
+                at += c.drag;
+                in.InjectTouch(0, TouchPhase::Moved, at);
+            } else if (i == kHeld) {
+                in.InjectTouch(0, TouchPhase::Ended, at);
+            }
+        });
+        // The finger lifts at once and the keys or pad take over, then let go.
+        SteerRun keyRun;
+        const auto [steered, keyRunning] = keyRun.Path(kFrames, [&](Input& in, int i) {
+            if (i == 0) {
+                in.InjectTouch(0, TouchPhase::Ended, centre);
+                c.hold(in, true);
+            } else if (i == kHeld) {
+                c.hold(in, false);
+            }
+        });
+        ASSERT_GT(Distance(dragged[kHeld - 1], dragged[0]), 3.f);  // it did run
+        for (int i = 0; i < kFrames; ++i) ASSERT_LT(Distance(steered[i], dragged[i]), 1e-4f) << "frame " << i;
+        EXPECT_FALSE(keyRunning);  // letting go stops the actor, as lifting the finger does
+        EXPECT_FALSE(dragRunning);
+    }
+}
+
+TEST_F(PlayerMovement, KeysKeepTheMovementGates) {
+    // The seeker waits out the hide phase whatever is held.
+    Load("Seeker");
+    Run(0.5f);
+    const Vec3 before = PlayerPos();
+    input->InjectKey(KeyCode::W, true);
+    Run(1.f);
+    EXPECT_NEAR(Distance(PlayerPos(), before), 0.f, 1e-3f);
+    Run(4.f);  // catching now: the held key runs the seeker
+    EXPECT_GT(Distance(PlayerPos(), before), 1.f);
+    input->InjectKey(KeyCode::W, false);
+}
+
 TEST_F(PlayerMovement, BonusLevelIsSeekerAtDoubleSpeedWithoutConeVisual) {
     Load("Hider", "Level0");
     EXPECT_TRUE(player->CompareTag(profile::kTagSeeker));
@@ -143,6 +245,42 @@ TEST_F(PlayerSetUp, RoleLayersTagsLabelAndStoredRescueTime) {
     Load("Seeker");
     EXPECT_EQ(player->layer(), profile::kLayerSeekerPlayer);
     EXPECT_TRUE(pc->scope->CompareTag(profile::kTagSeekerScope));
+}
+
+// The store is not trusted: a huge name with control and direction marks
+// shows cleaned and cut; a skin never bought or out of range shows skin 0
+// and leaves the store and what is owned alone.
+TEST_F(PlayerSetUp, StoredNameAndSkinAreShownSafely) {
+    Prefs& prefs = Prefs::Of(e);
+    std::string huge = "\xE2\x80\xAE" "Bob\x07\n";  // right-to-left override, bell, line break
+    for (int i = 0; i < 10000; ++i) huge += 'x';
+    struct Case {
+        std::string name;
+        int skin;
+        bool ownsSkin;
+        std::string label;
+        std::string model;
+    };
+    const Case cases[] = {
+        {huge, 9, true, "Bobxxxxxxxxxxxxx", profile::RoleModelPath(9)},
+        {"\x01\x02", 12, false, std::string(TextTable::Of(e).Get(TextId::PlayerName, LanguageType::English)),
+         profile::RoleModelPath(0)},
+        {"Ana", 99, false, "Ana", profile::RoleModelPath(0)},
+        {"Ana", -3, false, "Ana", profile::RoleModelPath(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + " / skin " + std::to_string(c.skin));
+        prefs.SetString(profile::kPlayerName, c.name);
+        prefs.SetInt(profile::kPlayerModel, c.skin);
+        if (c.skin >= 0 && c.skin < 18) prefs.SetInt(profile::BuyKey(c.skin), c.ownsSkin ? 1 : 0);
+        Load("Hider");
+        Run(0.05f);
+        EXPECT_EQ(pc->playerName->GetComponent<TextMesh>()->text(), c.label);
+        ASSERT_TRUE(pc->model);
+        EXPECT_EQ(pc->model->name(), c.model);
+        EXPECT_EQ(prefs.GetInt(profile::kPlayerModel), c.skin);
+        EXPECT_EQ(prefs.GetString(profile::kPlayerName), c.name);
+    }
 }
 
 TEST_F(PlayerSetUp, StartingBuffsOfTheOtherRoleStayStored) {

@@ -120,8 +120,8 @@ private:
             e.RegisterPrefab(p, simple(p));
         e.RegisterPrefab(profile::kCagePath, [](Engine& en) { return en.CreateObject("cage"); });
         for (int i = 0; i < 18; ++i) {
-            e.RegisterPrefab(profile::RoleModelPath(i), [](Engine& en) {
-                GameObject* m = en.CreateObject("Model");
+            e.RegisterPrefab(profile::RoleModelPath(i), [path = profile::RoleModelPath(i)](Engine& en) {
+                GameObject* m = en.CreateObject(path);  // named by its path: tests tell the skins apart
                 m->AddComponent<Animator>();
                 return m;
             });

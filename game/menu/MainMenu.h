@@ -1,0 +1,105 @@
+#pragma once
+// The main menu on "MainCanvas": the name entry, the seeker / hider /
+// chance buttons (each stores "playerIdentity" and offers the starting
+// buff before a random level), the settings panel with its music, sound and
+// vibration switches, the language list, and the shop that slides in from
+// the right. Escape closes the topmost panel, and on the bare menu quits.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/tween/tween.h"
+
+namespace vt {
+
+class Texture;
+class Text;
+class Image;
+class InputField;
+class AudioManage;
+
+class MainMenu : public Component {
+public:
+    Ref<InputField> inputName;       // the name entry
+    Ref<GameObject> settingBG;       // dimmer behind the settings and starting-buff panels (has an Image)
+    Ref<GameObject> settingPanel;    // scales in from 0
+    Ref<GameObject> shopBGPanel;     // slides in from the right
+    Ref<GameObject> randomBuffPanel; // scales in from 0
+    Ref<Text> exName;                // hint shown in the empty name field
+    Ref<GameObject> nameInput;       // the object carrying the name entry
+    Ref<GameObject> mainCamera;      // carries the starting-buff component
+    std::string AudioManagePath = "Prefabs/Audio/AudioManage";
+    Ref<AudioManage> audioManage;    // on "AudioManage"
+    bool isMusicMute = false;
+    bool isAudioMute = false;
+    static bool isVibrationOff;      // read by the audio object's vibration
+    Ref<GameObject> hideButton, seekButton;
+    Ref<Image> musicSwitch, audioSwitch, vibrationSwitch;
+    Ref<GameObject> musicOn, musicOff, audioOn, audioOff, vibrationOn, vibrationOff;
+    std::array<std::shared_ptr<Texture>, 2> SwitchImg;  // 0 off, 1 on
+    Ref<Text> languageImg;           // the language button's caption: the current language's own name
+    Ref<GameObject> languageBtnContentTrans;  // the folding list of four language buttons
+    Ref<GameObject> EnglishBtn, ChineseBtn, ArabicBtn, HindiBtn;  // child 0: selection mark
+    // One stage shows the menu's walking display, or the shop's dancing
+    // preview while the shop is open.
+    Ref<GameObject> menuDisplay, shopPreview;
+    // The stage both stand on; kept under the shop's window whatever the
+    // screen's shape (stageScreenX: the window's middle, a fraction of the width).
+    Ref<GameObject> stage;
+    float stageScreenX = 0.18f;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // ---- control handlers ----
+    void SeekBtnOnclick();
+    void HideBtnOnclick();
+    void RandomBtnOnclick();
+    void RandomBuffBtnOnclick();
+    void NoBuffBtnOnclick();
+    void RandomBuffBackBtnOnclick();
+    void EditPlayerName();
+    void SettingButtonOnclick();
+    void SettingCloceButtonOnclick();
+    void MusicSwitchButton();
+    void AudioSwitchButton();
+    void VibrationSwitchButton();
+    void RandomMusic();
+    void LanguageBtnOnclick();
+    void EnglishBtnOnclick();
+    void ChineseBtnOnclick();
+    void ArabicBtnOnclick();
+    void HindiBtnOnclick();
+    void ShopButtonOnclick();
+    void ShopCloseButtonOnclick();
+
+    // Paid by the advert broker for the starting-buff advert.
+    void RandomBuff();
+
+    // The back key: closes the topmost open panel; false when none was open.
+    bool CloseTopPanel();
+
+private:
+    void ShowRandomBuffPanel();
+    void EnterRandomLevel();
+    void UpdateSwitchState();
+    void SwitchStateInitialize();
+    void UpdateLanguageBtn();
+    void HideSettingBG();
+    void ShowDimmer();
+    void FadeDimmerOut(bool byInvoke);
+    void ChooseLanguage(int language);
+    void StoreRole(const char* role);
+    void Click();
+    void SlideShop(float screenX, bool instant);
+    void ShowOnStage();
+    void PlaceStage();
+    int placedForWidth_ = 0, placedForHeight_ = 0;
+    bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false;
+    Tween dimmerFade_;
+};
+
+}  // namespace vt

@@ -1,0 +1,100 @@
+#include "game/menu/PlayerName.h"
+
+#include "engine/core/utf8.h"
+
+namespace vt::player_name {
+
+namespace {
+
+// Strict UTF-8 decode: bad bytes, overlong forms and surrogates are dropped.
+std::u32string Decode(const std::string& s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { len = 1; cp = c; }
+        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else { ++i; continue; }
+        if (i + static_cast<size_t>(len) > s.size()) break;
+        bool ok = true;
+        for (int k = 1; k < len && ok; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            ok = (cc & 0xC0) == 0x80;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
+
+// Marks that change the direction of what follows them: inside a label they
+// can turn the rest of a line, or a whole results row, around.
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
+           c == 0x205F || c == 0x3000;
+}
+
+// Invisible on their own; a name must not end in one after the cut.
+bool IsJoinerOrInvisible(char32_t c) {
+    return c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF || c == 0x094D;
+}
+
+}  // namespace
+
+namespace {
+
+std::u32string Kept(const std::string& utf8) {
+    std::u32string kept;
+    for (char32_t c : Decode(utf8)) {
+        if (IsControl(c) || IsBidiControl(c) || c == 0x2028 || c == 0x2029 || c == 0xFEFF) continue;
+        if (IsSpace(c)) {
+            if (!kept.empty() && kept.back() == ' ') continue;
+            c = ' ';
+        }
+        kept.push_back(c);
+    }
+    if (static_cast<int>(kept.size()) > kMaxLength) {
+        kept.resize(static_cast<size_t>(kMaxLength));
+        // A cut through a conjunct or a joined pair would leave half a letter.
+        while (!kept.empty() && IsJoinerOrInvisible(kept.back())) kept.pop_back();
+    }
+    return kept;
+}
+
+std::string Encode(const std::u32string& s) {
+    std::string out;
+    for (char32_t c : s) AppendUtf8(out, c);
+    return out;
+}
+
+}  // namespace
+
+std::string Clean(const std::string& utf8) { return Encode(Kept(utf8)); }
+
+std::string Sanitize(const std::string& utf8) {
+    std::u32string s = Kept(utf8);
+    size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    s.erase(0, b);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return Encode(s);
+}
+
+}  // namespace vt::player_name
