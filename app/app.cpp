@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 
 #include "app/window_mode.h"
 #include "content/content.h"
 #include "content/level_data.h"
+#include "content/sounds/audio_prefab.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -82,6 +84,7 @@ int Main(int argc, char** argv) {
         return 0;
     }
     try {
+        std::optional<content::SoundWarmUp> soundWarmUp;
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
         // a store of their own unless a data dir is named.
@@ -92,6 +95,11 @@ int Main(int argc, char** argv) {
         display.height = o.windowHeight;
         display.fullscreen = o.fullscreen;
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
+        // With a speaker, a window's music and cues are made on a worker from
+        // here on, while the window opens and the boot screen shows. Without
+        // one (or in any other mode) nothing is ever sounded, so nothing is
+        // made: about 20 MB of samples saved.
+        if (o.mode == RunMode::Window && Audio::Of(engine) && Audio::Of(engine)->audible()) soundWarmUp.emplace();
         switch (o.mode) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);
@@ -103,7 +111,7 @@ int Main(int argc, char** argv) {
                     std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", first.c_str());
                     return 2;
                 }
-                return RunWindowed(engine, display, first);
+                return RunWindowed(engine, display, first, o.seconds);
             }
             case RunMode::Help:
             case RunMode::Version: break;

@@ -1,9 +1,12 @@
 #include "app/window_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "app/frame_overlay.h"
+#include "app/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/window.h"
@@ -27,7 +30,8 @@ void EnsureTextModule(Engine& engine) {
 
 }  // namespace
 
-int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene) {
+int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene,
+                std::optional<double> seconds) {
     const WindowOptions wo = WindowFor(display);
     std::string error;
     std::unique_ptr<Window> window = Window::Open(wo, &error);
@@ -45,20 +49,34 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
     // Real time: a scene's preparation must not hold a frame up.
     engine.awaitScenePreparation = false;
     int rc = 0;
+    FrameOverlay overlay(engine);
+    FrameStats stats;
+    double firstFrameMs = -1.0;
+    WindowLoopOptions loop;
+    loop.onEvent = [&](const void* ev) { input->ProcessSdlEvent(ev); };
+    loop.beforeFrame = [&] {
+        input->SetScreenSize(window->width(), window->height());
+        SetWindowTextInput(*window, input->textInputActive(), input->textInputRectMin(), input->textInputRectMax());
+    };
+    loop.afterFrame = [&](const FrameCost& cost) {
+        if (firstFrameMs < 0.0) firstFrameMs = MsSinceProcessStart();
+        stats.Add(cost.wallMs, cost.cpuMs);
+        if (input->GetKeyDown(KeyCode::F3)) overlay.Toggle();
+        overlay.AddFrame(cost.wallMs);
+    };
+    loop.stopAtSeconds = seconds ? std::max(*seconds, 1e-6) : 0.0;
     try {
         if (!firstScene.empty()) engine.LoadScene(firstScene);
-        rc = RunWindowLoop(
-            engine, *window, *renderer, [&](const void* ev) { input->ProcessSdlEvent(ev); }, 60,
-            [&] {
-                input->SetScreenSize(window->width(), window->height());
-                SetWindowTextInput(*window, input->textInputActive(), input->textInputRectMin(),
-                                   input->textInputRectMax());
-            });
+        rc = RunWindowLoop(engine, *window, *renderer, loop);
     } catch (...) {
         engine.RemoveModule(renderer.get());
         throw;
     }
     engine.RemoveModule(renderer.get());
+    if (seconds)
+        std::printf("%s\n", WindowSummaryLine(engine.activeSceneName(), engine.time().unscaledTime(), stats,
+                                              firstFrameMs)
+                                .c_str());
     return rc;
 }
 

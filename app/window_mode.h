@@ -2,6 +2,7 @@
 // The two run modes that need a display: the game window, and rendering one
 // frame of a scene to a PNG.
 
+#include <optional>
 #include <string>
 
 namespace vt {
@@ -18,9 +19,12 @@ struct DisplayOptions {
 
 // Opens the window, adds the renderer (and the text and input modules when
 // the engine has none), loads firstScene (unless empty) and runs frames
-// until the game quits or the window is closed. Returns the exit code: 0,
-// or 1 with a line on stderr when no window can be opened.
-int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene);
+// until the game quits or the window is closed; F3 shows the frame-time
+// overlay. With seconds set it stops at that much game time and prints one
+// summary line of frame times and memory (app/frame_stats.h). Returns the
+// exit code: 0, or 1 with a line on stderr when no window can be opened.
+int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene,
+                std::optional<double> seconds = std::nullopt);
 
 // Loads scene, steps the fixed clock headless-style to game time atSeconds,
 // renders that one frame offscreen at the display size and writes it to

@@ -1,5 +1,7 @@
 #include "content/level_data.h"
 
+#include "content/content.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -313,7 +315,7 @@ LevelData LoadLevelFile(const std::string& path) {
     return d;
 }
 
-std::string LevelsDirectory() { return std::string(VT_CONTENT_DIR) + "/levels"; }
+std::string LevelsDirectory() { return ContentDirectory() + "/levels"; }
 
 std::string LevelFilePath(const std::string& sceneName) { return LevelsDirectory() + "/" + sceneName + ".json"; }
 
