@@ -15,6 +15,7 @@
 #include "app/window_mode.h"
 #include "content/content.h"
 #include "content/level_data.h"
+#include "content/sounds/audio_prefab.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -186,18 +187,24 @@ int Main(int argc, char** argv) {
         // before it has stored or started anything.
         std::unique_ptr<Window> window;
         if (o.mode == RunMode::Window && !(window = OpenGameWindow(display))) return 1;
+        std::optional<content::SoundWarmUp> soundWarmUp;
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
         // a store of their own unless a data dir is named.
         const bool throwaway = o.mode == RunMode::Simulate && !o.dataDir;
         PrepareEngine(engine, o, throwaway ? "" : o.dataDir ? *o.dataDir : DefaultDataDir("vantoro"));
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
+        // With a speaker, a window's music and cues are made on a worker from
+        // here on, while the window opens and the boot screen shows. Without
+        // one (or in any other mode) nothing is ever sounded, so nothing is
+        // made: about 20 MB of samples saved.
+        if (o.mode == RunMode::Window && Audio::Of(engine) && Audio::Of(engine)->audible()) soundWarmUp.emplace();
         switch (o.mode) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);
             case RunMode::Screenshot:
                 return RunScreenshot(engine, display, *o.scene, static_cast<float>(*o.at), *o.screenshot);
-            case RunMode::Window: return RunWindowed(engine, *window, FirstScene(engine, o));
+            case RunMode::Window: return RunWindowed(engine, *window, FirstScene(engine, o), o.seconds);
             case RunMode::Help:
             case RunMode::Version: break;
         }

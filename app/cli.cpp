@@ -181,7 +181,8 @@ std::string UsageText() {
            "  --window WxH | --fullscreen       window size in pixels, or fullscreen\n"
            "  --ads off|instant|local           no adverts / pay at once / the local advert network (default local)\n"
            "  --headless                        no window, no sound, fixed clock\n"
-           "  --scene NAME --seconds S          headless: load a scene and run it for S seconds of game time\n"
+           "  --scene NAME --seconds S          load a scene, run it for S seconds of game time and print a summary\n"
+           "                                    (in a window: frame times and peak memory too)\n"
            "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto]\n"
            "                                    headless: play N matches; one JSON object per line per match\n"
            "  --screenshot FILE --scene NAME --at S\n"
@@ -313,7 +314,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!o.scene || !o.seconds) return Fail("--headless needs --scene NAME --seconds S (or --simulate N)");
         o.mode = RunMode::HeadlessScene;
     } else {
-        if (o.seconds) return Fail("--seconds needs --headless --scene NAME");
+        if (o.seconds && !o.scene) return Fail("--seconds needs --scene NAME (in a window, or with --headless)");
         o.mode = RunMode::Window;
     }
     if (o.at && !shot) return Fail("--at needs --screenshot FILE --scene NAME");

@@ -1,11 +1,14 @@
 #include "app/window_mode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "app/cli.h"
+#include "app/frame_overlay.h"
+#include "app/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/window.h"
@@ -56,7 +59,7 @@ std::unique_ptr<Window> OpenGameWindow(const DisplayOptions& display) {
     return window;
 }
 
-int RunWindowed(Engine& engine, Window& window, const std::string& firstScene) {
+int RunWindowed(Engine& engine, Window& window, const std::string& firstScene, std::optional<double> seconds) {
     EnsureTextModule(engine);
     Input* input = engine.GetModule<Input>();
     if (!input) input = &engine.EmplaceModule<Input>(engine, window.width(), window.height());
@@ -67,20 +70,34 @@ int RunWindowed(Engine& engine, Window& window, const std::string& firstScene) {
     // Real time: a scene's preparation must not hold a frame up.
     engine.awaitScenePreparation = false;
     int rc = 0;
+    FrameOverlay overlay(engine);
+    FrameStats stats;
+    double firstFrameMs = -1.0;
+    WindowLoopOptions loop;
+    loop.onEvent = [&](const void* ev) { input->ProcessSdlEvent(ev); };
+    loop.beforeFrame = [&] {
+        input->SetScreenSize(window.width(), window.height());
+        SetWindowTextInput(window, input->textInputActive(), input->textInputRectMin(), input->textInputRectMax());
+    };
+    loop.afterFrame = [&](const FrameCost& cost) {
+        if (firstFrameMs < 0.0) firstFrameMs = MsSinceProcessStart();
+        stats.Add(cost.wallMs, cost.cpuMs);
+        if (input->GetKeyDown(KeyCode::F3)) overlay.Toggle();
+        overlay.AddFrame(cost.wallMs);
+    };
+    loop.stopAtSeconds = seconds ? std::max(*seconds, 1e-6) : 0.0;
     try {
         if (!firstScene.empty()) engine.LoadScene(firstScene);
-        rc = RunWindowLoop(
-            engine, window, *renderer, [&](const void* ev) { input->ProcessSdlEvent(ev); }, 60,
-            [&] {
-                input->SetScreenSize(window.width(), window.height());
-                SetWindowTextInput(window, input->textInputActive(), input->textInputRectMin(),
-                                   input->textInputRectMax());
-            });
+        rc = RunWindowLoop(engine, window, *renderer, loop);
     } catch (...) {
         engine.RemoveModule(renderer.get());
         throw;
     }
     engine.RemoveModule(renderer.get());
+    if (seconds)
+        std::printf("%s\n", WindowSummaryLine(engine.activeSceneName(), engine.time().unscaledTime(), stats,
+                                              firstFrameMs)
+                                .c_str());
     return rc;
 }
 

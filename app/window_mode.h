@@ -3,6 +3,7 @@
 // frame of a scene to a PNG.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vt {
@@ -27,8 +28,11 @@ std::unique_ptr<Window> OpenGameWindow(const DisplayOptions& display);
 
 // Adds the renderer for window (and the text and input modules when the
 // engine has none), loads firstScene (unless empty) and runs frames until
-// the game quits or the window is closed. Returns the exit code.
-int RunWindowed(Engine& engine, Window& window, const std::string& firstScene);
+// the game quits or the window is closed; F3 shows the frame-time overlay.
+// With seconds set it stops at that much game time and prints one summary
+// line of frame times and memory (app/frame_stats.h). Returns the exit code.
+int RunWindowed(Engine& engine, Window& window, const std::string& firstScene,
+                std::optional<double> seconds = std::nullopt);
 
 // Loads scene, steps the fixed clock headless-style to game time atSeconds,
 // renders that one frame offscreen at the display size and writes it to

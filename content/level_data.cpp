@@ -1,10 +1,11 @@
 #include "content/level_data.h"
 
+#include "content/content.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -491,25 +492,7 @@ LevelData LoadLevelFile(const std::string& path) {
     return d;
 }
 
-std::string FindDataDirectory(const std::string& exeDir, const std::string& builtIn) {
-    std::error_code ec;
-    if (!exeDir.empty()) {
-        const std::filesystem::path exe(exeDir);
-        for (const std::filesystem::path& dir : {exe / "content", exe.parent_path() / "share" / "vantoro"})
-            if (std::filesystem::is_directory(dir / "levels", ec)) return dir.string();
-    }
-    return builtIn;
-}
-
-std::string LevelsDirectory() {
-    // Looked up once: the executable does not move while it runs.
-    static const std::string dir = [] {
-        std::error_code ec;
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return FindDataDirectory(ec ? std::string() : exe.parent_path().string(), VT_CONTENT_DIR) + "/levels";
-    }();
-    return dir;
-}
+std::string LevelsDirectory() { return ContentDirectory() + "/levels"; }
 
 std::string LevelFilePath(const std::string& sceneName) { return LevelsDirectory() + "/" + sceneName + ".json"; }
 

@@ -123,13 +123,8 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName);
 LevelData LoadLevelFile(const std::string& path);
 // Where a scene's level file lives: <levels dir>/<sceneName>.json.
 std::string LevelFilePath(const std::string& sceneName);
-// The folder of the level files: levels/ in the data directory found beside
-// the executable, else the source tree's content/levels.
+// The folder of the level files (the source tree's content/levels).
 std::string LevelsDirectory();
-// The game's data directory for an executable in exeDir: exeDir/content (a
-// moved or unpacked game), exeDir/../share/vantoro (an installed one), else
-// builtIn. A candidate counts when it holds a levels/ folder.
-std::string FindDataDirectory(const std::string& exeDir, const std::string& builtIn);
 // Loads a scene's level file and returns the message of its fault, if any.
 std::optional<std::string> CheckLevel(const std::string& sceneName);
 

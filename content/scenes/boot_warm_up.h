@@ -1,8 +1,9 @@
 #pragma once
-// The boot screen's first-run work: the music and cues are synthesized and
-// the models' shared parts made on a worker thread while the title and the
-// bar show, so that the first level neither waits for them nor stalls a
-// frame of its switch.
+// The boot screen's first-run work: the music and cue clips and the models'
+// shared parts are made on a worker thread while the title and the bar
+// show, so that the first level neither waits for them nor stalls a frame
+// of its switch. (The clips' samples are made by the app's sound warm-up,
+// and only when there is a speaker.)
 
 #include <thread>
 

@@ -1,7 +1,9 @@
 #include "content/sounds/audio_prefab.h"
 
+#include <algorithm>
 #include <atomic>
-
+#include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,8 +19,9 @@ namespace {
 
 using namespace synth;
 
-// One music track: a lead line, a bass line and a drum pattern, looped.
-struct TrackSpec {
+// The score of one music track: tempo, a lead line, a bass line and a drum
+// pattern, and how the lead sounds; looped for `bars` bars.
+struct TrackScore {
     const char* name;
     float bpm;
     const char* lead;
@@ -29,10 +32,24 @@ struct TrackSpec {
     int bars;
 };
 
-AudioClipHandle MakeTrack(const TrackSpec& t) {
+// A clip of `seconds` (the length its buffer starts at) whose samples
+// render() makes on first use: headless runs never make them, a window makes
+// them on the warm-up thread.
+AudioClipHandle Deferred(const char* name, float seconds, std::function<Buffer()> render) {
+    const int frames = static_cast<int>(std::lround(seconds * kSampleRate));
+    auto make = [render = std::move(render)] {
+        Buffer b = render();
+        return std::move(b.samples());
+    };
+    return std::make_shared<AudioClip>(name, frames, std::move(make), kSampleRate, 1);
+}
+
+float TrackSeconds(const TrackScore& t) { return 60.f / t.bpm * 4.f * t.bars + 0.3f; }
+
+Buffer RenderTrack(const TrackScore& t) {
     const float beat = 60.f / t.bpm;
     const float seconds = beat * 4.f * t.bars;
-    Buffer b(seconds + 0.3f);
+    Buffer b(TrackSeconds(t));
     Instrument lead;
     lead.wave = t.leadWave;
     lead.volume = t.leadVolume;
@@ -56,12 +73,12 @@ AudioClipHandle MakeTrack(const TrackSpec& t) {
     b.SoftClip();
     b.Normalize(0.8f);
     b.FadeEdges(0.01f);
-    return b.ToClip(t.name);
+    return b;
 }
 
 const std::vector<AudioClipHandle>& MusicTracks() {
     static const std::vector<AudioClipHandle> tracks = [] {
-        const TrackSpec specs[] = {
+        const TrackScore scores[] = {
             {"bgmMenu", 112, "C5 E5 G5 E5 A5 G5 E5 D5 C5 E5 G5 C6 B5 G5 A5 -", "C3 G2 A2 F2 C3 G2 F2 G2",
              "k...h...s...h...", Wave::Triangle, 0.28f, 8},
             {"bgmChase", 140, "A4 C5 E5 A5 G5 E5 C5 E5 F5 A5 C6 A5 G5 E5 D5 E5", "A2 A2 F2 F2 C3 C3 G2 E2",
@@ -78,100 +95,109 @@ const std::vector<AudioClipHandle>& MusicTracks() {
              "k...h.h.s...h..h", Wave::Sine, 0.34f, 8},
         };
         std::vector<AudioClipHandle> out;
-        for (const auto& s : specs) out.push_back(MakeTrack(s));
+        for (const auto& t : scores) out.push_back(Deferred(t.name, TrackSeconds(t), [t] { return RenderTrack(t); }));
         return out;
     }();
     return tracks;
 }
 
 AudioClipHandle Blip(const char* name, Wave w, float f0, float f1, float dur, float vol, float duty = 0.5f) {
-    Buffer b(dur + 0.1f);
-    Tone t;
-    t.wave = w;
-    t.frequency = f0;
-    t.frequencyEnd = f1;
-    t.duration = dur;
-    t.volume = vol;
-    t.duty = duty;
-    t.envelope = {0.004f, 0.04f, 0.5f, 0.06f};
-    b.AddTone(0.f, t);
-    b.FadeEdges();
-    return b.ToClip(name);
+    return Deferred(name, dur + 0.1f, [=] {
+        Buffer b(dur + 0.1f);
+        Tone t;
+        t.wave = w;
+        t.frequency = f0;
+        t.frequencyEnd = f1;
+        t.duration = dur;
+        t.volume = vol;
+        t.duty = duty;
+        t.envelope = {0.004f, 0.04f, 0.5f, 0.06f};
+        b.AddTone(0.f, t);
+        b.FadeEdges();
+        return b;
+    });
 }
 
 AudioClipHandle Jingle(const char* name, float bpm, const char* notes, Wave w, float vol, float tail = 0.4f) {
-    const auto seq = ParseNotes(notes);
+    auto seq = ParseNotes(notes);
     float steps = 0.f;
     for (const auto& n : seq) steps = std::max(steps, n.step + n.steps);
-    Buffer b(steps * 0.5f * 60.f / bpm + tail);
-    Instrument inst;
-    inst.wave = w;
-    inst.volume = vol;
-    inst.envelope = {0.005f, 0.06f, 0.6f, 0.12f};
-    b.AddSequence(0.f, bpm, 0.5f, seq, inst);
+    const float seconds = steps * 0.5f * 60.f / bpm + tail;
+    return Deferred(name, seconds, [=, seq = std::move(seq)] {
+        Buffer b(seconds);
+        Instrument inst;
+        inst.wave = w;
+        inst.volume = vol;
+        inst.envelope = {0.005f, 0.06f, 0.6f, 0.12f};
+        b.AddSequence(0.f, bpm, 0.5f, seq, inst);
+        b.Normalize(0.85f);
+        b.FadeEdges();
+        return b;
+    });
+}
+
+Buffer RenderTransfer() {
+    Buffer b(0.6f);  // a rising whoosh with a shimmer
+    Tone t;
+    t.wave = Wave::Sine;
+    t.frequency = 220.f;
+    t.frequencyEnd = 1760.f;
+    t.duration = 0.45f;
+    t.volume = 0.5f;
+    t.vibratoHz = 18.f;
+    t.vibratoDepth = 0.6f;
+    b.AddTone(0.f, t);
+    b.AddNoise(0.f, 0.45f, 0.15f, {0.1f, 0.1f, 0.5f, 0.1f}, 3000.f, 7);
+    b.Normalize(0.8f);
+    return b;
+}
+
+Buffer RenderCatch() {
+    Buffer b(0.5f);  // a thud and a falling buzz
+    b.AddDrum(0.f, Drum::Kick, 0.8f);
+    Tone t;
+    t.wave = Wave::Saw;
+    t.frequency = 440.f;
+    t.frequencyEnd = 110.f;
+    t.duration = 0.3f;
+    t.volume = 0.35f;
+    b.AddTone(0.02f, t);
     b.Normalize(0.85f);
-    b.FadeEdges();
-    return b.ToClip(name);
+    return b;
+}
+
+Buffer RenderEarnMoney() {
+    Buffer b(1.2f);  // a run of coin pings
+    for (int i = 0; i < 8; ++i) {
+        Tone t;
+        t.wave = Wave::Square;
+        t.duty = 0.25f;
+        t.frequency = 1200.f + 80.f * i;
+        t.frequencyEnd = 2000.f + 80.f * i;
+        t.duration = 0.06f;
+        t.volume = 0.3f;
+        b.AddTone(0.12f * i, t);
+    }
+    b.Normalize(0.8f);
+    return b;
 }
 
 // The twelve cues in the order of AudioManage's sources.
 const std::vector<AudioClipHandle>& Cues() {
-    static const std::vector<AudioClipHandle> cues = [] {
-        std::vector<AudioClipHandle> c;
-        c.push_back(Blip("pickUpCoin", Wave::Square, 988.f, 1976.f, 0.1f, 0.45f, 0.25f));
-        {
-            Buffer b(0.6f);  // transfer: a rising whoosh with a shimmer
-            Tone t;
-            t.wave = Wave::Sine;
-            t.frequency = 220.f;
-            t.frequencyEnd = 1760.f;
-            t.duration = 0.45f;
-            t.volume = 0.5f;
-            t.vibratoHz = 18.f;
-            t.vibratoDepth = 0.6f;
-            b.AddTone(0.f, t);
-            b.AddNoise(0.f, 0.45f, 0.15f, {0.1f, 0.1f, 0.5f, 0.1f}, 3000.f, 7);
-            b.Normalize(0.8f);
-            c.push_back(b.ToClip("transfer"));
-        }
-        c.push_back(Blip("click", Wave::Square, 1400.f, 900.f, 0.035f, 0.4f, 0.3f));
-        {
-            Buffer b(0.5f);  // catch: a thud and a falling buzz
-            b.AddDrum(0.f, Drum::Kick, 0.8f);
-            Tone t;
-            t.wave = Wave::Saw;
-            t.frequency = 440.f;
-            t.frequencyEnd = 110.f;
-            t.duration = 0.3f;
-            t.volume = 0.35f;
-            b.AddTone(0.02f, t);
-            b.Normalize(0.85f);
-            c.push_back(b.ToClip("catch"));
-        }
-        c.push_back(Jingle("getProp", 480, "C6 E6 G6 C7:2", Wave::Triangle, 0.5f));
-        c.push_back(Blip("switch", Wave::Square, 660.f, 880.f, 0.06f, 0.35f));
-        c.push_back(Jingle("rescue", 360, "G5 C6 E6 G6:3", Wave::Square, 0.3f));
-        c.push_back(Jingle("buy", 420, "E6 G6 B6 E7:2", Wave::Triangle, 0.45f));
-        {
-            Buffer b(1.2f);  // earn money: a run of coin pings
-            for (int i = 0; i < 8; ++i) {
-                Tone t;
-                t.wave = Wave::Square;
-                t.duty = 0.25f;
-                t.frequency = 1200.f + 80.f * i;
-                t.frequencyEnd = 2000.f + 80.f * i;
-                t.duration = 0.06f;
-                t.volume = 0.3f;
-                b.AddTone(0.12f * i, t);
-            }
-            b.Normalize(0.8f);
-            c.push_back(b.ToClip("earnMoney"));
-        }
-        c.push_back(Jingle("start", 300, "C5 . C5 . C5 . G5:4", Wave::Square, 0.35f));
-        c.push_back(Jingle("win", 320, "C5 E5 G5 C6 . G5 C6:4", Wave::Square, 0.35f, 0.6f));
-        c.push_back(Jingle("lose", 200, "G4 F#4 F4 E4:5", Wave::Triangle, 0.45f, 0.6f));
-        return c;
-    }();
+    static const std::vector<AudioClipHandle> cues = {
+        Blip("pickUpCoin", Wave::Square, 988.f, 1976.f, 0.1f, 0.45f, 0.25f),
+        Deferred("transfer", 0.6f, RenderTransfer),
+        Blip("click", Wave::Square, 1400.f, 900.f, 0.035f, 0.4f, 0.3f),
+        Deferred("catch", 0.5f, RenderCatch),
+        Jingle("getProp", 480, "C6 E6 G6 C7:2", Wave::Triangle, 0.5f),
+        Blip("switch", Wave::Square, 660.f, 880.f, 0.06f, 0.35f),
+        Jingle("rescue", 360, "G5 C6 E6 G6:3", Wave::Square, 0.3f),
+        Jingle("buy", 420, "E6 G6 B6 E7:2", Wave::Triangle, 0.45f),
+        Deferred("earnMoney", 1.2f, RenderEarnMoney),
+        Jingle("start", 300, "C5 . C5 . C5 . G5:4", Wave::Square, 0.35f),
+        Jingle("win", 320, "C5 E5 G5 C6 . G5 C6:4", Wave::Square, 0.35f, 0.6f),
+        Jingle("lose", 200, "G4 F#4 F4 E4:5", Wave::Triangle, 0.45f, 0.6f),
+    };
     return cues;
 }
 
@@ -185,7 +211,8 @@ AudioSource* AddSource(GameObject* o, const AudioClipHandle& clip, float volume)
 std::atomic<bool> g_soundsMade{false};
 
 GameObject* BuildAudio(Engine& e) {
-    // Made once per run: every later build reuses the same clips.
+    // The clips are made once per run and shared by every later build;
+    // their samples come only when something plays them (or the warm-up).
     MakeSounds();
     GameObject* root = e.CreateObject(profile::kAudioManage);
     auto* am = root->AddComponent<AudioManage>();
@@ -201,6 +228,20 @@ GameObject* BuildAudio(Engine& e) {
 }
 
 }  // namespace
+
+std::vector<AudioClipHandle> SoundClips() {
+    std::vector<AudioClipHandle> all = Cues();
+    all.insert(all.end(), MusicTracks().begin(), MusicTracks().end());
+    return all;
+}
+
+SoundWarmUp::SoundWarmUp()
+    : thread_([clips = SoundClips()](std::stop_token stop) {
+          for (const auto& clip : clips) {
+              if (stop.stop_requested()) return;
+              clip->samples();
+          }
+      }) {}
 
 void MakeSounds() {
     static std::once_flag once;

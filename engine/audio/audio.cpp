@@ -22,9 +22,25 @@ uint64_t AudioClip::NextId() {
 }
 
 AudioClip::AudioClip(std::string n, std::vector<float> s, int rate, int ch)
-    : name(std::move(n)), sampleRate(rate > 0 ? rate : 44100), channels(ch == 2 ? 2 : 1), samples(std::move(s)) {
+    : name(std::move(n)), sampleRate(rate > 0 ? rate : 44100), channels(ch == 2 ? 2 : 1), samples_(std::move(s)) {
     // A stereo buffer with an odd count has a torn last frame.
-    if (channels == 2 && samples.size() % 2) samples.pop_back();
+    if (channels == 2 && samples_.size() % 2) samples_.pop_back();
+    frames_ = static_cast<int>(samples_.size()) / channels;
+}
+
+AudioClip::AudioClip(std::string n, int frames, std::function<std::vector<float>()> make, int rate, int ch)
+    : name(std::move(n)), sampleRate(rate > 0 ? rate : 44100), channels(ch == 2 ? 2 : 1), frames_(std::max(0, frames)),
+      make_(std::move(make)), ready_(false) {}
+
+const std::vector<float>& AudioClip::samples() const {
+    if (ready()) return samples_;
+    std::call_once(made_, [this] {
+        if (make_) samples_ = make_();
+        samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels), 0.f);
+        make_ = nullptr;  // what it captured is no longer needed
+        ready_.store(true, std::memory_order_release);
+    });
+    return samples_;
 }
 
 // ------------------------------------------------------------ AudioSource

@@ -11,8 +11,11 @@
 // Game code uses AudioSource, AudioClip, Audio::SetPaused and Vibration;
 // no SDL header is needed or included here.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,24 +25,42 @@
 namespace vt {
 
 // Samples of one sound, made in memory (see engine/audio/synth.h).
+// A clip may also be deferred: its length is fixed up front and its samples
+// are made on first use, so a run that never sounds it (headless, tests)
+// never pays for them, and a window can make them on a worker thread.
 class AudioClip {
 public:
     AudioClip() = default;
     // Interleaved float samples in -1..1 at sampleRate, 1 or 2 channels.
     AudioClip(std::string name, std::vector<float> samples, int sampleRate = 44100, int channels = 1);
+    // A deferred clip of `frames` frames: make() runs once, on whichever
+    // thread first asks for the samples (others asking meanwhile wait). What
+    // it returns is cut or padded to the frames, so the clip's length never
+    // depends on whether or when it was made.
+    AudioClip(std::string name, int frames, std::function<std::vector<float>()> make, int sampleRate = 44100,
+              int channels = 1);
 
     std::string name;
     int sampleRate = 44100;       // Hz
     int channels = 1;             // 1 mono, 2 stereo (interleaved L, R)
-    std::vector<float> samples;   // frames * channels values, -1..1
 
-    int frames() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    // Interleaved, frames() * channels values, -1..1; makes a deferred clip's
+    // samples first (blocking until they exist).
+    const std::vector<float>& samples() const;
+    // True once the samples exist (always, for a clip made from samples).
+    bool ready() const { return ready_.load(std::memory_order_acquire); }
+    int frames() const { return frames_; }
     // Duration in seconds.
     float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0.f; }
     // Unique per clip object, never reused (backends key converted copies on it).
     uint64_t id() const { return id_; }
 
 private:
+    int frames_ = 0;
+    mutable std::vector<float> samples_;
+    mutable std::function<std::vector<float>()> make_;
+    mutable std::once_flag made_;
+    mutable std::atomic<bool> ready_{true};
     uint64_t id_ = NextId();
     static uint64_t NextId();
 };

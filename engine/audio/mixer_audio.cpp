@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/audio/audio.h"
@@ -19,6 +23,44 @@ namespace vt {
 namespace {
 
 constexpr int kMusicGroup = 1;
+
+// Makes deferred clips' samples on a thread of its own, so a first play of a
+// clip that is not made yet never stalls a frame. Stops after the clip in
+// hand when destroyed.
+class ClipMaker {
+public:
+    ClipMaker() : thread_([this](std::stop_token stop) { Run(stop); }) {}
+    ~ClipMaker() {
+        thread_.request_stop();
+        wake_.notify_all();
+    }
+    void Request(const AudioClipHandle& clip) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(clip);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Run(std::stop_token stop) {
+        for (;;) {
+            AudioClipHandle clip;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
+                if (stop.stop_requested()) return;
+                clip = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            clip->samples();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<AudioClipHandle> queue_;
+    std::jthread thread_;  // last: it starts once the rest exists
+};
 
 class MixerAudio : public Audio {
 public:
@@ -36,6 +78,7 @@ public:
     bool audible() const override { return true; }
 
     void Update(float dt, float unscaledDt) override {
+        StartMadeClips();
         Audio::Update(dt, unscaledDt);
         // Converted copies of clips nobody holds any more, every few seconds.
         sweep_ += unscaledDt;
@@ -53,6 +96,16 @@ public:
 
 protected:
     void BackendPlay(int voice, const AudioClipHandle& clipHandle, bool loop, float gain, bool music) override {
+        if (!clipHandle->ready()) {
+            // Sounds a moment late, once made, rather than holding the frame.
+            pending_[voice] = Pending{clipHandle, loop, gain, music, false};
+            maker_.Request(clipHandle);
+            return;
+        }
+        pending_.erase(voice);
+        Start(voice, clipHandle, loop, gain, music);
+    }
+    void Start(int voice, const AudioClipHandle& clipHandle, bool loop, float gain, bool music) {
         const AudioClip& clip = *clipHandle;
         Mix_Chunk* chunk = ChunkFor(clipHandle);
         if (!chunk) return;
@@ -65,23 +118,52 @@ protected:
         }
     }
     void BackendStop(int voice) override {
+        pending_.erase(voice);
         if (voice < allocated_) Mix_HaltChannel(voice);
     }
     void BackendPause(int voice, bool pause) override {
+        if (auto p = pending_.find(voice); p != pending_.end()) p->second.paused = pause;
         if (voice >= allocated_) return;
         if (pause) Mix_Pause(voice);
         else Mix_Resume(voice);
     }
     void BackendGain(int voice, float gain) override {
+        if (auto p = pending_.find(voice); p != pending_.end()) p->second.gain = gain;
         if (voice < allocated_) Mix_Volume(voice, ToMixVolume(gain));
     }
     bool BackendReportsEnd() const override { return true; }
-    bool BackendIsPlaying(int voice) const override { return voice < allocated_ && Mix_Playing(voice) != 0; }
+    bool BackendIsPlaying(int voice) const override {
+        return pending_.count(voice) || (voice < allocated_ && Mix_Playing(voice) != 0);
+    }
     void BackendReleaseVoice(int voice) override {
+        pending_.erase(voice);
         if (voice < allocated_) Mix_HaltChannel(voice);
     }
 
 private:
+    // A play waiting for its clip's samples.
+    struct Pending {
+        AudioClipHandle clip;
+        bool loop = false;
+        float gain = 1.f;
+        bool music = false;
+        bool paused = false;
+    };
+
+    void StartMadeClips() {
+        for (auto it = pending_.begin(); it != pending_.end();) {
+            if (!it->second.clip->ready()) {
+                ++it;
+                continue;
+            }
+            const int voice = it->first;
+            const Pending p = std::move(it->second);
+            it = pending_.erase(it);
+            Start(voice, p.clip, p.loop, p.gain, p.music);
+            if (p.paused || paused()) Mix_Pause(voice);
+        }
+    }
+
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
         std::vector<uint8_t> data;  // the chunk points into this
@@ -107,11 +189,13 @@ private:
         const AudioClip& clip = *handle;
         auto it = chunks_.find(clip.id());
         if (it != chunks_.end()) return it->second.chunk;
-        if (clip.samples.empty()) return nullptr;
+        // A deferred clip not yet made by the warm-up is made here, once.
+        const std::vector<float>& samples = clip.samples();
+        if (samples.empty()) return nullptr;
         // Float samples -> S16 -> whatever the device wants, by SDL.
-        std::vector<int16_t> s16(clip.samples.size());
+        std::vector<int16_t> s16(samples.size());
         for (size_t i = 0; i < s16.size(); ++i) {
-            float v = clip.samples[i];
+            float v = samples[i];
             if (!std::isfinite(v)) v = 0.f;
             s16[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
         }
@@ -144,6 +228,8 @@ private:
     bool warned_ = false;
     float sweep_ = 0.f;
     std::unordered_map<uint64_t, Chunk> chunks_;
+    std::unordered_map<int, Pending> pending_;
+    ClipMaker maker_;
 };
 
 }  // namespace

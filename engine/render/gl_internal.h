@@ -49,6 +49,10 @@ struct GlUi {
     };
     GLuint program = 0, vao = 0, vbo = 0;
     GLint uScreen = -1, uTex = -1;
+    // Square textured quads (texts, most pictures) need none of the shape
+    // work per pixel: a cheaper program draws them.
+    GLuint plainProgram = 0;
+    GLint uScreenPlain = -1, uTexPlain = -1;
     size_t capacity = 0;
     std::vector<Vertex> verts;
     TextRenderer* text = nullptr;

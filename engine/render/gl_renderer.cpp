@@ -20,6 +20,11 @@ namespace vt {
 
 namespace {
 
+// Lighting is worked out per vertex: every surface in the game is either
+// flat (boxes, walls, the floor: one normal per face, so the same colour
+// either way) or small and round (heads, hands, coins), where the wrapped
+// diffuse term is smooth enough that interpolating it cannot be told apart.
+// A pixel then costs one multiply instead of a normalise and a dot product.
 const char* kLitVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -27,77 +32,81 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
 uniform mat4 u_viewProj;
-out vec3 v_normal;
+uniform int u_lit;
+uniform vec3 u_lightDir;     // towards the light
+uniform vec3 u_lightColor;   // times intensity
+uniform vec3 u_ambient;
+out vec3 v_shade;
 out vec2 v_uv;
-out vec3 v_world;
 out vec3 v_local;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
-    v_world = w.xyz;
     v_local = a_pos;
-    v_normal = u_normalMat * a_normal;
     v_uv = a_uv;
+    // Lit meshes are drawn with back faces culled, so the normal given is
+    // the side seen.
+    if (u_lit != 0) {
+        vec3 n = normalize(u_normalMat * a_normal);
+        // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
+        float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
+        // Sky from above, a little bounce from the floor.
+        vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
+        v_shade = amb + u_lightColor * wrap * 0.62;
+    } else {
+        v_shade = vec3(1.0);
+    }
     gl_Position = u_viewProj * w;
 }
 )";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 v_normal;
+in vec3 v_shade;
 in vec2 v_uv;
-in vec3 v_world;
-in vec3 v_local;
 uniform vec4 u_color;
-uniform int u_lit;
 uniform int u_useTex;
 uniform int u_opaque;
 uniform sampler2D u_tex;
-uniform vec3 u_lightDir;     // towards the light
-uniform vec3 u_lightColor;   // times intensity
-uniform vec3 u_ambient;
 out vec4 o_color;
 void main() {
     vec4 base = u_color;
     if (u_useTex != 0) base *= texture(u_tex, v_uv);
-    vec3 rgb = base.rgb;
-    if (u_lit != 0) {
-        vec3 n = normalize(v_normal);
-        if (!gl_FrontFacing) n = -n;
-        // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
-        float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
-        // Sky from above, a little bounce from the floor.
-        vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
-        rgb = base.rgb * (amb + u_lightColor * wrap * 0.62);
-    }
-    o_color = vec4(min(rgb, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
+    o_color = vec4(min(base.rgb * v_shade, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
 }
 )";
 
-// The sight fan: each fragment finds its direction's depth sample and is
-// dropped beyond the obstacle (d / 0.9 of the range) or drawn to the rim
-// when the sample is -1.
-const char* kConeFs = R"(#version 330 core
-in vec3 v_local;
+// Most of the screen is opaque, untextured, one colour per material: this
+// twin of kLitFs skips the texture and alpha choices per pixel.
+const char* kPlainFs = R"(#version 330 core
+in vec3 v_shade;
 uniform vec4 u_color;
-uniform float u_depth[256];
-uniform float u_fanAngle;    // degrees
-uniform float u_fanRadius;   // object units
 out vec4 o_color;
 void main() {
-    float r = length(v_local.xz) / u_fanRadius;
-    float phi = degrees(atan(v_local.z, v_local.x));
-    float f = (0.5 * u_fanAngle - phi) / u_fanAngle;
-    // Between two samples that both saw an obstacle, blend them so a wall's
-    // edge is a line rather than steps; else take the nearer sample.
-    float fi = clamp(f * 256.0 - 0.5, 0.0, 255.0);
-    int i0 = int(floor(fi));
-    int i1 = min(i0 + 1, 255);
-    float d0 = u_depth[i0], d1 = u_depth[i1];
-    float d = (d0 >= 0.0 && d1 >= 0.0) ? mix(d0, d1, fi - float(i0)) : (fi - float(i0) < 0.5 ? d0 : d1);
-    float limit = d < 0.0 ? 1.0 : d / 0.9;
-    if (r > limit || r > 1.0) discard;
+    o_color = vec4(min(u_color.rgb * v_shade, vec3(1.0)), 1.0);
+}
+)";
+
+// The sight fan, drawn as triangles from the apex to the outline its depth
+// samples give (SightFanOutline): a_uv.x is 0 at the apex and 1 on the
+// outline, so it reads as the distance over the reach in that direction.
+const char* kConeVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_viewProj;
+out float v_t;
+void main() {
+    v_t = a_uv.x;
+    gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0));
+}
+)";
+
+const char* kConeFs = R"(#version 330 core
+in float v_t;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() {
     // Brighter towards where the sight ends, so the cut reads on the floor.
-    float a = u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, r / min(limit, 1.0)));
-    o_color = vec4(u_color.rgb, a);
+    o_color = vec4(u_color.rgb, u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, v_t)));
 }
 )";
 
@@ -116,21 +125,29 @@ void main() {
 }
 )";
 
-const char* kSpriteFs = R"(#version 330 core
+// Soft discs (blob shadows, particles) and textured quads (labels) have a
+// program each: a choice between them per pixel costs a software renderer
+// both paths.
+const char* kDiscFs = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_mode;          // 0 soft disc, 1 texture
 uniform float u_softness;    // 0 hard edge .. 1 fully soft
+out vec4 o_color;
+void main() {
+    float r = length(v_uv * 2.0 - 1.0);
+    float a = v_color.a * (1.0 - smoothstep(1.0 - u_softness, 1.0, r));
+    if (a <= 0.002) discard;
+    o_color = vec4(v_color.rgb, a);
+}
+)";
+
+const char* kLabelFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-    if (u_mode == 1) {
-        o_color = v_color * texture(u_tex, v_uv);
-    } else {
-        float r = length(v_uv * 2.0 - 1.0);
-        float a = 1.0 - smoothstep(1.0 - u_softness, 1.0, r);
-        o_color = vec4(v_color.rgb, v_color.a * a);
-    }
+    o_color = v_color * texture(u_tex, v_uv);
     if (o_color.a <= 0.002) discard;
 }
 )";
@@ -249,16 +266,26 @@ struct SpriteVertex {
 };
 
 struct GLRenderer::Impl {
-    GLuint lit = 0, cone = 0, sprite = 0;
-    struct {
+    // kLitFs and its plain twin (kPlainFs) share the vertex stage and the
+    // uniform names; a missing one reads -1 and is ignored by GL.
+    struct LitProgram {
+        GLuint program = 0;
         GLint model, normalMat, viewProj, color, lit, useTex, opaque, tex, lightDir, lightColor, ambient;
-    } L{};
+    };
+    LitProgram lit{}, plain{};
+    GLuint cone = 0, sprite = 0;
     struct {
-        GLint model, normalMat, viewProj, color, depth, fanAngle, fanRadius;
+        GLint model, viewProj, color;
     } C{};
+    std::vector<FanPoint> fanOutline;
     struct {
-        GLint viewProj, mode, softness, tex;
+        GLint viewProj, softness;
     } S{};
+    struct {
+        GLint viewProj, tex;
+    } T{};
+    GLuint label = 0;
+    Mat4 viewProj{1.f};  // the camera being drawn
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     GlTextureCache textures;
     GLuint spriteVao = 0, spriteVbo = 0;
@@ -344,8 +371,15 @@ struct GLRenderer::Impl {
         if (sprites.empty()) return;
         EnsureSpriteBuffer(sprites.size());
         glBufferSubData(GL_ARRAY_BUFFER, 0, sprites.size() * sizeof(SpriteVertex), sprites.data());
-        glUniform1i(S.mode, mode);
-        glUniform1f(S.softness, softness);
+        if (mode == 1) {
+            glUseProgram(label);
+            glUniformMatrix4fv(T.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1i(T.tex, 0);
+        } else {
+            glUseProgram(sprite);
+            glUniformMatrix4fv(S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            glUniform1f(S.softness, softness);
+        }
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         sprites.clear();
     }
@@ -374,16 +408,32 @@ struct GLRenderer::Impl {
 GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width, int height)
     : Renderer(engine), window_(window), offscreen_(offscreen), impl_(std::make_unique<Impl>()) {
     Impl& I = *impl_;
-    I.lit = GlLinkProgram(kLitVs, kLitFs);
-    I.cone = GlLinkProgram(kLitVs, kConeFs);
-    I.sprite = GlLinkProgram(kSpriteVs, kSpriteFs);
+    auto linkLit = [](const char* fs) {
+        Impl::LitProgram p;
+        p.program = GlLinkProgram(kLitVs, fs);
+        auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+        p.model = u("u_model");
+        p.normalMat = u("u_normalMat");
+        p.viewProj = u("u_viewProj");
+        p.color = u("u_color");
+        p.lit = u("u_lit");
+        p.useTex = u("u_useTex");
+        p.opaque = u("u_opaque");
+        p.tex = u("u_tex");
+        p.lightDir = u("u_lightDir");
+        p.lightColor = u("u_lightColor");
+        p.ambient = u("u_ambient");
+        return p;
+    };
+    I.lit = linkLit(kLitFs);
+    I.plain = linkLit(kPlainFs);
+    I.cone = GlLinkProgram(kConeVs, kConeFs);
+    I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
+    I.label = GlLinkProgram(kSpriteVs, kLabelFs);
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.L = {u(I.lit, "u_model"),    u(I.lit, "u_normalMat"), u(I.lit, "u_viewProj"), u(I.lit, "u_color"),
-           u(I.lit, "u_lit"),      u(I.lit, "u_useTex"),    u(I.lit, "u_opaque"),   u(I.lit, "u_tex"),
-           u(I.lit, "u_lightDir"), u(I.lit, "u_lightColor"), u(I.lit, "u_ambient")};
-    I.C = {u(I.cone, "u_model"), u(I.cone, "u_normalMat"), u(I.cone, "u_viewProj"), u(I.cone, "u_color"),
-           u(I.cone, "u_depth"), u(I.cone, "u_fanAngle"),  u(I.cone, "u_fanRadius")};
-    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_mode"), u(I.sprite, "u_softness"), u(I.sprite, "u_tex")};
+    I.C = {u(I.cone, "u_model"), u(I.cone, "u_viewProj"), u(I.cone, "u_color")};
+    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
+    I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
     I.sprites.reserve(6 * 1024);
     I.ui.Init();
     if (offscreen) {
@@ -409,9 +459,11 @@ GLRenderer::~GLRenderer() {
         glDeleteRenderbuffers(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
-    glDeleteProgram(I.lit);
+    glDeleteProgram(I.lit.program);
+    glDeleteProgram(I.plain.program);
     glDeleteProgram(I.cone);
     glDeleteProgram(I.sprite);
+    glDeleteProgram(I.label);
 }
 
 void GLRenderer::SetSize(int width, int height) {
@@ -439,8 +491,12 @@ void GLRenderer::BeginDraw() {
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The first camera clears the whole target itself when it clears its
+    // colour; clearing here too would write every pixel twice.
+    if (cameras_.empty() || !cameras_.front()->clearColor) {
+        glClearColor(0.f, 0.f, 0.f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 namespace {
@@ -460,6 +516,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     const Mat4 viewProj = proj * view;
+    I.viewProj = viewProj;
     const Mat4 camToWorld = glm::inverse(view);
     I.camRight = glm::normalize(Vec3(camToWorld[0]));
     I.camUp = glm::normalize(Vec3(camToWorld[1]));
@@ -476,42 +533,52 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
+    // The lit programs' per-camera uniforms are set the first time each is
+    // used for this camera.
+    const Impl::LitProgram* current = nullptr;
+    bool litReady = false, plainReady = false;
+    auto useLit = [&](const Impl::LitProgram& P) {
+        if (current == &P) return;
+        glUseProgram(P.program);
+        current = &P;
+        bool& ready = &P == &I.plain ? plainReady : litReady;
+        if (ready) return;
+        ready = true;
+        glUniformMatrix4fv(P.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3fv(P.lightDir, 1, &lightDir[0]);
+        glUniform3fv(P.lightColor, 1, &lightColor[0]);
+        glUniform3f(P.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
+        glUniform1i(P.tex, 0);
+    };
     auto drawLit = [&](const DrawItem& item, bool blended) {
         const Material& mat = *item.renderer->sharedMaterial();
+        const Impl::LitProgram& P = !blended && !mat.mainTexture ? I.plain : I.lit;
+        useLit(P);
         GpuMesh& g = I.MeshFor(item.renderer->mesh);
         const glm::mat3 m3(item.model);
         const float det = glm::determinant(m3);
         glFrontFace(det < 0.f ? GL_CCW : GL_CW);
         const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
-        glUniformMatrix4fv(I.L.model, 1, GL_FALSE, &item.model[0][0]);
-        glUniformMatrix3fv(I.L.normalMat, 1, GL_FALSE, &nm[0][0]);
-        glUniform4fv(I.L.color, 1, &ToVec4(mat.color())[0]);
-        glUniform1i(I.L.lit, unlit ? 0 : 1);
-        glUniform1i(I.L.opaque, blended ? 0 : 1);
+        glUniformMatrix4fv(P.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(P.normalMat, 1, GL_FALSE, &nm[0][0]);
+        glUniform4fv(P.color, 1, &ToVec4(mat.color())[0]);
+        glUniform1i(P.lit, unlit ? 0 : 1);
+        glUniform1i(P.opaque, blended ? 0 : 1);
         if (mat.mainTexture) {
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, I.textures.Get(*mat.mainTexture, I.frame));
-            glUniform1i(I.L.useTex, 1);
+            glUniform1i(P.useTex, 1);
         } else {
-            glUniform1i(I.L.useTex, 0);
+            glUniform1i(P.useTex, 0);
         }
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     };
-    auto useLit = [&] {
-        glUseProgram(I.lit);
-        glUniformMatrix4fv(I.L.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3fv(I.L.lightDir, 1, &lightDir[0]);
-        glUniform3fv(I.L.lightColor, 1, &lightColor[0]);
-        glUniform3f(I.L.ambient, ambientLight.r, ambientLight.g, ambientLight.b);
-        glUniform1i(I.L.tex, 0);
-    };
 
     // Opaque pass.
     glDisable(GL_BLEND);
-    useLit();
     for (const DrawItem& item : opaque_) drawLit(item, false);
 
     // Blob shadows on the ground, before anything blended.
@@ -519,9 +586,6 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    glUseProgram(I.sprite);
-    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform1i(I.S.tex, 0);
     if (!visibleShadows_.empty()) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-2.f, -2.f);
@@ -538,45 +602,42 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
 
     // Transparent pass, far to near.
     glEnable(GL_CULL_FACE);
-    GLuint current = 0;
+    current = nullptr;
     for (const DrawItem& item : transparent_) {
         const Material& mat = *item.renderer->sharedMaterial();
         if (mat.shader() == kShaderSightCone && item.renderer->mesh->fanRadius > 0.f) {
-            if (current != I.cone) {
-                glUseProgram(I.cone);
-                glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-                current = I.cone;
-            }
-            std::span<const float> depth = mat.GetFloatArray(kSightDepthBuffer);
-            float buf[kSightDepthSamples];
-            const size_t n = std::min<size_t>(depth.size(), kSightDepthSamples);
-            for (size_t i = 0; i < n; ++i) buf[i] = depth[i];
-            // Samples never handed over read as "no obstacle".
-            for (size_t i = n; i < size_t(kSightDepthSamples); ++i) buf[i] = -1.f;
-            glUniform1fv(I.C.depth, kSightDepthSamples, buf);
-            glUniform1f(I.C.fanAngle, item.renderer->mesh->fanAngle);
-            glUniform1f(I.C.fanRadius, item.renderer->mesh->fanRadius);
+            glUseProgram(I.cone);
+            glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+            current = nullptr;
+            const Mesh& fan = *item.renderer->mesh;
+            SightFanOutline(mat.GetFloatArray(kSightDepthBuffer), kSightDepthSamples, fan.fanAngle, fan.fanRadius,
+                            I.fanOutline);
             glUniformMatrix4fv(I.C.model, 1, GL_FALSE, &item.model[0][0]);
             glUniform4fv(I.C.color, 1, &ToVec4(mat.color())[0]);
-            GpuMesh& g = I.MeshFor(item.renderer->mesh);
+            const Vec4 white(1.f);
+            for (size_t k = 0; k + 1 < I.fanOutline.size(); ++k) {
+                const FanPoint a = I.fanOutline[k], b = I.fanOutline[k + 1];
+                if (a.x == b.x && a.z == b.z) continue;  // a step: no area
+                I.sprites.push_back({Vec3(0.f), Vec2(0.f), white});
+                I.sprites.push_back({Vec3(a.x, 0.f, a.z), Vec2(1.f, 0.f), white});
+                I.sprites.push_back({Vec3(b.x, 0.f, b.z), Vec2(1.f, 0.f), white});
+            }
             glDisable(GL_CULL_FACE);  // a flat fan reads from either side
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            if (!I.sprites.empty()) {
+                I.EnsureSpriteBuffer(I.sprites.size());
+                glBufferSubData(GL_ARRAY_BUFFER, 0, I.sprites.size() * sizeof(SpriteVertex), I.sprites.data());
+                glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.sprites.size()));
+                I.sprites.clear();
+            }
             glEnable(GL_CULL_FACE);
             ++stats_.drawCalls;
             continue;
-        }
-        if (current != I.lit) {
-            useLit();
-            current = I.lit;
         }
         drawLit(item, true);
     }
     glDisable(GL_CULL_FACE);
 
     // Particles: one batch for every system this camera sees.
-    glUseProgram(I.sprite);
-    glUniformMatrix4fv(I.S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     for (ParticleSystem* ps : visibleParticles_) {
         const auto& parts = ps->particles();
         for (int i = 0; i < ps->particleCount(); ++i) {

@@ -81,6 +81,18 @@ void main() {
 }
 )";
 
+const char* kUiPlainFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    vec4 c = v_color * texture(u_tex, v_uv);
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
 struct Frame2 {
     Vec2 origin;  // bottom-left corner, pixels
     Vec2 ax, ay;  // unit axes along the width and the height
@@ -145,6 +157,9 @@ void GlUi::Init() {
     program = GlLinkProgram(kUiVs, kUiFs);
     uScreen = glGetUniformLocation(program, "u_screen");
     uTex = glGetUniformLocation(program, "u_tex");
+    plainProgram = GlLinkProgram(kUiVs, kUiPlainFs);
+    uScreenPlain = glGetUniformLocation(plainProgram, "u_screen");
+    uTexPlain = glGetUniformLocation(plainProgram, "u_tex");
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -174,7 +189,8 @@ void GlUi::Release() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (program) glDeleteProgram(program);
-    vao = vbo = program = 0;
+    if (plainProgram) glDeleteProgram(plainProgram);
+    vao = vbo = program = plainProgram = 0;
 }
 
 namespace {
@@ -187,6 +203,7 @@ struct Batch {
     RenderStats& stats;
     GLuint boundTex = 0;
     bool clipped = false;
+    bool plain = false;  // the program the pending quads need
     UiRect clip;
     int screenH = 0;
 
@@ -200,6 +217,7 @@ struct Batch {
         glBufferSubData(GL_ARRAY_BUFFER, 0, ui.verts.size() * sizeof(GlUi::Vertex), ui.verts.data());
         // Uploading a new picture rebinds the texture unit; bind ours again.
         glBindTexture(GL_TEXTURE_2D, boundTex);
+        glUseProgram(plain ? ui.plainProgram : ui.program);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.verts.size()));
         ++stats.drawCalls;
         ui.verts.clear();
@@ -227,6 +245,13 @@ struct Batch {
     // shape whose full extent is the frame (plus `grow` on every side).
     void Quad(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
               const Vec4& bottom, float radius, int mode, const Vec4& fill = Vec4(1, 0, 1, 0)) {
+        // Textured, square, one colour, no radial cut: the plain program
+        // gives the same pixels (a picture's border texels are clear).
+        const bool plainQuad = mode == 1 && radius <= 0.f && fill.x >= 0.9999f && top == bottom;
+        if (plainQuad != plain) {
+            Flush();
+            plain = plainQuad;
+        }
         const float hx = f.w * 0.5f, hy = f.h * 0.5f;
         auto vert = [&](float x, float y, float u, float v) {
             GlUi::Vertex vx;
@@ -287,6 +312,9 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(plainProgram);
+    glUniform2f(uScreenPlain, float(width), float(height));
+    glUniform1i(uTexPlain, 0);
     glUseProgram(program);
     glUniform2f(uScreen, float(width), float(height));
     glUniform1i(uTex, 0);

@@ -104,7 +104,21 @@ float Gear(Vec2 p) {
 }
 
 bool DrawIcon(const std::string& id, Painter& P) {
-    if (id == "coin") {
+    if (id == "app") {
+        // The game's own icon (menus, the desktop): a seeker's sight cone
+        // over the lawn, a hider peeking from below it.
+        P.Paint([](Vec2 q) { return Box(q, Vec2(0), Vec2(0.92f), 0.3f); }, Color(0.24f, 0.55f, 0.25f, 1));
+        P.Paint([](Vec2 q) { return Box(q, Vec2(0), Vec2(0.86f), 0.26f); }, Color(0.55f, 0.8f, 0.42f, 1));
+        P.Paint([](Vec2 q) {
+            const float wedge = Polygon(q, {Vec2(0, -0.2f), Vec2(-0.95f, 0.85f), Vec2(0.95f, 0.85f)});
+            return std::max(wedge, Circle(q, Vec2(0, -0.2f), 1.f));
+        }, Color(1.f, 0.62f, 0.45f, 0.85f));
+        P.Paint([](Vec2 q) { return Box(q, Vec2(0, -0.72f), Vec2(0.26f, 0.16f), 0.06f); }, Color(0.85f, 0.2f, 0.2f, 1));
+        P.Paint([](Vec2 q) { return Circle(q, Vec2(0, -0.32f), 0.33f); }, Color(0.25f, 0.15f, 0.08f, 1));
+        P.Paint([](Vec2 q) { return Circle(q, Vec2(0, -0.36f), 0.3f); }, Color(1.f, 0.83f, 0.22f, 1));
+        P.Paint([](Vec2 q) { return Union(Circle(q, Vec2(-0.11f, -0.33f), 0.055f), Circle(q, Vec2(0.11f, -0.33f), 0.055f)); },
+                Color(0.15f, 0.1f, 0.05f, 1));
+    } else if (id == "coin") {
         P.Paint([](Vec2 q) { return Circle(q, Vec2(0), 0.9f); }, Color(0.78f, 0.5f, 0.05f, 1));
         P.Paint([](Vec2 q) { return Circle(q, Vec2(0), 0.74f); }, Color(1.f, 0.8f, 0.15f, 1));
         P.Paint([](Vec2 q) { return Ring(q, Vec2(0), 0.56f, 0.04f); }, Color(0.85f, 0.58f, 0.08f, 1));

@@ -407,6 +407,7 @@ struct DrawItem {
     const MeshRenderer* renderer = nullptr;
     Mat4 model{1};
     float viewDepth = 0.f;
+    float farDepth = 0.f;  // view depth of the bounding sphere's far side
 };
 
 // The render module. Render() draws every enabled camera in depth order,

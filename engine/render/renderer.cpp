@@ -135,17 +135,15 @@ void Renderer::Gather(Camera& cam, const Mat4& view, const Mat4& proj) {
         item.renderer = c.renderer;
         item.model = c.model;
         item.viewDepth = (view * Vec4(c.centre, 1.f)).z;
+        item.farDepth = item.viewDepth + c.radius;
         (c.transparent ? transparent_ : opaque_).push_back(item);
     }
-    // Opaque: group by material and mesh to save state changes, near first
-    // within a group; transparent: far to near.
+    // Opaque: near to far by the far side of each bounding sphere, so the
+    // depth test rejects hidden pixels before they are shaded (a fill-rate
+    // bound GPU pays per shaded pixel far more than per state change) and
+    // the wide floor, whose far side is farthest, comes last.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
-        const void* ma = a.renderer->sharedMaterial().get();
-        const void* mb = b.renderer->sharedMaterial().get();
-        if (a.renderer->sharedMaterial()->shader() != b.renderer->sharedMaterial()->shader())
-            return a.renderer->sharedMaterial()->shader() < b.renderer->sharedMaterial()->shader();
-        if (a.renderer->mesh.get() != b.renderer->mesh.get()) return a.renderer->mesh.get() < b.renderer->mesh.get();
-        if (ma != mb) return ma < mb;
+        if (a.farDepth != b.farDepth) return a.farDepth < b.farDepth;
         return a.viewDepth < b.viewDepth;
     });
     std::sort(transparent_.begin(), transparent_.end(),
@@ -245,6 +243,32 @@ bool ReadPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
     width = static_cast<int>(img.width);
     height = static_cast<int>(img.height);
     return true;
+}
+
+void SightFanOutline(std::span<const float> depth, int samples, float angleDegrees, float radius,
+                     std::vector<FanPoint>& out) {
+    out.clear();
+    samples = std::max(1, samples);
+    auto sample = [&](int i) { return size_t(i) < depth.size() ? depth[size_t(i)] : -1.f; };
+    auto reach = [&](float d) { return d < 0.f ? 1.f : std::min(1.f, d / 0.9f); };
+    auto push = [&](float f, float k) {
+        const float phi = (0.5f * angleDegrees - angleDegrees * f) * kDeg2Rad;
+        out.push_back({radius * k * std::cos(phi), radius * k * std::sin(phi)});
+    };
+    const float n = float(samples);
+    push(0.f, reach(sample(0)));
+    for (int i = 0; i < samples; ++i) {
+        const float d = sample(i);
+        push((float(i) + 0.5f) / n, reach(d));
+        if (i + 1 == samples) break;
+        const float next = sample(i + 1);
+        if (d < 0.f || next < 0.f) {
+            // One of the two sees nothing: the nearer sample rules each half.
+            push(float(i + 1) / n, reach(d));
+            push(float(i + 1) / n, reach(next));
+        }
+    }
+    push(1.f, reach(sample(samples - 1)));
 }
 
 }  // namespace vt

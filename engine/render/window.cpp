@@ -5,6 +5,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 
@@ -147,35 +150,70 @@ void SetWindowTextInput(Window& window, bool active, const Vec2& rectMin, const 
     }
 }
 
-int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer,
-                  const std::function<void(const void*)>& onEvent, int maxFps,
-                  const std::function<void()>& beforeFrame) {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double minFrame = maxFps > 0 ? 1.0 / maxFps : 0.0;
-    Uint64 last = SDL_GetPerformanceCounter();
+namespace {
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// Minimised or hidden: nothing the player could see.
+bool WindowOutOfSight(Window& window) {
+    const Uint32 flags = SDL_GetWindowFlags(static_cast<SDL_Window*>(window.nativeHandle()));
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+}  // namespace
+
+int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer, const WindowLoopOptions& o) {
+    using Clock = std::chrono::steady_clock;
+    const auto minFrame = o.maxFps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o.maxFps))
+                                       : Clock::duration::zero();
+    Clock::time_point last = Clock::now();
+    Clock::time_point nextFrame = last;
     renderer.SetSize(window.width(), window.height());
+    auto handle = [&](SDL_Event& e) {
+        if (o.onEvent) o.onEvent(&e);
+        if (e.type == SDL_QUIT) engine.Quit();
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            renderer.SetSize(window.width(), window.height());
+    };
     while (!engine.quitRequested()) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            if (onEvent) onEvent(&e);
-            if (e.type == SDL_QUIT) engine.Quit();
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                renderer.SetSize(window.width(), window.height());
+        if (WindowOutOfSight(window)) {
+            // Asleep until something happens; the game resumes where it was,
+            // without a jump in time.
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+            last = nextFrame = Clock::now();
+            continue;
         }
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = ProcessCpuMs();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handle(e);
         if (engine.quitRequested()) break;
-        if (beforeFrame) beforeFrame();
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const double dt = std::min(0.1, static_cast<double>(now - last) / freq);
+        if (o.beforeFrame) o.beforeFrame();
+        const Clock::time_point now = Clock::now();
+        const double dt = std::min(0.1, std::chrono::duration<double>(now - last).count());
         last = now;
         engine.Frame(static_cast<float>(dt));
-        // Vsync paces most displays; the cap keeps 60 frames a second where
-        // swaps return at once (no vsync, a virtual display).
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (spent < minFrame) {
-            const double waitMs = (minFrame - spent) * 1000.0;
-            if (waitMs > 1.5) SDL_Delay(static_cast<Uint32>(waitMs - 1.0));
-            while (static_cast<double>(SDL_GetPerformanceCounter() - now) / freq < minFrame) {
-            }
+        if (o.afterFrame) {
+            FrameCost cost;
+            cost.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            cost.cpuMs = ProcessCpuMs() - cpuStart;
+            o.afterFrame(cost);
+        }
+        if (o.stopAtSeconds > 0.0 && engine.time().unscaledTime() >= o.stopAtSeconds) break;
+        // Vsync paces most displays; the cap keeps to maxFps where swaps
+        // return at once (no vsync, a virtual display). It sleeps to a
+        // deadline that advances by whole frames, so the rate does not
+        // drift, and starts afresh after a late frame.
+        if (minFrame > Clock::duration::zero()) {
+            nextFrame += minFrame;
+            const Clock::time_point after = Clock::now();
+            if (nextFrame < after) nextFrame = after;
+            else std::this_thread::sleep_until(nextFrame);
         }
     }
     return 0;

@@ -82,14 +82,30 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs the engine in the window until it quits or the window closes:
-// SDL events go to onEvent first (input handling), beforeFrame runs before
-// each frame (text-input requests, screen size), frames advance by measured
-// time (clamped to 0.1 s), vsync paces at the display rate and a sleep caps
-// it at maxFps where swaps return at once. Returns 0.
-int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer,
-                  const std::function<void(const void* sdlEvent)>& onEvent = {}, int maxFps = 60,
-                  const std::function<void()>& beforeFrame = {});
+// What one pass of the window loop cost, from taking the events to the
+// swap (the frame cap's wait excluded).
+struct FrameCost {
+    double wallMs = 0.0;  // real time
+    double cpuMs = 0.0;   // CPU time of the whole process (every thread)
+};
+
+struct WindowLoopOptions {
+    // SDL events go here first (input handling).
+    std::function<void(const void* sdlEvent)> onEvent;
+    // Runs before each frame (text-input requests, screen size).
+    std::function<void()> beforeFrame;
+    // Runs after each drawn frame with what it cost.
+    std::function<void(const FrameCost&)> afterFrame;
+    int maxFps = 60;               // cap where swaps return at once; 0: none
+    double stopAtSeconds = 0.0;    // quit once unscaled game time reaches it; 0: run until closed
+};
+
+// Runs the engine in the window until it quits, the window closes or the
+// stop time comes. Frames advance by measured time (clamped to 0.1 s);
+// vsync paces at the display rate and a sleep caps it at maxFps where swaps
+// return at once. A minimised or hidden window is neither stepped nor drawn:
+// the loop sleeps on the event queue until it shows again. Returns 0.
+int RunWindowLoop(Engine& engine, Window& window, GLRenderer& renderer, const WindowLoopOptions& options);
 
 // Starts or stops SDL text input (on-screen keyboard, input method), with
 // the composition window placed over rect (pixels, bottom-left origin).

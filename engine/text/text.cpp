@@ -11,6 +11,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fontconfig/fontconfig.h>
 #include <fribidi.h>
 
@@ -160,27 +164,36 @@ struct FontDirectory {
     std::map<std::pair<int, bool>, std::pair<std::string, bool>> families;  // (language, bold) -> file, embolden
     std::unordered_map<char32_t, std::string> fallback;    // code point -> file ("" none)
 
-    std::map<std::string, std::unique_ptr<std::vector<uint8_t>>> files;  // path -> bytes (kept for the process)
+    // A font file mapped read-only for the process: FreeType reads it as
+    // memory (no file read per glyph), and only the pages of the glyphs in
+    // use become resident: the CJK fallback font is 4 MB, of which a game's
+    // texts touch a small part.
+    struct Mapped {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    std::map<std::string, Mapped> files;  // path -> mapping (null: unreadable)
 
-    // The whole font file, read once; nullptr if it cannot be read.
-    const std::vector<uint8_t>* Bytes(const std::string& path) {
+    // The whole font file; nullptr if it cannot be read.
+    const Mapped* Bytes(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex);
         auto it = files.find(path);
-        if (it != files.end()) return it->second.get();
-        std::unique_ptr<std::vector<uint8_t>> data;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fseek(f, 0, SEEK_END);
-            const long n = std::ftell(f);
-            std::fseek(f, 0, SEEK_SET);
-            if (n > 0 && n < (64l << 20)) {
-                data = std::make_unique<std::vector<uint8_t>>(static_cast<size_t>(n));
-                if (std::fread(data->data(), 1, data->size(), f) != data->size()) data.reset();
+        if (it != files.end()) return it->second.data ? &it->second : nullptr;
+        Mapped m;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (64l << 20)) {
+                void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (p != MAP_FAILED) {
+                    m.data = static_cast<const uint8_t*>(p);
+                    m.size = static_cast<size_t>(st.st_size);
+                }
             }
-            std::fclose(f);
+            ::close(fd);
         }
-        const std::vector<uint8_t>* out = data.get();
-        files[path] = std::move(data);
-        return out;
+        const Mapped& slot = files[path] = m;
+        return slot.data ? &slot : nullptr;
     }
 
     static FontDirectory& Get() {
@@ -511,10 +524,10 @@ struct TextRenderer::Impl {
         if (it != open.end()) return it->second.font;
         const FontFace& ff = faces[bold][face];
         TTF_Font* f = nullptr;
-        if (const std::vector<uint8_t>* bytes = ff.path.empty() ? nullptr : FontDirectory::Get().Bytes(ff.path)) {
+        if (const FontDirectory::Mapped* bytes = ff.path.empty() ? nullptr : FontDirectory::Get().Bytes(ff.path)) {
             // From memory: FreeType would otherwise seek and read the file
             // for every glyph it loads.
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data, static_cast<int>(bytes->size));
             f = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
         }
         if (f) {

@@ -1,6 +1,5 @@
-// A game moved out of its build tree or installed under a prefix reads the
-// levels that travel with it, and refuses a run on a broken one before the
-// first match.
+// An installed game reads the levels that travel with it, and refuses a run
+// on a broken one before the first match.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/content.h"
 #include "content/level_data.h"
 
 namespace vt::app {
@@ -33,20 +33,6 @@ struct Scratch {
         fs::remove_all(path, ec);
     }
 };
-
-TEST(DataDirectory, BesideTheExecutableThenUnderItsPrefixThenTheBuiltIn) {
-    Scratch s;
-    const fs::path bin = s.path / "bin";
-    fs::create_directories(bin);
-    EXPECT_EQ(content::FindDataDirectory(bin.string(), "/src/content"), "/src/content");
-    EXPECT_EQ(content::FindDataDirectory("", "/src/content"), "/src/content");
-    fs::create_directories(s.path / "share" / "vantoro");  // no levels folder: not ours
-    EXPECT_EQ(content::FindDataDirectory(bin.string(), "/src/content"), "/src/content");
-    fs::create_directories(s.path / "share" / "vantoro" / "levels");
-    EXPECT_EQ(content::FindDataDirectory(bin.string(), "/src/content"), (s.path / "share" / "vantoro").string());
-    fs::create_directories(bin / "content" / "levels");
-    EXPECT_EQ(content::FindDataDirectory(bin.string(), "/src/content"), (bin / "content").string());
-}
 
 // Runs a copy of the game; returns its exit status, its stdout and stderr.
 int RunCopy(const fs::path& exe, const std::string& args, std::string& out, std::string& err) {
@@ -74,10 +60,10 @@ void Rewrite(const fs::path& file, void (*change)(nlohmann::json&)) {
 
 TEST(DataDirectory, AnInstalledGameReadsItsOwnLevelsAndRefusesEveryBrokenOneAtOnce) {
     Scratch s;
-    const fs::path exe = s.path / "bin" / "vantoro";
+    const fs::path exe = s.path / "games" / "vantoro";
     fs::create_directories(exe.parent_path());
     fs::copy_file(fs::path(VT_BINARY_DIR) / "app" / "vantoro", exe);
-    const fs::path levels = s.path / "share" / "vantoro" / "levels";
+    const fs::path levels = exe.parent_path() / VT_DATA_FROM_BINARY / "levels";
     CopyLevels(levels);
     std::string out, err;
     ASSERT_EQ(RunCopy(exe, "--simulate 1 --level 1 --bot auto --seed 7", out, err), 0) << err;
@@ -94,9 +80,6 @@ TEST(DataDirectory, AnInstalledGameReadsItsOwnLevelsAndRefusesEveryBrokenOneAtOn
     // A run on a sound level still goes ahead.
     EXPECT_EQ(RunCopy(exe, "--simulate 1 --level 1 --bot auto --seed 7", out, err), 0) << err;
 
-    // The same levels beside the executable win over the prefix.
-    CopyLevels(exe.parent_path() / "content" / "levels");
-    EXPECT_EQ(RunCopy(exe, "--simulate 1 --level 3 --bot auto --seed 7", out, err), 0) << err;
 }
 
 }  // namespace

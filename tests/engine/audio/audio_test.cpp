@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -253,6 +254,58 @@ TEST(AudioModuleTest, TheMixerPlaysOnADeviceAndReportsTheEnd) {
     a.SetPaused(false);
     s->Stop();
     EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(AudioClipTest, ADeferredClipKnowsItsLengthUpFrontAndIsMadeOnceToThatLength) {
+    std::atomic<int> made{0};
+    // Asks for 100 frames but renders 150: the clip stays 100 long.
+    auto clip = std::make_shared<AudioClip>("later", 100, [&] {
+        ++made;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return std::vector<float>(150, 0.25f);
+    });
+    EXPECT_FALSE(clip->ready());
+    EXPECT_EQ(clip->frames(), 100);
+    EXPECT_FLOAT_EQ(clip->length(), 100.f / 44100.f);
+    EXPECT_EQ(made, 0);
+    std::vector<std::thread> askers;
+    for (int i = 0; i < 4; ++i) askers.emplace_back([&] { EXPECT_EQ(clip->samples().size(), 100u); });
+    for (auto& t : askers) t.join();
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(clip->samples().back(), 0.25f);
+    // Rendering short pads with silence.
+    auto shortClip = std::make_shared<AudioClip>("short", 10, [] { return std::vector<float>(4, 1.f); }, 44100, 2);
+    ASSERT_EQ(shortClip->samples().size(), 20u);
+    EXPECT_EQ(shortClip->samples()[3], 1.f);
+    EXPECT_EQ(shortClip->samples()[4], 0.f);
+}
+
+TEST(AudioModuleTest, TheMixerSoundsADeferredClipOnceMadeWithoutHoldingTheFrame) {
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    Engine engine;
+    Audio& a = CreateAudio(engine, false);
+    if (!a.audible()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    std::atomic<bool> release{false};
+    auto clip = std::make_shared<AudioClip>("slow", 2205, [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<float>(2205, 0.1f);
+    });
+    auto* s = engine.CreateObject("s")->AddComponent<AudioSource>();
+    s->clip = clip;
+    s->Play();  // returns while the clip is still being made
+    engine.Frame(0.01f);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_FALSE(clip->ready());
+    release = true;
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        engine.Frame(0.01f);
+        ended = !s->isPlaying();
+    }
+    EXPECT_TRUE(clip->ready());
+    EXPECT_TRUE(ended);
 }
 
 TEST(VibrationTest, CountsEveryRequestWithOrWithoutADevice) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/sounds/audio_prefab.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
@@ -45,6 +48,24 @@ TEST_F(AudioObject, HasSevenTracksAndTwelveCuesAndPlaysMusicAtTheTracksVolume) {
     }
     EXPECT_TRUE(a->BGMSource->isPlaying());
     EXPECT_FLOAT_EQ(a->BGMSource->volume, TrackVolume(a));
+}
+
+TEST_F(AudioObject, NothingIsSynthesizedUntilSomethingSoundsAndTheWarmUpMakesEveryClip) {
+    AudioManage* a = Make();
+    a->PlayCatchAudio();
+    // Headless: the twin plays by length alone, so no samples are made.
+    for (const auto& clip : content::SoundClips()) EXPECT_FALSE(clip->ready()) << clip->name;
+    const float before = a->BGM[0]->length();
+    { content::SoundWarmUp warmUp; }  // stops early: clips may be left unmade
+    content::SoundWarmUp warmUp;
+    for (const auto& clip : content::SoundClips()) {
+        const std::vector<float>& samples = clip->samples();
+        EXPECT_EQ(samples.size(), static_cast<size_t>(clip->frames())) << clip->name;
+        float peak = 0.f;
+        for (float v : samples) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f) << clip->name;
+    }
+    EXPECT_EQ(a->BGM[0]->length(), before);
 }
 
 TEST_F(AudioObject, MutedMusicStaysSilentAcrossTracksAndUnmutingRestoresTheTrack) {

@@ -1,0 +1,68 @@
+// A timed window run: the command line takes it, the spread of frame times
+// is read right, and the run prints one summary line and exits.
+
+#include "app/frame_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/cli.h"
+
+namespace vt::app {
+namespace {
+
+TEST(FrameStats, SpreadUsesNearestRanks) {
+    struct Case { std::vector<double> values; FrameSpread want; const char* what; };
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) hundred.push_back(i);  // unsorted on purpose
+    const Case cases[] = {
+        {{}, {0, 0, 0, 0}, "no frames"},
+        {{7.5}, {7.5, 7.5, 7.5, 7.5}, "one frame"},
+        {hundred, {50, 95, 99, 100}, "1..100 ms"},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 40}, {1, 40, 40, 40}, "one hitch in ten frames reaches the 95th"},
+    };
+    for (const Case& c : cases) {
+        const FrameSpread s = SpreadOf(c.values);
+        EXPECT_DOUBLE_EQ(s.median, c.want.median) << c.what;
+        EXPECT_DOUBLE_EQ(s.p95, c.want.p95) << c.what;
+        EXPECT_DOUBLE_EQ(s.p99, c.want.p99) << c.what;
+        EXPECT_DOUBLE_EQ(s.worst, c.want.worst) << c.what;
+    }
+}
+
+TEST(FrameStats, AWindowRunTakesSecondsWithAScene) {
+    const ParseResult r = ParseCommandLine(std::vector<std::string>{"--scene", "Level1", "--seconds", "4"});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_EQ(r.options.mode, RunMode::Window);
+    EXPECT_DOUBLE_EQ(*r.options.seconds, 4.0);
+    EXPECT_EQ(ParseCommandLine(std::vector<std::string>{"--seconds", "4"}).exitCode, 2);
+}
+
+TEST(FrameStats, ATimedWindowRunPrintsOneSummaryLineAndExits) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    char tmpl[] = "/tmp/vt_frames_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::vector<std::string> args{"vantoro", "--scene", "Empty", "--seconds", "0.3", "--window", "320x180",
+                                  "--data-dir", tmpl};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    const int rc = Main(static_cast<int>(args.size()), argv.data());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::filesystem::remove_all(tmpl);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    for (const char* key : {"\"scene\":\"Empty\"", "\"wall_ms\":{\"median\":", "\"cpu_ms\":{", "\"p95\":", "\"p99\":",
+                            "\"worst\":", "\"peak_rss_mb\":", "\"first_frame_ms\":"})
+        EXPECT_NE(out.find(key), std::string::npos) << key << " in " << out;
+}
+
+}  // namespace
+}  // namespace vt::app
