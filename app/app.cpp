@@ -1,10 +1,17 @@
 #include "app/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "app/simulate.h"
 #include "app/window_mode.h"
 #include "content/content.h"
 #include "content/level_data.h"
@@ -16,6 +23,8 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
+#include "engine/render/window.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 
@@ -32,6 +41,17 @@ std::string FirstScene(const Engine& engine, const Options& o) {
     return "";
 }
 
+// What the store had to say this run. --simulate opens the store once per
+// match; the reader is told each thing once.
+std::set<std::string>& StoreNotesSaid() {
+    static std::set<std::string> said;
+    return said;
+}
+
+void SayStoreNoteOnce(const std::string& line) {
+    if (StoreNotesSaid().insert(line).second) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 void OpenStore(Engine& engine, const std::string& dataDir) {
     if (dataDir.empty()) {
         engine.EmplaceModule<Prefs>(":memory:");
@@ -39,12 +59,85 @@ void OpenStore(Engine& engine, const std::string& dataDir) {
     }
     std::string why;
     if (!EnsureDirectory(dataDir, &why)) {
-        std::fprintf(stderr, "vantoro: cannot use the data dir %s (%s); settings last for this run only\n",
-                     dataDir.c_str(), why.c_str());
+        SayStoreNoteOnce("vantoro: cannot use the data dir " + dataDir + " (" + why +
+                         "); settings last for this run only");
         engine.EmplaceModule<Prefs>(":memory:");
         return;
     }
-    engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3");
+    engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce);
+}
+
+std::string SceneList(const Engine& engine) {
+    std::string known;
+    for (const auto& n : engine.SceneNames()) known += (known.empty() ? "" : ", ") + n;
+    return known;
+}
+
+bool IsLevelScene(const std::string& scene) {
+    std::error_code ec;
+    return scene.rfind(profile::kSceneLevelPrefix, 0) == 0 &&
+           std::filesystem::is_regular_file(content::LevelFilePath(scene), ec);
+}
+
+// The level scenes a run may load, or an exit code when it names one this
+// build does not have.
+int RunLevels(const Engine& probe, const Options& o, std::vector<std::string>& levels) {
+    if (o.mode == RunMode::Simulate) {
+        const std::vector<int> available = AvailableLevels(probe);
+        // The bonus level: asked for with --level 0, and played whenever a
+        // match offers it.
+        const bool bonus = probe.HasScene(profile::kSceneBonusLevel);
+        if (o.level && *o.level == 0) {
+            if (!bonus) {
+                std::fprintf(stderr, "vantoro: this build has no bonus level\n");
+                return 2;
+            }
+            levels.push_back(profile::kSceneBonusLevel);
+            return 0;
+        }
+        if (bonus) levels.push_back(profile::kSceneBonusLevel);
+        if (o.level && std::find(available.begin(), available.end(), *o.level) == available.end()) {
+            std::string list;
+            for (int k : available) list += (list.empty() ? "" : ", ") + std::to_string(k);
+            std::fprintf(stderr, "vantoro: level %d is not in this build (levels: %s)\n", *o.level, list.c_str());
+            return 2;
+        }
+        if (o.level) levels.push_back(profile::LevelSceneName(*o.level));
+        else
+            for (int k : available) levels.push_back(profile::LevelSceneName(k));
+        return 0;
+    }
+    const std::string scene = FirstScene(probe, o);
+    if (!scene.empty() && !probe.HasScene(scene)) {
+        std::fprintf(stderr, "vantoro: unknown scene %s (scenes: %s)\n", QuotedExcerpt(scene).c_str(),
+                     SceneList(probe).c_str());
+        return 2;
+    }
+    if (IsLevelScene(scene)) levels.push_back(scene);
+    return 0;
+}
+
+// Checks the scene and every level file the run may use before the store
+// is opened or any device starts: a bad line or a broken level then costs
+// nothing, and a run of many matches is refused at once rather than at the
+// first match that draws the broken level. 0, or 2 with the reasons on
+// stderr.
+int CheckRunTargets(const Options& o) {
+    Engine probe;  // scene names only; nothing is opened or built
+    content::RegisterContent(probe);
+    std::vector<std::string> levels;
+    if (const int rc = RunLevels(probe, o, levels); rc != 0) return rc;
+    std::vector<std::string> faults;
+    for (const std::string& level : levels)
+        if (std::optional<std::string> fault = content::CheckLevel(level)) faults.push_back(*fault);
+    if (faults.empty()) return 0;
+    if (faults.size() == 1) {
+        std::fprintf(stderr, "vantoro: level refused: %s\n", faults[0].c_str());
+    } else {
+        std::fprintf(stderr, "vantoro: %zu levels refused:\n", faults.size());
+        for (const std::string& f : faults) std::fprintf(stderr, "  %s\n", f.c_str());
+    }
+    return 2;
 }
 
 }  // namespace
@@ -69,6 +162,7 @@ void AddDeviceModules(Engine& engine, bool headless) {
 }
 
 int Main(int argc, char** argv) {
+    StoreNotesSaid().clear();
     const ParseResult parsed = ParseCommandLine(argc, argv);
     if (parsed.exitCode != 0) {
         std::fprintf(stderr, "vantoro: %s\nTry 'vantoro --help' for the options.\n", parsed.error.c_str());
@@ -84,16 +178,21 @@ int Main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (const int rc = CheckRunTargets(o); rc != 0) return rc;
+        DisplayOptions display;
+        display.width = o.windowWidth;
+        display.height = o.windowHeight;
+        display.fullscreen = o.fullscreen;
+        // The window before the store: a run that cannot be seen stops
+        // before it has stored or started anything.
+        std::unique_ptr<Window> window;
+        if (o.mode == RunMode::Window && !(window = OpenGameWindow(display))) return 1;
         std::optional<content::SoundWarmUp> soundWarmUp;
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
         // a store of their own unless a data dir is named.
         const bool throwaway = o.mode == RunMode::Simulate && !o.dataDir;
         PrepareEngine(engine, o, throwaway ? "" : o.dataDir ? *o.dataDir : DefaultDataDir("vantoro"));
-        DisplayOptions display;
-        display.width = o.windowWidth;
-        display.height = o.windowHeight;
-        display.fullscreen = o.fullscreen;
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
         // With a speaker, a window's music and cues are made on a worker from
         // here on, while the window opens and the boot screen shows. Without
@@ -105,14 +204,7 @@ int Main(int argc, char** argv) {
             case RunMode::Simulate: return RunSimulate(engine, o);
             case RunMode::Screenshot:
                 return RunScreenshot(engine, display, *o.scene, static_cast<float>(*o.at), *o.screenshot);
-            case RunMode::Window: {
-                const std::string first = FirstScene(engine, o);
-                if (!first.empty() && !engine.HasScene(first)) {
-                    std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", first.c_str());
-                    return 2;
-                }
-                return RunWindowed(engine, display, first, o.seconds);
-            }
+            case RunMode::Window: return RunWindowed(engine, *window, FirstScene(engine, o), o.seconds);
             case RunMode::Help:
             case RunMode::Version: break;
         }

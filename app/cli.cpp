@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #ifndef VT_VERSION
@@ -15,12 +16,12 @@ namespace {
 
 // Every option, whether it takes a value, and whether the code behind it is
 // in. Enabling an option that a later change backs is flipping its flag.
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     bool takesValue;
     bool available;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kKnownOptions[] = {
     {"--help", false, true},
     {"--version", false, true},
     {"--data-dir", true, true},
@@ -42,8 +43,8 @@ constexpr OptionSpec kOptions[] = {
 // The game in a window, the run without a mode option.
 constexpr bool kWindowModeAvailable = true;
 
-const OptionSpec* FindOption(const std::string& name) {
-    for (const auto& o : kOptions)
+const KnownOption* FindOption(const std::string& name) {
+    for (const auto& o : kKnownOptions)
         if (name == o.name) return &o;
     return nullptr;
 }
@@ -103,10 +104,65 @@ ParseResult Fail(std::string message) {
     return r;
 }
 
+// Length of the valid UTF-8 sequence at s[i], or 0.
+size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || c >= 0xF5 || i + n > s.size()) return 0;
+    cp = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+        const unsigned char cc = static_cast<unsigned char>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return 0;
+    return n;
+}
+
+// Characters that would steer a terminal rather than show: C1 controls and
+// the bidirectional overrides and isolates.
+bool SteersTerminal(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+           cp == 0x2028 || cp == 0x2029;
+}
+
 }  // namespace
 
+std::string QuotedExcerpt(std::string_view value) {
+    // Enough to recognise a value; an option's value is never longer than
+    // a path, and a longer one is not worth a screenful of stderr.
+    constexpr size_t kMaxShown = 40;  // bytes shown, escapes included
+    std::string out = "\"";
+    size_t i = 0;
+    char hex[8];
+    while (i < value.size() && out.size() - 1 < kMaxShown) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        char32_t cp = 0;
+        const size_t n = c >= 0x80 ? Utf8SequenceAt(value, i, cp) : 0;
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+            ++i;
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (n > 0 && !SteersTerminal(cp)) {
+            out.append(value.substr(i, n));
+            i += n;
+        } else {
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+            ++i;
+        }
+    }
+    out += '"';
+    if (i < value.size()) out += "... (" + std::to_string(value.size()) + " bytes)";
+    return out;
+}
+
 bool OptionAvailable(const std::string& name) {
-    const OptionSpec* o = FindOption(name);
+    const KnownOption* o = FindOption(name);
     return o && o->available;
 }
 
@@ -158,15 +214,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 inlineValue = true;
             }
         }
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
-            if (name.rfind("-", 0) == 0) return Fail("unknown option " + name);
-            return Fail("unexpected argument \"" + args[i] + "\"");
+        const KnownOption* known = FindOption(name);
+        if (!known) {
+            if (name.rfind("-", 0) == 0) return Fail("unknown option " + QuotedExcerpt(name));
+            return Fail("unexpected argument " + QuotedExcerpt(args[i]));
         }
         for (const auto& g : given)
             if (g == name) return Fail("option " + name + " given twice");
         given.push_back(name);
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) return Fail("option " + name + " needs a value");
                 value = args[++i];
@@ -184,23 +240,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.dataDir = value;
         } else if (name == "--seed") {
             uint64_t v = 0;
-            if (!ParseU64(value, v)) return Fail("--seed wants a whole number from 0 to 18446744073709551615, not \"" + value + "\"");
+            if (!ParseU64(value, v)) return Fail("--seed wants a whole number from 0 to 18446744073709551615, not " + QuotedExcerpt(value));
             o.seed = v;
         } else if (name == "--lang") {
-            if (!OneOf(value, {"zh", "en", "ar", "hi"})) return Fail("--lang wants zh, en, ar or hi, not \"" + value + "\"");
+            if (!OneOf(value, {"zh", "en", "ar", "hi"})) return Fail("--lang wants zh, en, ar or hi, not " + QuotedExcerpt(value));
             o.lang = value;
         } else if (name == "--role") {
             if (!OneOf(value, {"seeker", "hider", "random"}))
-                return Fail("--role wants seeker or hider (or random with --simulate), not \"" + value + "\"");
+                return Fail("--role wants seeker or hider (or random with --simulate), not " + QuotedExcerpt(value));
             o.role = value;
         } else if (name == "--window") {
             if (!ParseSize(value, o.windowWidth, o.windowHeight))
-                return Fail("--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (e.g. 1280x720), not \"" + value + "\"");
+                return Fail("--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (e.g. 1280x720), not " + QuotedExcerpt(value));
             o.windowSizeGiven = true;
         } else if (name == "--fullscreen") {
             o.fullscreen = true;
         } else if (name == "--ads") {
-            if (!OneOf(value, {"off", "instant", "local"})) return Fail("--ads wants off, instant or local, not \"" + value + "\"");
+            if (!OneOf(value, {"off", "instant", "local"})) return Fail("--ads wants off, instant or local, not " + QuotedExcerpt(value));
             o.ads = value;
         } else if (name == "--headless") {
             o.headless = true;
@@ -210,19 +266,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--seconds") {
             double s = 0;
             if (!ParseSeconds(value, 0.0, 86400.0, s))
-                return Fail("--seconds wants a game time from 0 to 86400 seconds, not \"" + value + "\"");
+                return Fail("--seconds wants a game time from 0 to 86400 seconds, not " + QuotedExcerpt(value));
             o.seconds = s;
         } else if (name == "--simulate") {
             int n = 0;
-            if (!ParseInt(value, 1, 100000, n)) return Fail("--simulate wants a number of matches from 1 to 100000, not \"" + value + "\"");
+            if (!ParseInt(value, 1, 100000, n)) return Fail("--simulate wants a number of matches from 1 to 100000, not " + QuotedExcerpt(value));
             o.simulate = n;
         } else if (name == "--level") {
             int k = 0;
             if (value == "random") o.levelRandom = true;
             else if (ParseInt(value, 0, 18, k)) o.level = k;
-            else return Fail("--level wants a level from 1 to 18, 0 (the bonus level) or random, not \"" + value + "\"");
+            else return Fail("--level wants a level from 1 to 18, 0 (the bonus level) or random, not " + QuotedExcerpt(value));
         } else if (name == "--bot") {
-            if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not \"" + value + "\"");
+            if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not " + QuotedExcerpt(value));
             o.bot = value;
         } else if (name == "--screenshot") {
             if (value.empty()) return Fail("--screenshot needs a file name");
@@ -230,7 +286,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--at") {
             double s = 0;
             if (!ParseSeconds(value, 0.0, 3600.0, s))
-                return Fail("--at wants a game time from 0 to 3600 seconds, not \"" + value + "\"");
+                return Fail("--at wants a game time from 0 to 3600 seconds, not " + QuotedExcerpt(value));
             o.at = s;
         }
     }

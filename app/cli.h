@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vt::app {
@@ -61,6 +62,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
 // The --version line.
 std::string VersionText();
+
+// value in double quotes for a message: control characters, bytes that are
+// not UTF-8 and characters that steer a terminal escaped as \xNN, cut after
+// about 40 bytes with its full length in bytes after it.
+std::string QuotedExcerpt(std::string_view value);
 
 // Whether an option (e.g. "--window") is backed in this build; false for
 // names that are not options.

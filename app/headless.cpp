@@ -14,7 +14,7 @@ int RunHeadlessScene(Engine& engine, const Options& o) {
     if (!engine.HasScene(scene)) {
         std::string known;
         for (const auto& n : engine.SceneNames()) known += (known.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "vantoro: unknown scene \"%s\" (scenes: %s)\n", scene.c_str(), known.c_str());
+        std::fprintf(stderr, "vantoro: unknown scene %s (scenes: %s)\n", QuotedExcerpt(scene).c_str(), known.c_str());
         return 2;
     }
     // Headless: the fixed clock, no window, no sound. Backends with a device

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "app/cli.h"
 #include "app/frame_overlay.h"
 #include "app/frame_stats.h"
 #include "engine/core/engine.h"
@@ -28,23 +30,42 @@ void EnsureTextModule(Engine& engine) {
     if (!engine.GetModule<TextRenderer>()) engine.EmplaceModule<TextRenderer>();
 }
 
+// SDL's drivers that draw to no screen.
+bool IsOffscreenDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string ChosenVideoDriver() {
+    const char* d = std::getenv("SDL_VIDEODRIVER");
+    return d ? d : "";
+}
+
 }  // namespace
 
-int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string& firstScene,
-                std::optional<double> seconds) {
-    const WindowOptions wo = WindowFor(display);
+std::unique_ptr<Window> OpenGameWindow(const DisplayOptions& display) {
     std::string error;
-    std::unique_ptr<Window> window = Window::Open(wo, &error);
+    std::unique_ptr<Window> window = Window::Open(WindowFor(display), &error);
     if (!window) {
         std::fprintf(stderr, "vantoro: cannot open the game window: %s\n", error.c_str());
-        return 1;
+        return nullptr;
     }
+    const std::string driver = window->videoDriver();
+    if (IsOffscreenDriver(driver) && !IsOffscreenDriver(ChosenVideoDriver())) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr,
+                     "vantoro: cannot open the game window: no display answers (DISPLAY=%s); "
+                     "to run without one anyway, set SDL_VIDEODRIVER=%s\n",
+                     display && *display ? display : "(unset)", driver.c_str());
+        return nullptr;
+    }
+    return window;
+}
+
+int RunWindowed(Engine& engine, Window& window, const std::string& firstScene, std::optional<double> seconds) {
     EnsureTextModule(engine);
     Input* input = engine.GetModule<Input>();
-    if (!input) input = &engine.EmplaceModule<Input>(engine, window->width(), window->height());
+    if (!input) input = &engine.EmplaceModule<Input>(engine, window.width(), window.height());
     // The renderer holds GL objects of this window's context, so it lives
     // and dies inside this function rather than with the engine.
-    auto renderer = std::make_unique<GLRenderer>(engine, *window);
+    auto renderer = std::make_unique<GLRenderer>(engine, window);
     engine.AddModule(renderer.get());
     // Real time: a scene's preparation must not hold a frame up.
     engine.awaitScenePreparation = false;
@@ -55,8 +76,8 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
     WindowLoopOptions loop;
     loop.onEvent = [&](const void* ev) { input->ProcessSdlEvent(ev); };
     loop.beforeFrame = [&] {
-        input->SetScreenSize(window->width(), window->height());
-        SetWindowTextInput(*window, input->textInputActive(), input->textInputRectMin(), input->textInputRectMax());
+        input->SetScreenSize(window.width(), window.height());
+        SetWindowTextInput(window, input->textInputActive(), input->textInputRectMin(), input->textInputRectMax());
     };
     loop.afterFrame = [&](const FrameCost& cost) {
         if (firstFrameMs < 0.0) firstFrameMs = MsSinceProcessStart();
@@ -67,7 +88,7 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
     loop.stopAtSeconds = seconds ? std::max(*seconds, 1e-6) : 0.0;
     try {
         if (!firstScene.empty()) engine.LoadScene(firstScene);
-        rc = RunWindowLoop(engine, *window, *renderer, loop);
+        rc = RunWindowLoop(engine, window, *renderer, loop);
     } catch (...) {
         engine.RemoveModule(renderer.get());
         throw;
@@ -83,8 +104,8 @@ int RunWindowed(Engine& engine, const DisplayOptions& display, const std::string
 int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::string& scene, float atSeconds,
                   const std::string& file) {
     if (!engine.HasScene(scene)) {
-        std::fprintf(stderr, "vantoro: unknown scene \"%s\"\n", scene.c_str());
-        return 1;
+        std::fprintf(stderr, "vantoro: unknown scene %s\n", QuotedExcerpt(scene).c_str());
+        return 2;
     }
     if (!std::isfinite(atSeconds) || atSeconds < 0.f || atSeconds > 3600.f) {
         std::fprintf(stderr, "vantoro: --at wants a game time from 0 to 3600 seconds\n");

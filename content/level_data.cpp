@@ -4,8 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +32,42 @@ int LevelData::DeviceCount(const std::string& kind) const {
 
 namespace {
 
+// Edits between two keys, a swap of neighbours counting as one: "obstacels"
+// is one slip from "obstacles". Only the start of a long key is compared, as
+// the cost grows with its length.
+size_t EditDistance(std::string_view whole, std::string_view b) {
+    const std::string_view a = whole.substr(0, 64);
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= a.size(); ++i)
+        for (size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// A key as a message shows it: cut short, control bytes escaped.
+std::string ShownKey(const std::string& key) {
+    std::string out;
+    for (size_t i = 0; i < key.size() && i < 40; ++i) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", c);
+            out += esc;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (key.size() > 40) out += "...";
+    return out;
+}
+
+std::string QuotedKey(const std::string& key) { return "\"" + ShownKey(key) + "\""; }
+
 // Reads one level object with the file name and the path of the field at
 // hand, so every complaint can say exactly where it is.
 class Reader {
@@ -42,7 +84,7 @@ public:
         return *it;
     }
 
-    static std::string Join(const std::string& path, const char* key) {
+    static std::string Join(const std::string& path, const std::string& key) {
         return path.empty() ? std::string(key) : path + "." + key;
     }
     static std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
@@ -54,9 +96,14 @@ public:
         return static_cast<float>(d);
     }
 
-    int Integer(const json& v, const std::string& field) const {
+    // A whole number in lo..hi, checked at its full width before it is
+    // narrowed: 4294967299 must not pass as 3.
+    int Integer(const json& v, const std::string& field, int lo, int hi, const std::string& range) const {
         if (!v.is_number_integer()) Fail(field, "expected a whole number");
-        return v.get<int>();
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) Fail(field, range);
+        const std::int64_t n = v.get<std::int64_t>();
+        if (n < lo || n > hi) Fail(field, range);
+        return static_cast<int>(n);
     }
 
     bool Bool(const json& v, const std::string& field) const {
@@ -77,6 +124,27 @@ public:
     const json& Object(const json& v, const std::string& field) const {
         if (!v.is_object()) Fail(field, "expected an object");
         return v;
+    }
+
+    // An object whose keys must all be known: a misspelt key would
+    // otherwise be dropped without a word and its default used.
+    const json& Object(const json& v, const std::string& field, const std::vector<std::string_view>& known) const {
+        Object(v, field);
+        std::vector<std::string> unknown;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (std::none_of(known.begin(), known.end(), [&](std::string_view k) { return it.key() == k; }))
+                unknown.push_back(it.key());
+        if (unknown.empty()) return v;
+        std::string problem = unknown.size() == 1 ? "unknown key " : "unknown keys ";
+        for (size_t i = 0; i < unknown.size() && i < 5; ++i) {
+            const std::string_view nearest =
+                *std::min_element(known.begin(), known.end(), [&](std::string_view a, std::string_view b) {
+                    return EditDistance(unknown[i], a) < EditDistance(unknown[i], b);
+                });
+            problem += (i ? ", " : "") + QuotedKey(unknown[i]) + " (nearest known: \"" + std::string(nearest) + "\")";
+        }
+        if (unknown.size() > 5) problem += " and " + std::to_string(unknown.size() - 5) + " more";
+        Fail(Join(field, ShownKey(unknown[0])), problem);
     }
 
     Vec3 Vector3(const json& v, const std::string& field) const {
@@ -134,13 +202,11 @@ public:
     }
 
     int Layer(const json& v, const std::string& field) const {
-        const int l = Integer(v, field);
-        if (l < 0 || l > 31) Fail(field, "layers run from 0 to 31");
-        return l;
+        return Integer(v, field, 0, 31, "layers run from 0 to 31");
     }
 
     LevelBox Box(const json& v, const std::string& field, const Color& themeColour) const {
-        Object(v, field);
+        Object(v, field, {"center", "size", "rotation", "color", "layer"});
         LevelBox b;
         b.center = Vector3(Require(v, field, "center"), Join(field, "center"));
         b.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
@@ -151,7 +217,7 @@ public:
     }
 
     LevelPoint Spawn(const json& v, const std::string& field) const {
-        Object(v, field);
+        Object(v, field, {"position", "yaw"});
         LevelPoint p;
         p.position = Point(Require(v, field, "position"), Join(field, "position"));
         if (v.contains("yaw")) p.yaw = Number(v["yaw"], Join(field, "yaw"));
@@ -159,7 +225,7 @@ public:
     }
 
     LevelDoor Door(const json& v, const std::string& field) const {
-        Object(v, field);
+        Object(v, field, {"position", "size", "yaw"});
         LevelDoor d;
         d.center = Point(Require(v, field, "position"), Join(field, "position"));
         d.size = PositiveSize(Require(v, field, "size"), Join(field, "size"));
@@ -184,6 +250,101 @@ private:
     std::string file_;
 };
 
+// How far past the floor's edge a level may place things (walls on its rim,
+// scenery just outside), and how far above or below the floor, in units of
+// the arena's longer side. Anything further is a typo, and would stretch the
+// navigation mesh and the physics world to reach it.
+constexpr float kArenaMargin = 5.f;
+constexpr float kFloorCentreReach = 60.f;
+constexpr float kMaxDecorationScale = 10.f;
+
+class Arena {
+public:
+    Arena(const Reader& r, const LevelBox& floor) : r_(r) {
+        const float side = std::max(floor.size.x, floor.size.z);
+        lo_ = floor.center - floor.size * 0.5f - Vec3(kArenaMargin, 0.f, kArenaMargin);
+        hi_ = floor.center + floor.size * 0.5f + Vec3(kArenaMargin, 0.f, kArenaMargin);
+        lo_.y = floor.center.y - side;
+        hi_.y = floor.center.y + side;
+        char text[160];
+        std::snprintf(text, sizeof text, "x %.1f to %.1f, y %.1f to %.1f, z %.1f to %.1f", lo_.x, hi_.x, lo_.y, hi_.y,
+                      lo_.z, hi_.z);
+        range_ = text;
+    }
+
+    void Point(const Vec3& p, const std::string& field) const {
+        if (!Inside(p, Vec3(0.f))) r_.Fail(field, "lies outside the arena (" + range_ + ")");
+    }
+
+    // A box turned by Euler degrees: its centre and every corner inside.
+    void Box(const Vec3& centre, const Vec3& size, const Vec3& rotation, const std::string& field,
+             const char* centreKey = "center") const {
+        Point(centre, Reader::Join(field, centreKey));
+        const glm::mat3 m = glm::mat3_cast(Euler(rotation));
+        Vec3 half(0.f);
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row) half[row] += std::fabs(m[col][row]) * size[col] * 0.5f;
+        if (!Inside(centre, half)) r_.Fail(Reader::Join(field, "size"), "reaches outside the arena (" + range_ + ")");
+    }
+
+private:
+    bool Inside(const Vec3& c, const Vec3& half) const {
+        for (int i = 0; i < 3; ++i)
+            if (c[i] - half[i] < lo_[i] || c[i] + half[i] > hi_[i]) return false;
+        return true;
+    }
+
+    const Reader& r_;
+    Vec3 lo_, hi_;
+    std::string range_;
+};
+
+void CheckInsideArena(const Reader& r, const LevelData& d) {
+    const Arena arena(r, d.floor);
+    auto each = [](const auto& list, const char* key, auto&& check) {
+        for (size_t i = 0; i < list.size(); ++i) check(list[i], Reader::Index(key, i));
+    };
+    auto box = [&](const LevelBox& b, const std::string& f) { arena.Box(b.center, b.size, b.rotation, f); };
+    auto door = [&](const LevelDoor& b, const std::string& f) {
+        arena.Box(b.center, b.size, Vec3(0.f, b.yaw, 0.f), f, "position");
+    };
+    auto point = [&](const Vec3& p, const std::string& f) { arena.Point(p, f); };
+    auto spawn = [&](const LevelPoint& p, const std::string& f) { arena.Point(p.position, Reader::Join(f, "position")); };
+    box(d.floor, "floor");
+    each(d.walls, "walls", box);
+    each(d.obstacles, "obstacles", box);
+    spawn(d.seekerSpawn, "seekerSpawn");
+    each(d.hiderSpawns, "hiderSpawns", spawn);
+    each(d.areaPoints, "areaPoints", point);
+    each(d.propPoints, "propPoints", point);
+    each(d.coins, "coins", point);
+    // Devices sit grouped by kind, each kind in file order: the entry's
+    // place in its own list is its rank within its kind.
+    std::map<std::string, size_t> ranks;
+    for (const LevelDevice& dev : d.devices) {
+        const PieceKind* kind = FindPieceKind(dev.kind);
+        const std::string key = kind ? std::string(kind->listKey) : dev.kind;
+        const std::string f = Reader::Index(key, ranks[key]++);
+        std::visit(
+            [&](const auto& piece) {
+                using T = std::decay_t<decltype(piece)>;
+                if constexpr (std::is_same_v<T, LevelDoor>) {
+                    door(piece, f);
+                } else if constexpr (std::is_same_v<T, LevelGatePair>) {
+                    spawn(piece.a, Reader::Join(f, "a"));
+                    spawn(piece.b, Reader::Join(f, "b"));
+                } else if constexpr (std::is_same_v<T, LevelZone>) {
+                    arena.Box(piece.center, Vec3(piece.size.x, 0.f, piece.size.y), Vec3(0.f), f, "position");
+                } else {
+                    arena.Point(piece.position, Reader::Join(f, "position"));
+                }
+            },
+            dev.data);
+    }
+    each(d.decorations, "decorations",
+         [&](const LevelDecoration& dec, const std::string& f) { arena.Point(dec.position, Reader::Join(f, "position")); });
+}
+
 }  // namespace
 
 LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
@@ -195,8 +356,18 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         std::ostringstream msg;
         msg << "not valid JSON (at byte " << e.byte << ")";
         r.Fail("", msg.str());
+    } catch (const json::exception&) {
+        // A number too large for a double is reported apart from syntax.
+        r.Fail("", "not valid JSON (a number out of range)");
     }
     if (!level.is_object()) r.Fail("", "expected a JSON object at the top");
+    std::vector<std::string_view> topKeys = {"name",        "bonus",      "theme",      "floor",
+                                             "walls",       "obstacles",  "seekerSpawn", "hiderSpawns",
+                                             "areaPoints",  "propPoints", "coins",      "decorations",
+                                             "camera"};
+    for (const PieceKind& kind : PieceKinds())
+        if (kind.IsDevice()) topKeys.push_back(kind.listKey);
+    r.Object(level, "", topKeys);
 
     LevelData d;
     d.file = fileName;
@@ -204,7 +375,8 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     if (d.name.rfind("Level", 0) != 0) r.Fail("name", "expected \"Level\" followed by a number");
     d.bonus = level.contains("bonus") ? r.Bool(level["bonus"], "bonus") : d.name == "Level0";
 
-    const json& theme = r.Object(r.Require(level, "", "theme"), "theme");
+    const json& theme =
+        r.Object(r.Require(level, "", "theme"), "theme", {"name", "floor", "wall", "obstacle", "sky", "accent"});
     d.theme.name = r.String(r.Require(theme, "theme", "name"), "theme.name");
     d.theme.floor = r.Colour(r.Require(theme, "theme", "floor"), "theme.floor");
     d.theme.wall = r.Colour(r.Require(theme, "theme", "wall"), "theme.wall");
@@ -215,6 +387,9 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     d.floor = r.Box(r.Require(level, "", "floor"), "floor", d.theme.floor);
     const float arena = std::max(d.floor.size.x, d.floor.size.z);
     if (arena < 8.f || arena > 60.f) r.Fail("floor.size", "an arena runs from 8 to 60 units a side");
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(d.floor.center[i]) > kFloorCentreReach)
+            r.Fail(Reader::Index("floor.center", static_cast<size_t>(i)), "the floor lies within 60 units of the origin");
 
     d.walls = r.List<LevelBox>(level, "walls", true,
                                [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.wall); });
@@ -235,7 +410,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
             switch (kind.shape) {
                 case PieceShape::Door: return r.Door(v, f);
                 case PieceShape::GatePair: {
-                    r.Object(v, f);
+                    r.Object(v, f, {"a", "b"});
                     LevelGatePair g;
                     g.a = r.Spawn(r.Require(v, f, "a"), Reader::Join(f, "a"));
                     g.b = r.Spawn(r.Require(v, f, "b"), Reader::Join(f, "b"));
@@ -243,7 +418,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
                     return g;
                 }
                 case PieceShape::Zone: {
-                    r.Object(v, f);
+                    r.Object(v, f, {"position", "size"});
                     LevelZone z;
                     z.center = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
                     z.size = r.Vector2(r.Require(v, f, "size"), Reader::Join(f, "size"));
@@ -258,17 +433,18 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
             d.devices.push_back(LevelDevice{std::string(kind.kind), std::move(data)});
     }
     d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
-        r.Object(v, f);
+        r.Object(v, f, {"kind", "position", "yaw", "scale", "color", "spin"});
         LevelDecoration dec;
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
         const PieceKind* known = FindPieceKind(dec.kind);
         if (!known || known->IsDevice())
-            r.Fail(Reader::Join(f, "kind"), "unknown decoration \"" + dec.kind + "\"");
+            r.Fail(Reader::Join(f, "kind"), "unknown decoration " + QuotedKey(dec.kind));
         dec.position = r.Point(r.Require(v, f, "position"), Reader::Join(f, "position"));
         if (v.contains("yaw")) dec.yaw = r.Number(v["yaw"], Reader::Join(f, "yaw"));
         if (v.contains("scale")) {
             dec.scale = r.Number(v["scale"], Reader::Join(f, "scale"));
-            if (dec.scale <= 0.f) r.Fail(Reader::Join(f, "scale"), "scale must be above 0");
+            if (dec.scale <= 0.f || dec.scale > kMaxDecorationScale)
+                r.Fail(Reader::Join(f, "scale"), "scale runs from above 0 to 10");
         }
         if (v.contains("color")) {
             dec.color = r.Colour(v["color"], Reader::Join(f, "color"));
@@ -279,7 +455,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     });
 
     if (level.contains("camera")) {
-        const json& cam = r.Object(level["camera"], "camera");
+        const json& cam = r.Object(level["camera"], "camera", {"rotation", "fieldOfView"});
         if (cam.contains("rotation")) d.cameraRotation = r.Rotation(cam["rotation"], "camera.rotation");
         if (cam.contains("fieldOfView")) {
             d.cameraFieldOfView = r.Number(cam["fieldOfView"], "camera.fieldOfView");
@@ -298,6 +474,7 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     }
     if (!d.bonus && d.areaPoints.size() < 2)
         r.Fail("areaPoints", "needs at least two area points, found " + std::to_string(d.areaPoints.size()));
+    CheckInsideArena(r, d);
     return d;
 }
 
@@ -311,7 +488,7 @@ LevelData LoadLevelFile(const std::string& path) {
     // The scene is registered under the file's name; a level that calls
     // itself something else is a copy-paste slip.
     const std::string stem = file.substr(0, file.rfind('.'));
-    if (d.name != stem) throw LevelError(file, "name", "\"" + d.name + "\" does not match the file name");
+    if (d.name != stem) throw LevelError(file, "name", QuotedKey(d.name) + " does not match the file name");
     return d;
 }
 

@@ -3,7 +3,7 @@
 # Idempotent: does nothing when everything is already installed.
 set -eu
 
-PACKAGES="build-essential clang cmake pkg-config git
+PACKAGES="build-essential clang libclang-rt-14-dev cmake pkg-config git
 libglm-dev libsqlite3-dev nlohmann-json3-dev
 libbullet-dev librecast-dev
 libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libgl-dev libgl1-mesa-dri libpng-dev

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test three times: an
 # optimised GCC build, an optimised Clang build (the phone builds' compiler),
-# and a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer.
+# and a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer; then
+# runs each fuzz target briefly (a Clang build with libFuzzer).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -41,4 +42,10 @@ echo "== sanitizer build (ASan + UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=OFF
+echo "== fuzz smoke runs (Clang, libFuzzer, ASan + UBSan) =="
+# A few seconds per target over its seed corpus; scripts/fuzz.sh runs them longer.
+CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
+    run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON -DVT_SANITIZE=ON -DVT_BUILD_TESTS=OFF \
+    -DVT_BUILD_BENCH=OFF
 echo "== all tests passed =="

@@ -70,6 +70,14 @@ private:
 };
 
 int g_singletonSlots = 0;
+// Counts work in progress (a teardown for destroysUnderway(), a batch of
+// destroys holding compaction), exceptions included.
+struct Underway {
+    int& n;
+    explicit Underway(int& count) : n(count) { ++n; }
+    ~Underway() { --n; }
+};
+
 }  // namespace
 
 Engine::Engine()
@@ -88,7 +96,11 @@ Engine::~Engine() {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->transform_.parent_ && !o->destroyed_) roots.push_back(o.get());
-    for (GameObject* r : roots) DestroyNow(r);
+    {
+        // One pass over the object list for all of them, not one per root.
+        const Underway held(compactHeld_);
+        for (GameObject* r : roots) DestroyNow(r);
+    }
     objects_.clear();
     behaviours_.clear();
     for (auto& list : hookSlots_) list.clear();
@@ -243,15 +255,6 @@ void Engine::DontDestroyOnLoad(GameObject* obj) {
     obj->transform_.root()->owner_.sceneId_ = 0;
 }
 
-namespace {
-// Counts a teardown in progress for destroysUnderway(), exceptions included.
-struct Underway {
-    int& n;
-    explicit Underway(int& count) : n(count) { ++n; }
-    ~Underway() { --n; }
-};
-}  // namespace
-
 void Engine::DestroyNow(GameObject* root) {
     const AtWork atWork(this);
     const Underway underway(destroying_);
@@ -296,13 +299,17 @@ void Engine::DestroyNow(GameObject* root) {
         sib.erase(std::remove(sib.begin(), sib.end(), &root->transform_), sib.end());
         root->transform_.parent_ = nullptr;
     }
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
-                   objects_.end());
+    if (compactHeld_ == 0) CompactObjects();
     // Components (and their module resources) are released here with the last owners.
     for (auto& o : subtree) {
         o->physicsListeners_.clear();
         o->components_.clear();
     }
+}
+
+void Engine::CompactObjects() {
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed_; }),
+                   objects_.end());
 }
 
 void Engine::DestroyComponentNow(Component* c) {
@@ -347,9 +354,13 @@ void Engine::ProcessDestroys() {
             if (auto c = w.lock()) DestroyComponentNow(c.get());
         std::vector<std::weak_ptr<GameObject>> objs;
         objs.swap(pendingDestroy_);
-        for (auto& w : objs)
-            if (auto o = w.lock())
-                if (!o->destroyed_) DestroyNow(o.get());
+        {
+            const Underway held(compactHeld_);
+            for (auto& w : objs)
+                if (auto o = w.lock())
+                    if (!o->destroyed_) DestroyNow(o.get());
+        }
+        if (compactHeld_ == 0) CompactObjects();
     }
 }
 
@@ -472,8 +483,12 @@ void Engine::TearDownScene(int sceneId) {
     std::vector<GameObject*> roots;
     for (auto& o : objects_)
         if (!o->destroyed_ && !o->transform_.parent_ && o->sceneId_ == sceneId) roots.push_back(o.get());
-    for (GameObject* r : roots)
-        if (!r->destroyed_) DestroyNow(r);
+    {
+        const Underway held(compactHeld_);
+        for (GameObject* r : roots)
+            if (!r->destroyed_) DestroyNow(r);
+    }
+    if (compactHeld_ == 0) CompactObjects();
 }
 
 void Engine::ActivateScene(const std::string& name, std::shared_ptr<const void> prepared) {

@@ -235,6 +235,7 @@ private:
     void RunStarts();
     void ProcessDestroys();
     void DestroyNow(GameObject* o);
+    void CompactObjects();  // drops destroyed objects from objects_
     void DestroyComponentNow(Component* c);
     void TearDownScene(int sceneId);
     struct SceneEntry;
@@ -280,6 +281,7 @@ private:
     std::shared_ptr<PendingLoad> asyncLoad_;
     bool inFrame_ = false;
     int destroying_ = 0;  // DestroyNow / the destroy queue at work (nested)
+    int compactHeld_ = 0;  // many roots going at once: objects_ compacted once after them
     bool quitRequested_ = false;
     bool tearingDown_ = false;
     // Objects kept one per engine (PerEngine<T>), by slot.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -413,6 +414,29 @@ struct NavWorld::Impl {
 
 // --------------------------------------------------------------- building
 
+namespace {
+
+// Refuses geometry the tile grid cannot hold before anything is sized from
+// it: one stray box far away would otherwise multiply into millions of
+// tiles (or past int) and as many allocations.
+void CheckGridSize(const std::string& where, const Vec3& bmin, const Vec3& bmax, float cs, float ch, int ts) {
+    const Vec3 span = bmax - bmin;
+    if (!std::isfinite(span.x) || !std::isfinite(span.y) || !std::isfinite(span.z))
+        throw std::runtime_error(where + ": level geometry is not finite");
+    // Tile references keep 14 bits for the tile (see tileBits below).
+    constexpr double kMaxTiles = 1 << 14;
+    const double tilesX = std::ceil(span.x / cs / ts), tilesZ = std::ceil(span.z / cs / ts);
+    const double cellsY = std::ceil(span.y / ch);
+    if (tilesX * tilesZ * kLayersPerTile > kMaxTiles || cellsY > 65535.0) {
+        char what[160];
+        std::snprintf(what, sizeof what, ": level geometry spans %.0f x %.0f x %.0f units, more than one mesh covers",
+                      span.x, span.y, span.z);
+        throw std::runtime_error(where + what);
+    }
+}
+
+}  // namespace
+
 void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSettings& settings) {
     NavWorld& world = NavWorld::Get(engine);
     NavWorld::Impl& m = *world.impl_;
@@ -445,6 +469,7 @@ void BuildNavMesh(Engine& engine, const std::string& levelName, const NavMeshSet
     const int border = walkableRadius + 3;
     Vec3 bmin = geo.lo, bmax = geo.hi;
     bmax.y += settings.agentHeight;
+    CheckGridSize(where, bmin, bmax, cs, ch, ts);
     int gw = 0, gh = 0;
     rcCalcGridSize(&bmin.x, &bmax.x, cs, &gw, &gh);
     const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;

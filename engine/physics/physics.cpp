@@ -140,6 +140,7 @@ struct PhysicsWorld::Impl {
         phys::ShapePtr bshape;
         Rigidbody* body = nullptr;
         Transform* parent = nullptr;  // the transform's parent when body was found
+        size_t kindPos = 0;           // where the slot sits in kindSlots of its kind
     };
 
     // Every entry's world AABB, packed by axis so a query over all of them is
@@ -243,7 +244,32 @@ struct PhysicsWorld::Impl {
 
     // Live slots by collider kind: a pass over one kind checks its fields
     // without a branch on the kind, which mixed kinds would mispredict.
+    // A collider let go leaves -1 in its place (finding it would cost a
+    // search per removal, quadratic over a whole scene); the holes go once
+    // they are half the list, order kept.
     std::vector<int> kindSlots[3];
+    size_t kindHoles[3] = {};
+
+    void AddToKind(Entry& e, int slot) {
+        auto& list = kindSlots[static_cast<int>(e.dims.kind)];
+        e.kindPos = list.size();
+        list.push_back(slot);
+    }
+
+    void DropFromKind(const Entry& e) {
+        const int k = static_cast<int>(e.dims.kind);
+        auto& list = kindSlots[k];
+        list[e.kindPos] = -1;
+        if (++kindHoles[k] * 2 <= list.size()) return;
+        size_t kept = 0;
+        for (int s : list)
+            if (s >= 0) {
+                entries[static_cast<size_t>(s)].kindPos = kept;
+                list[kept++] = s;
+            }
+        list.resize(kept);
+        kindHoles[k] = 0;
+    }
 
     // Fields of a K collider as DimsOf reads them, unchanged since the sync.
     template <Collider::Kind K>
@@ -264,6 +290,7 @@ struct PhysicsWorld::Impl {
     template <Collider::Kind K>
     void SyncKind() {
         for (int s : kindSlots[static_cast<int>(K)]) {
+            if (s < 0) continue;
             Entry& e = entries[static_cast<size_t>(s)];
             if (e.tf->version() != e.version || !SameDims<K>(e)) Sync(e);
         }
@@ -396,7 +423,7 @@ void PhysicsWorld::Register(Collider* c) {
     e.body = m.FindBody(c);
     e.parent = c->transform().parent();
     e.dims = DimsOf(*c);
-    m.kindSlots[static_cast<int>(e.dims.kind)].push_back(slot);
+    m.AddToKind(e, slot);
     e.shape = ComputeShape(*c, e.dims);
     e.bshape = phys::ConvexSolver::MakeShape(e.shape);
     e.version = c->transform().version();
@@ -423,7 +450,7 @@ void PhysicsWorld::Unregister(Collider* c, bool notify) {
                                  [slot](const Pair& p) { return p.sa == slot || p.sb == slot; }),
                   m.pairs.end());
     if (m.dispatching) m.departed.push_back({e.id, e.ref});
-    std::erase(m.kindSlots[static_cast<int>(e.dims.kind)], slot);
+    m.DropFromKind(e);
     e = Impl::Entry{};
     m.aabbs.Clear(static_cast<size_t>(slot));
     m.freeSlots.push_back(slot);

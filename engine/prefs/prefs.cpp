@@ -56,7 +56,7 @@ bool QueryText(sqlite3* db, const char* sql, std::string& out, std::string& why)
 
 bool FileExists(const std::string& p) {
     std::error_code ec;
-    return std::filesystem::exists(p, ec);
+    return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
 }
 
 // A name next to path that no file has yet, keeping the date it was found.
@@ -70,6 +70,39 @@ std::string AsideName(const std::string& path) {
     std::string name = base;
     for (int n = 2; FileExists(name) || FileExists(name + "-wal"); ++n) name = base + "-" + std::to_string(n);
     return name;
+}
+
+bool IsFolder(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+// A folder where the store or one of its journals must go.
+bool BlockedByFolder(const std::string& path) {
+    for (const char* side : {"", "-wal", "-shm", "-journal"})
+        if (IsFolder(path + side)) return true;
+    return false;
+}
+
+std::string FolderIn(const std::string& path) {
+    for (const char* side : {"", "-wal", "-shm", "-journal"})
+        if (IsFolder(path + side)) return path + side;
+    return path;
+}
+
+// prefs.sqlite3 -> prefs-<n>.sqlite3
+std::string NumberedName(const std::string& path, int n) {
+    const std::string ext = ".sqlite3";
+    const std::string tag = "-" + std::to_string(n);
+    if (path.size() > ext.size() && path.compare(path.size() - ext.size(), ext.size(), ext) == 0)
+        return path.substr(0, path.size() - ext.size()) + tag + ext;
+    return path + tag;
+}
+
+bool IsDanglingLink(const std::string& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, ec))) return false;
+    return !std::filesystem::exists(std::filesystem::status(p, ec));
 }
 
 }  // namespace
@@ -99,46 +132,81 @@ bool EnsureDirectory(const std::string& dir, std::string* why) {
     return true;
 }
 
-Prefs::Prefs(const std::string& path) {
+Prefs::Prefs(const std::string& path, WarnFn warn) : warn_(std::move(warn)) {
     if (path.empty() || path == ":memory:") {
         OpenMemory();
         return;
     }
+    const std::string target = PathPastFolders(path);
+    SetAsideDanglingLinks(target);
     std::string why;
-    if (OpenFile(path, why)) return;
+    if (OpenFile(target, why)) return;
     Close();
     // Keep the unreadable file: move it (and its journal) aside, start afresh.
     // A file we merely cannot open now (locked, no permission, I/O error)
     // is left where it is.
     std::error_code regularEc;
-    if (unreadable_ && std::filesystem::is_regular_file(path, regularEc)) {
-        const std::string aside = AsideName(path);
+    if (unreadable_ && std::filesystem::is_regular_file(target, regularEc)) {
+        OpenAfterMovingAside(target, why);
+        return;
+    }
+    Warn("prefs: cannot open " + target + " (" + why + "); keeping settings in memory for this run");
+    OpenMemory();
+}
+
+std::string Prefs::PathPastFolders(const std::string& path) {
+    // A folder cannot be moved aside safely (it may hold anything), so it
+    // stays and the store takes the first name beside it that is free of
+    // folders; later runs land on the same name the same way.
+    if (!BlockedByFolder(path)) return path;
+    std::string name;
+    for (int n = 2; n < 100; ++n) {
+        name = NumberedName(path, n);
+        if (!BlockedByFolder(name)) break;
+    }
+    Warn("prefs: " + FolderIn(path) + " is a folder, not a store; left it there and keeping settings in " + name);
+    return name;
+}
+
+void Prefs::SetAsideDanglingLinks(const std::string& path) {
+    // A link to nothing makes every open fail; the link itself is set aside
+    // (the file it names is not ours to create).
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        const std::string p = path + side;
+        if (!IsDanglingLink(p)) continue;
+        const std::string aside = AsideName(p);
         std::error_code ec;
-        std::filesystem::rename(path, aside, ec);
-        if (ec) {
-            Warn("prefs: " + path + " is unreadable (" + why + ") and could not be moved aside (" + ec.message() +
-                 "); keeping settings in memory for this run");
-            OpenMemory();
-            return;
-        }
-        for (const char* side : {"-wal", "-shm", "-journal"}) {
-            std::error_code ignored;
-            if (FileExists(path + side)) std::filesystem::rename(path + side, aside + side, ignored);
-        }
-        movedAside_ = aside;
-        std::string why2;
-        if (OpenFile(path, why2)) {
-            Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
-                 " and started a fresh store");
-            return;
-        }
-        Close();
-        Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
-             ", but a fresh store could not be made (" + why2 + "); keeping settings in memory for this run");
+        std::filesystem::rename(p, aside, ec);
+        if (ec)
+            Warn("prefs: " + p + " is a link to a missing file and could not be moved aside (" + ec.message() + ")");
+        else
+            Warn("prefs: " + p + " was a link to a missing file; kept it as " + aside);
+    }
+}
+
+void Prefs::OpenAfterMovingAside(const std::string& path, const std::string& why) {
+    const std::string aside = AsideName(path);
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        Warn("prefs: " + path + " is unreadable (" + why + ") and could not be moved aside (" + ec.message() +
+             "); keeping settings in memory for this run");
         OpenMemory();
         return;
     }
-    Warn("prefs: cannot open " + path + " (" + why + "); keeping settings in memory for this run");
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        if (FileExists(path + side)) std::filesystem::rename(path + side, aside + side, ignored);
+    }
+    movedAside_ = aside;
+    std::string why2;
+    if (OpenFile(path, why2)) {
+        Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside + " and started a fresh store");
+        return;
+    }
+    Close();
+    Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
+         ", but a fresh store could not be made (" + why2 + "); keeping settings in memory for this run");
     OpenMemory();
 }
 
@@ -149,7 +217,10 @@ Prefs& Prefs::Of(Engine& engine) {
     return engine.EmplaceModule<Prefs>(":memory:");
 }
 
-void Prefs::Warn(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void Prefs::Warn(const std::string& line) {
+    if (warn_) warn_(line);
+    else std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 void Prefs::OpenMemory() {
     Close();
@@ -174,9 +245,12 @@ bool Prefs::OpenFile(const std::string& path, std::string& why) {
     }
     path_ = path;
     sqlite3_busy_timeout(db_, 5000);
-    // A damaged or foreign file fails one of these checks before anything is written.
+    // A damaged or foreign file fails one of these checks before anything is
+    // written. The full check, not the quick one: it also finds keys out of
+    // order, where a write would land beside the old row and be lost on the
+    // next start. The store is small, so it costs next to nothing.
     std::string check;
-    if (!QueryText(db_, "PRAGMA quick_check", check, why)) return Failed();
+    if (!QueryText(db_, "PRAGMA integrity_check(1)", check, why)) return Failed();
     if (check != "ok") {
         why = "damaged: " + check;
         unreadable_ = true;
@@ -204,24 +278,36 @@ bool Prefs::Failed() {
 }
 
 bool Prefs::InitSchema(std::string& why) {
-    std::string appId, version, tables, columns;
+    // Checked and made inside one write transaction: processes starting
+    // together on a new folder queue on its lock, and each one after the
+    // first finds the table already made. A read-only file is only checked.
+    if (sqlite3_db_readonly(db_, "main") == 1) return CheckOrMakeSchema(why);
+    if (!Exec(db_, "BEGIN IMMEDIATE", &why)) return false;
+    if (!CheckOrMakeSchema(why)) {
+        Failed();  // before the rollback clears the error
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+    if (!Exec(db_, "COMMIT", &why)) {
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
+bool Prefs::CheckOrMakeSchema(std::string& why) {
+    std::string appId, version, tables, kind, columns;
     if (!QueryText(db_, "PRAGMA application_id", appId, why)) return false;
     if (!QueryText(db_, "PRAGMA user_version", version, why)) return false;
     if (!QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'", tables, why))
         return false;
     if (appId == "0" && version == "0" && tables == "0") {
         // A new (or empty) file: make it ours.
-        const std::string sql = "BEGIN;"
-                                "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+        const std::string sql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
                                 " WITHOUT ROWID;"
                                 "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-                                "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
-                                "COMMIT;";
-        if (!Exec(db_, sql.c_str(), &why)) {
-            Exec(db_, "ROLLBACK");
-            return false;
-        }
-        return true;
+                                "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+        return Exec(db_, sql.c_str(), &why);
     }
     if (appId != std::to_string(kApplicationId)) {
         why = "not a preference store (unknown schema)";
@@ -233,11 +319,18 @@ bool Prefs::InitSchema(std::string& why) {
         unreadable_ = true;
         return false;
     }
+    if (!QueryText(db_, "SELECT type FROM sqlite_master WHERE name = 'prefs'", kind, why)) return false;
+    if (kind != "table") {
+        why = kind.empty() ? "a preference store without its prefs table"
+                           : "prefs is a " + kind + ", not a table";
+        unreadable_ = true;
+        return false;
+    }
     if (!QueryText(db_, "SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_table_info('prefs') ORDER BY cid)",
                    columns, why))
         return false;
     if (columns != "key,kind,value") {
-        why = "preference table has unknown columns";
+        why = "preference table has unknown columns (" + columns + ")";
         unreadable_ = true;
         return false;
     }

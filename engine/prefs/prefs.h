@@ -8,9 +8,15 @@
 // - Every Set is durable when it returns (WAL journal, synchronous=FULL):
 //   a process killed right after a Set reopens with that value.
 // - A file that is not a SQLite database, is damaged, or holds a schema we
-//   do not know is moved aside under a new name that keeps it
+//   do not know (a prefs view, a store of ours without its table) is moved
+//   aside under a new name that keeps it
 //   (prefs.sqlite3.unreadable-<date>-<time>[-N]), a fresh store is made in
-//   its place, and one line on stderr says so. If no store can be made at
+//   its place, and one line on stderr says so. A link to a missing file in
+//   the store's or a journal's place is moved aside the same way. A folder
+//   there is left alone and the store takes the first free name beside it
+//   (prefs-2.sqlite3, ...), which later runs find the same way.
+// - Creation is one transaction: any number of processes opening a new
+//   store at once all end up on the one store. If no store can be made at
 //   all (an unwritable folder), or the file cannot be opened for another
 //   reason (locked by another process, an I/O error; the file is then left
 //   alone), the store lives in memory for this run, also with one line on
@@ -18,6 +24,7 @@
 //
 // Values are cached in memory, so reads cost a map lookup. Main thread only.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,9 +39,12 @@ namespace vt {
 
 class Prefs : public EngineModule {
 public:
+    // Where the store's notes go (one line each, no newline); stderr if empty.
+    using WarnFn = std::function<void(const std::string& line)>;
+
     // Opens (or creates) the store file at path; an empty path or ":memory:"
     // keeps it in memory. Never throws for a bad file: see above.
-    explicit Prefs(const std::string& path = ":memory:");
+    explicit Prefs(const std::string& path = ":memory:", WarnFn warn = {});
     ~Prefs() override;
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -68,9 +78,14 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
+    // The store's file: path, or a name beside it when a folder is in the way.
+    std::string PathPastFolders(const std::string& path);
+    void SetAsideDanglingLinks(const std::string& path);
+    void OpenAfterMovingAside(const std::string& path, const std::string& why);
     bool OpenFile(const std::string& path, std::string& why);
     void OpenMemory();
     bool InitSchema(std::string& why);
+    bool CheckOrMakeSchema(std::string& why);
     // Notes whether the last SQLite error means the file is not a readable
     // database; returns false.
     bool Failed();
@@ -82,6 +97,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    WarnFn warn_;
     std::string path_;
     std::string movedAside_;
     std::map<std::string, Value, std::less<>> cache_;

@@ -438,6 +438,9 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
                 st.pixelSize = RasterSize(pixels);
                 const float k = pixels / float(st.pixelSize);  // drawn / raster
                 st.maxWidth = t->wrap ? std::max(1, int(f.w / k)) : 0;
+                // A line wider than both its box and the screen is never seen
+                // whole: it is cut there rather than rasterised in full.
+                st.clipWidth = t->wrap ? 0 : std::max(1, int(std::max(f.w, float(width)) / k));
                 st.outlineWidth = t->outline ? t->outlineWidth * scale / k : 0.f;
                 return k;
             };

@@ -38,6 +38,9 @@ public:
     int width() const;
     int height() const;
     void SwapBuffers();
+    // The SDL video driver behind it: "x11", "wayland", ... or "offscreen"
+    // and "dummy", which show nothing on any screen.
+    std::string videoDriver() const;
     // The SDL_Window*, for code that handles SDL events.
     void* nativeHandle() const { return window_; }
     uint32_t windowId() const;

@@ -44,6 +44,7 @@ namespace {
 // ------------------------------------------------------------------ UTF-8
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEllipsis = 0x2026;
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
@@ -104,6 +105,35 @@ bool IsInvisible(char32_t c) {
 }
 
 bool IsSpace(char32_t c) { return c == ' ' || c == 0x3000 || c == 0x00A0 || c == '\t'; }
+
+// Marks drawn on the character before them (accents, Arabic vowel marks,
+// Devanagari vowel signs and viramas), joiners and variation selectors: a
+// name's length counts the characters they sit on, not them.
+bool JoinsPrevious(char32_t c) {
+    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0483 && c <= 0x0489) || (c >= 0x0591 && c <= 0x05C7) ||
+           (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+           (c >= 0x06D6 && c <= 0x06ED) || (c >= 0x0900 && c <= 0x0903) || (c >= 0x093A && c <= 0x094F && c != 0x093D) ||
+           (c >= 0x0951 && c <= 0x0957) || (c >= 0x0962 && c <= 0x0963) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+           (c >= 0x1DC0 && c <= 0x1DFF) || c == 0x200C || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) ||
+           (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// The halant of the Indic scripts, Devanagari to Malayalam.
+bool IsVirama(char32_t c) {
+    return c >= 0x0900 && c <= 0x0D7F && (c & 0x7F) == 0x4D;
+}
+
+// A consonant (or independent vowel) of those scripts.
+bool IsIndicLetter(char32_t c) {
+    return c >= 0x0900 && c <= 0x0D7F && (c & 0x7F) >= 0x05 && (c & 0x7F) <= 0x39;
+}
+
+// Control characters, separators that break lines, and non-characters.
+bool Unprintable(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == kReplacement ||
+           (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE || c == 0xFFF9 || c == 0xFFFA || c == 0xFFFB;
+}
 
 TextLanguage LanguageOfScript(Script s) {
     switch (s) {
@@ -305,6 +335,7 @@ size_t HashStyle(const TextStyle& s) {
     HashCombine(h, static_cast<size_t>(s.maxWidth));
     HashCombine(h, static_cast<size_t>(static_cast<int>(s.language) + 1));
     HashCombine(h, static_cast<size_t>(s.direction));
+    HashCombine(h, static_cast<size_t>(s.clipWidth));
     return h;
 }
 
@@ -317,6 +348,7 @@ TextStyle Sanitized(const TextStyle& in) {
     if (!std::isfinite(s.lineSpacing) || s.lineSpacing <= 0.f) s.lineSpacing = 1.f;
     s.lineSpacing = std::min(s.lineSpacing, 8.f);
     if (s.maxWidth < 0) s.maxWidth = 0;
+    s.clipWidth = std::clamp(s.clipWidth, 0, kMaxTextBitmapSide);
     auto clamp01 = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 0.f; };
     for (Color* c : {&s.color, &s.outlineColor}) {
         c->r = clamp01(c->r); c->g = clamp01(c->g); c->b = clamp01(c->b); c->a = clamp01(c->a);
@@ -612,6 +644,38 @@ struct TextRenderer::Impl {
         return ha || hb;
     }
 
+    // Remakes the runs of pieces [a, b) cut to the longest logical prefix
+    // that fits clip pixels with an ellipsis after it; the ellipsis takes the
+    // direction of the last character kept, so it ends the text on the side
+    // the text reads towards.
+    void CutLine(const std::vector<Piece>& p, int a, int b, int bold, int size, TextLanguage preferred, int clip,
+                 std::vector<RunOut>& runs, std::vector<uint8_t>& runLevels) {
+        auto withEllipsis = [&](int k) {
+            std::vector<Piece> cut(p.begin() + a, p.begin() + k);
+            const int prevFace = k > a ? p[k - 1].face : -1;
+            const uint8_t level = k > a ? p[k - 1].level : (a < b ? p[a].level : 0);
+            const int face = FaceFor(bold, kEllipsis, prevFace, preferred, size);
+            if (face >= 0) {
+                cut.push_back({kEllipsis, face, level});
+            } else if (prevFace >= 0) {
+                for (int i = 0; i < 3; ++i) cut.push_back({U'.', prevFace, level});
+            }
+            return cut;
+        };
+        // Widths grow with the prefix, so the longest one that fits is found by halving.
+        int lo = a, hi = b;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo + 1) / 2;
+            const std::vector<Piece> cut = withEllipsis(mid);
+            if (SpanWidth(cut, 0, static_cast<int>(cut.size()), bold, size) <= clip) lo = mid;
+            else hi = mid - 1;
+        }
+        const std::vector<Piece> cut = withEllipsis(lo);
+        runs.clear();
+        runLevels.clear();
+        MakeRuns(cut, 0, static_cast<int>(cut.size()), bold, size, runs, runLevels);
+    }
+
     Laid DoLayout(std::string_view utf8, const TextStyle& style) {
         Laid out;
         const int bold = style.bold ? 1 : 0;
@@ -619,6 +683,14 @@ struct TextRenderer::Impl {
         const int outline = static_cast<int>(std::lround(style.outlineWidth));
         out.pad = outline;
         std::u32string all = DecodeUtf8(utf8);
+        if (all.size() > kMaxTextCharacters) {
+            all.resize(kMaxTextCharacters);
+            all.back() = kEllipsis;
+        }
+        // Wider lines are cut; the outline is drawn on both sides.
+        int clip = kMaxTextBitmapSide - 2 * outline;
+        if (style.clipWidth > 0) clip = std::min(clip, style.clipWidth - 2 * outline);
+        clip = std::max(clip, 1);
         std::vector<int> used;
 
         // Paragraphs.
@@ -678,6 +750,9 @@ struct TextRenderer::Impl {
                 std::vector<RunOut> runs;
                 std::vector<uint8_t> runLevels;
                 MakeRuns(pieces, ls, visEnd, bold, size, runs, runLevels);
+                int lineWidth = 0;
+                for (auto& r : runs) lineWidth += r.width;
+                if (lineWidth > clip) CutLine(pieces, ls, visEnd, bold, size, style.language, clip, runs, runLevels);
                 for (int idx : VisualOrder(runLevels)) {
                     line.width += runs[idx].width;
                     line.runs.push_back(std::move(runs[idx]));
@@ -709,6 +784,10 @@ struct TextRenderer::Impl {
         const int capAsc = std::min(out.ascent, static_cast<int>(std::lround(size * 1.1))),
                   capDesc = std::min(out.descent, static_cast<int>(std::lround(size * 0.4)));
         out.lineHeight = std::max(1, static_cast<int>(std::lround((capAsc + capDesc) * style.lineSpacing)));
+        // Lines that would make the bitmap taller than the limit are dropped.
+        const int roomBelowFirst = kMaxTextBitmapSide - out.ascent - out.descent - 2 * outline;
+        const size_t maxLines = static_cast<size_t>(std::max(1, 1 + roomBelowFirst / out.lineHeight));
+        if (out.lines.size() > maxLines) out.lines.resize(maxLines);
         int maxW = 0;
         for (auto& l : out.lines) maxW = std::max(maxW, l.width);
         out.width = std::max(1, maxW + 2 * outline);
@@ -994,6 +1073,32 @@ std::string BidiVisualOrder(std::string_view utf8, TextDirection direction) {
             FriBidiChar m;
             if (fribidi_get_mirror_char(c, &m)) c = m;
         }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string PrintableText(std::string_view utf8, size_t maxCharacters) {
+    std::string out;
+    size_t characters = 0, marks = 0;
+    // Marks ride on the character kept before them and do not count as one;
+    // a pile of them is not a name (and would draw as a tower).
+    const size_t maxMarks = maxCharacters > SIZE_MAX / 4 ? SIZE_MAX : 4 * maxCharacters;
+    // Bad bytes decode to the replacement mark, which is dropped with the rest.
+    // A letter after a virama is part of the same conjunct (स्ते is one
+    // syllable): cutting between them would leave a dangling halant.
+    bool afterVirama = false;
+    for (char32_t c : DecodeUtf8(utf8)) {
+        if (Unprintable(c)) continue;
+        const bool conjunct = afterVirama && IsIndicLetter(c);
+        afterVirama = IsVirama(c);
+        if ((JoinsPrevious(c) && characters > 0) || IsBidiControl(c) || conjunct) {
+            if (++marks > maxMarks) break;
+            AppendUtf8(out, c);
+            continue;
+        }
+        if (characters == maxCharacters) break;
+        ++characters;
         AppendUtf8(out, c);
     }
     return out;

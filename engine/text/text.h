@@ -13,6 +13,7 @@
 //   // upload bmp->pixels once per bmp->id; an unchanged text returns the
 //   // very same bitmap object next frame at the cost of one hash lookup.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,9 +47,19 @@ struct TextStyle {
     float lineSpacing = 1.f;         // multiple of the font's line height
     TextLanguage language = TextLanguage::Auto;  // preferred font; others fill in missing glyphs
     TextDirection direction = TextDirection::Auto;
+    // Pixels; a longer line is cut and ends in an ellipsis. 0: only the
+    // module's own limit (kMaxTextBitmapSide) applies.
+    int clipWidth = 0;
 
     bool operator==(const TextStyle&) const = default;
 };
+
+// What one text may cost, whoever asks: characters beyond kMaxTextCharacters
+// are dropped (an ellipsis shows the cut), a line wider than
+// kMaxTextBitmapSide is cut, and lines below that height are dropped.
+// A bitmap is therefore at most kMaxTextBitmapSide squared.
+inline constexpr size_t kMaxTextCharacters = 2048;  // code points
+inline constexpr int kMaxTextBitmapSide = 4096;     // pixels
 
 // A rasterised text. RGBA8, STRAIGHT (not premultiplied) alpha, rows top to
 // bottom, width * height * 4 bytes, tightly cropped to the layout box (the
@@ -145,6 +156,13 @@ private:
 // The visual order (left to right) of a single line of text, by FriBidi's
 // rules, as UTF-8; paragraph direction as given. For tests and tools.
 std::string BidiVisualOrder(std::string_view utf8, TextDirection direction = TextDirection::Auto);
+
+// utf8 with only what can be shown in a label: control characters (line
+// breaks and tabs included), invalid UTF-8, unpaired surrogates and
+// non-characters are dropped; bidirectional marks and joiners stay. At
+// most maxCharacters characters are kept, a combining mark counting with
+// the character it sits on (so a Hindi syllable is one).
+std::string PrintableText(std::string_view utf8, size_t maxCharacters = SIZE_MAX);
 
 // The language whose font the first strong character of utf8 wants
 // (Arabic, Devanagari, Han/Kana/Hangul, else English).

@@ -21,6 +21,7 @@
 #include "game/menu/PlayerName.h"
 #include "game/menu/TextTable.h"
 #include "game/player/Buff.h"
+#include "game/player/Footstep.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/PropEffects.h"
 #include "game/shared/ActorFx.h"

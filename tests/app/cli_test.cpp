@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,34 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         const ParseResult r = Parse(c.args);
         EXPECT_EQ(r.exitCode, 2) << joined;
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << joined << "-> " << r.error;
+    }
+}
+
+// A bad value is echoed short and escaped: never a screenful, never raw
+// bytes that steer the terminal.
+TEST(CommandLine, BadValuesAreEchoedAsShortEscapedExcerpts) {
+    const struct {
+        const char* what;
+        std::string value;
+        std::string quoted;
+    } cases[] = {
+        {"plain", "fr", "\"fr\""},
+        {"quote and backslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"control bytes", "a\nb\x1b[2J", "\"a\\x0ab\\x1b[2J\""},
+        {"not UTF-8", "\xff\xc3(", "\"\\xff\\xc3(\""},
+        {"readable UTF-8 stays", "名字 é", "\"名字 é\""},
+        {"a bidi override is escaped", "a\u202Eb", "\"a\\xe2\\x80\\xaeb\""},
+        {"long", std::string(100000, '7'), "\"" + std::string(40, '7') + "\"... (100000 bytes)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuotedExcerpt(c.value), c.quoted) << c.what;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--seed", std::string(100000, '9')}, {"--lang", std::string(5000, '\xff')},
+          {std::string("--") + std::string(100000, 'x')}, {std::string(100000, 's')}}) {
+        const ParseResult r = Parse(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_LT(r.error.size(), 200u) << r.error.substr(0, 300);
+        for (char ch : r.error) EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << "raw byte in: " << r.error.substr(0, 80);
     }
 }
 
@@ -146,6 +177,53 @@ TEST(CommandLine, MainRunsAHeadlessSceneAndOpensTheStore) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunMain({"--version"}), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("vantoro ", 0), 0u);
+}
+
+// Runs the built game as its own process (SDL's video state is per process)
+// with extra environment; returns its exit status and fills err.
+int RunGame(const std::string& env, const std::vector<std::string>& args, std::string& err) {
+    // Bounded: a game that wrongly runs on unseen must not hang the suite.
+    std::string cmd = "timeout 30 " + env + " " + std::string(VT_BINARY_DIR) + "/app/vantoro";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    const std::string errFile = fs::temp_directory_path() / ("vt_cli_err_" + std::to_string(::getpid()));
+    cmd += " >/dev/null 2>" + errFile;
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errFile);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What cannot run is refused before the store is opened or written and
+// before any device starts: the data dir stays untouched.
+TEST(CommandLine, RunsThatCannotGoAheadStopBeforeTheStore) {
+    const struct {
+        const char* what;
+        const char* env;
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"no display for the window", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", {}, 1, "no display"},
+        {"a display nobody answers", "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:9999", {"--lang", "ar"}, 1,
+         "DISPLAY=:9999"},
+        {"unknown scene in a window", "env", {"--scene", "Nowhere"}, 2, "\"Nowhere\""},
+        {"unknown scene for a screenshot", "env", {"--screenshot", "/tmp/x.png", "--scene", "Nowhere", "--at", "1"}, 2,
+         "unknown scene"},
+        {"unknown scene headless", "env", {"--headless", "--scene", "Nowhere", "--seconds", "1", "--lang", "hi"}, 2,
+         "unknown scene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string data = dir.path + "/data";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", data});
+        std::string err;
+        EXPECT_EQ(RunGame(c.env, args, err), c.code) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_FALSE(fs::exists(data)) << "the store was opened";
+    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -287,6 +289,39 @@ TEST(SimulateMain, PrintsALinePerMatchAndASummaryAndLeavesTheProfileAlone) {
     // The player's own store was never opened.
     EXPECT_FALSE(fs::exists(home / "vantoro"));
     fs::remove_all(home);
+}
+
+// A store that cannot be used is said once per run, not once per match.
+TEST(SimulateMain, AStoreProblemIsSaidOncePerRun) {
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& dataDir);
+    } cases[] = {
+        {"the data dir is a file", [](const fs::path& d) { std::ofstream(d.string()) << "x"; }},
+        {"a folder where the store goes",
+         [](const fs::path& d) { fs::create_directories(d / "prefs.sqlite3"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path home = fs::temp_directory_path() / ("vt_sim_once_" + std::to_string(::getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home);
+        const fs::path data = home / "data";
+        c.make(data);
+        std::vector<std::string> args = {"vantoro", "--simulate", "3", "--seed", "3", "--level", "1",
+                                         "--data-dir", data.string()};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int rc = Main(static_cast<int>(argv.size()), argv.data());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(data.string()), std::string::npos) << err;
+        fs::remove_all(home);
+    }
 }
 
 }  // namespace

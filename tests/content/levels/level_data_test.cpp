@@ -91,6 +91,39 @@ TEST(LevelData, FaultsNameTheFileAndTheField) {
         {"huge arena", [](json& j) { j["floor"]["size"] = {500, 1, 500}; }, "floor.size", "arena"},
         {"absurd number", [](json& j) { j["coins"][0] = {1e300, 0}; }, "coins[0][0]", "out of range"},
         {"name not a level", [](json& j) { j["name"] = "Garden"; }, "name", "Level"},
+        // Numbers checked at full width, before they are narrowed.
+        {"layer past 32 bits", [](json& j) { j["obstacles"][0]["layer"] = 4294967299ull; }, "obstacles[0].layer", "0 to 31"},
+        {"layer past 63 bits", [](json& j) { j["obstacles"][0]["layer"] = 18446744073709551615ull; }, "obstacles[0].layer",
+         "0 to 31"},
+        {"negative layer", [](json& j) { j["obstacles"][0]["layer"] = -4294967296ll; }, "obstacles[0].layer", "0 to 31"},
+        // Misspelt keys are named with the key meant.
+        {"misspelt list", [](json& j) { j["obstacels"] = j["obstacles"]; }, "obstacels", "nearest known: \"obstacles\""},
+        {"misspelt box key", [](json& j) { j["obstacles"][0]["rotaton"] = 10; }, "obstacles[0].rotaton",
+         "nearest known: \"rotation\""},
+        {"misspelt theme key", [](json& j) { j["theme"]["acent"] = "#ffffff"; }, "theme.acent", "\"accent\""},
+        {"misspelt camera key", [](json& j) { j["camera"] = {{"fov", 50}}; }, "camera.fov", "unknown key"},
+        {"key in a spawn", [](json& j) { j["hiderSpawns"][3]["posiiton"] = {0, 0}; }, "hiderSpawns[3].posiiton",
+         "\"position\""},
+        {"key in a decoration", [](json& j) { j["decorations"][0]["colour"] = "#ff0000"; }, "decorations[0].colour",
+         "\"color\""},
+        // Everything stays within reach of the floor.
+        {"box far away", [](json& j) { j["obstacles"][0]["center"] = {10000, 0, 10000}; }, "obstacles[0].center",
+         "outside the arena"},
+        {"box far below", [](json& j) { j["obstacles"][0]["center"][1] = -1000; }, "obstacles[0].center", "outside the arena"},
+        {"box too long", [](json& j) { j["obstacles"][0]["size"] = {1, 1, 1000}; }, "obstacles[0].size", "outside the arena"},
+        {"wall turned past the edge", [](json& j) { j["walls"][0]["rotation"] = 45; }, "walls[0].size", "outside the arena"},
+        {"floor far away", [](json& j) { j["floor"]["center"] = {1000, 0, 0}; }, "floor.center[0]", "60 units"},
+        {"floor too thick", [](json& j) { j["floor"]["size"][1] = 1000; }, "floor.size", "outside the arena"},
+        {"coin far away", [](json& j) { j["coins"][0] = {30000, 0}; }, "coins[0]", "outside the arena"},
+        {"spawn far away", [](json& j) { j["hiderSpawns"][1]["position"] = {0, 1e6}; }, "hiderSpawns[1].position",
+         "outside the arena"},
+        {"door too wide", [](json& j) { j["doors"][0]["size"][2] = 500; }, "doors[0].size", "outside the arena"},
+        {"zone too wide", [](json& j) { j["mucus"][0]["size"] = {2, 900}; }, "mucus[0].size", "outside the arena"},
+        {"gate far away", [](json& j) { j["transferGates"][0]["b"]["position"] = {-60, 6}; }, "transferGates[0].b.position",
+         "outside the arena"},
+        {"decoration far away", [](json& j) { j["decorations"][0]["position"] = {7, 99}; }, "decorations[0].position",
+         "outside the arena"},
+        {"giant decoration", [](json& j) { j["decorations"][0]["scale"] = 1e5; }, "decorations[0].scale", "to 10"},
     };
     for (const auto& c : cases) {
         json j = ValidLevel();
@@ -107,8 +140,32 @@ TEST(LevelData, FaultsNameTheFileAndTheField) {
     }
 }
 
+// Every unknown key of an object is named, each shown short and escaped
+// whatever bytes the file holds; things just past the floor's edge stay.
+TEST(LevelData, UnknownKeysAreAllNamedShortAndEscaped) {
+    json j = ValidLevel();
+    j["rotaton"] = 1;
+    j[std::string(100000, 'k')] = 1;
+    j["bad\x01\nkey"] = 1;
+    try {
+        ParseLevel(j.dump(), "Level7.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const LevelError& e) {
+        const std::string what = e.what();
+        EXPECT_LT(what.size(), 600u);
+        EXPECT_NE(what.find("unknown keys"), std::string::npos) << what;
+        EXPECT_NE(what.find("\"rotaton\""), std::string::npos) << what;
+        EXPECT_NE(what.find("\"bad\\x01\\x0akey\""), std::string::npos) << what;
+        EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+    json edge = ValidLevel();
+    edge["decorations"][0]["position"] = {12.5, -12.5};
+    edge["walls"].push_back({{"center", {0, 1, -8.25}}, {"size", {17, 2, 0.5}}});
+    EXPECT_NO_THROW(ParseLevel(edge.dump(), "Level7.json"));
+}
+
 TEST(LevelData, NotJsonAndNotAnObjectAreRefused) {
-    for (const char* text : {"", "{", "[1, 2]", "\"Level1\"", "{\"name\": \"Level1\",}"}) {
+    for (const char* text : {"", "{", "[1, 2]", "\"Level1\"", "{\"name\": \"Level1\",}", "{\"name\": 1e400}"}) {
         try {
             ParseLevel(text, "LevelX.json");
             ADD_FAILURE() << "accepted: " << text;

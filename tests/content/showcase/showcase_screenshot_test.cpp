@@ -158,7 +158,7 @@ TEST(ShowcaseScreenshot, ScreenshotModeWritesThePngAtTheGameTime) {
     EXPECT_EQ(img.Magenta(), 0);
     std::remove(path.c_str());
 
-    EXPECT_EQ(app::RunScreenshot(engine, d, "NoSuchScene", 1.f, path), 1);
+    EXPECT_EQ(app::RunScreenshot(engine, d, "NoSuchScene", 1.f, path), 2);
     EXPECT_EQ(app::RunScreenshot(engine, d, "Showcase", -1.f, path), 1);
     EXPECT_EQ(app::RunScreenshot(engine, d, "Showcase", 0.f, "/nonexistent-dir/shot.png"), 1);
 }

@@ -173,6 +173,39 @@ struct LoadsInUpdate : Component {
     void LateUpdate() override { log->push_back("LateUpdate"); }
 };
 
+// A scene's roots go together: a destroy hook that reaches for another
+// root, or destroys one, sees it either alive or gone, never half torn
+// down; afterwards only the survivor is left in the object list.
+struct Reacher : Component {
+    std::string other;
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        GameObject* o = engine().Find(other);
+        seen->push_back(o ? o->name() : "-");
+        if (o) engine().DestroyImmediate(o);
+    }
+};
+
+TEST(Scenes, RootsTornDownTogetherStayConsistentForTheirHooks) {
+    std::vector<std::string> seen;
+    Engine e;
+    e.RegisterScene("Empty", [](Engine&) {});
+    e.RegisterScene("Many", [&](Engine& en) {
+        for (int i = 0; i < 200; ++i) {
+            auto* r = en.CreateObject("r" + std::to_string(i))->AddComponent<Reacher>();
+            r->other = "r" + std::to_string(199 - i);
+            r->seen = &seen;
+        }
+        en.DontDestroyOnLoad(en.CreateObject("keeper"));
+    });
+    e.LoadScene("Many");
+    e.LoadScene("Empty");
+    EXPECT_EQ(seen.size(), 200u);
+    ASSERT_EQ(e.objects().size(), 1u);
+    EXPECT_EQ(e.objects()[0]->name(), "keeper");
+    EXPECT_EQ(e.Find("r5"), nullptr);
+}
+
 TEST(Scenes, LoadDuringFrameSwitchesAtItsEnd) {
     std::vector<std::string> log;
     Engine e;

@@ -136,6 +136,26 @@ TEST(NavBuild, GeometryWithoutAWalkableSurfaceNamesTheLevel) {
     }
 }
 
+// One stray box far from the floor must not size the mesh to reach it:
+// the build refuses before it allocates (or overflows int) for the span.
+TEST(NavBuild, GeometrySpanningTooFarIsRefusedBeforeItIsSized) {
+    for (float far : {10000.f, 30000.f, 1e6f, 1e30f}) {
+        Engine e;
+        e.CreateObject("Floor")->AddComponent<BoxCollider>()->size = Vec3(20, 0.2f, 20);
+        GameObject* stray = e.CreateObject("Stray");
+        stray->transform().SetPosition(Vec3(far, 0, far));
+        stray->AddComponent<BoxCollider>();
+        try {
+            BuildNavMesh(e, "Level7");
+            ADD_FAILURE() << far << ": no error";
+        } catch (const std::runtime_error& err) {
+            EXPECT_NE(std::string(err.what()).find("\"Level7\""), std::string::npos) << err.what();
+            EXPECT_NE(std::string(err.what()).find("spans"), std::string::npos) << err.what();
+        }
+        EXPECT_FALSE(NavWorld::Get(e).hasMesh());
+    }
+}
+
 TEST_F(NavFixture, AgentWalksAroundAWallToItsDestination) {
     WallWithGapAbove(6.f);
     NavMeshAgent* a = Agent("Seeker", Vec3(-5, 0, 0));

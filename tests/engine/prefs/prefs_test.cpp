@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,13 @@ std::vector<std::string> AsideFiles(const std::string& dir) {
             out.push_back(e.path().string());
     }
     return out;
+}
+
+// The file that name was moved aside as, or "".
+std::string AsideName(const std::string& dir, const std::string& name) {
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(name + ".unreadable-", 0) == 0) return e.path().string();
+    return "";
 }
 
 TEST(Prefs, TypesDefaultsAndHasKey) {
@@ -115,62 +124,125 @@ TEST(Prefs, ValuesSurviveReopenExactly) {
     EXPECT_TRUE(p.movedAsidePath().empty());
 }
 
-// A child process writes in a loop and reports every Set that returned; it
-// is killed with SIGKILL mid-loop. Every reported Set must be in the store,
-// and no key may hold a value that was never written.
-TEST(Prefs, EverySetIsDurableAcrossAKilledProcess) {
-    TempDir dir;
-    const std::string path = dir.file();
+// Runs one writer child until it is killed; returns the last Set it
+// acknowledged (-1 for none). The child writes keys k0..k7 and s0..s7 in
+// turn and acknowledges each pair through the pipe.
+constexpr int kKillKeys = 8;
+int RunWriterUntilKilled(const std::string& path, int firstValue, int killAfterMicros) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    constexpr int kKeys = 8;
+    if (pipe(fds) != 0) return -2;
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return -2;
     if (pid == 0) {
         close(fds[0]);
         Prefs p(path);
-        for (int i = 0;; ++i) {
-            p.SetInt("k" + std::to_string(i % kKeys), i);
-            p.SetString("s" + std::to_string(i % kKeys), "value-" + std::to_string(i) + std::string(200, 'x'));
+        for (int i = firstValue;; ++i) {
+            p.SetInt("k" + std::to_string(i % kKillKeys), i);
+            p.SetString("s" + std::to_string(i % kKillKeys), "value-" + std::to_string(i) + std::string(200, 'x'));
             if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(3);
         }
     }
     close(fds[1]);
-    int acked = -1;
-    auto drain = [&](int timeoutMs) {
-        pollfd pf{fds[0], POLLIN, 0};
-        while (poll(&pf, 1, timeoutMs) > 0) {
-            int v;
-            if (read(fds[0], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) break;
-            acked = v;
-            if (timeoutMs > 0 && acked >= 60) break;
-        }
-    };
-    drain(20000);  // until 60 acknowledged Sets (or the child is stuck)
+    usleep(static_cast<useconds_t>(killAfterMicros));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    drain(0);  // whatever it acknowledged before dying
+    int acked = -1, v = 0;
+    while (read(fds[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v)) acked = v;
     close(fds[0]);
-    ASSERT_GE(acked, kKeys) << "the child made too little progress";
-    ASSERT_TRUE(WIFSIGNALED(status));
+    return acked;
+}
 
-    Prefs p(path);
-    EXPECT_TRUE(p.movedAsidePath().empty()) << "the store reopens cleanly";
-    for (int j = 0; j < kKeys; ++j) {
-        const int lastAcked = acked - ((acked - j) % kKeys + kKeys) % kKeys;  // last value acked for key j
-        const std::string k = "k" + std::to_string(j);
-        ASSERT_TRUE(p.HasKey(k));
-        const int v = p.GetInt(k, -1);
-        EXPECT_EQ(v % kKeys, j);
-        EXPECT_GE(v, lastAcked) << k << " lost an acknowledged write";
-        EXPECT_LE(v, acked + kKeys) << k << " holds a value never written";
-        const std::string s = p.GetString("s" + std::to_string(j));
-        ASSERT_EQ(s.size() > 200 ? s.substr(s.size() - 200) : "", std::string(200, 'x')) << "torn string";
-        const int sv = std::stoi(s.substr(6));
-        EXPECT_EQ(sv % kKeys, j);
-        EXPECT_GE(sv, lastAcked) << "s" << j << " lost an acknowledged write";
-        EXPECT_LE(sv, acked + kKeys);
+// A writer is killed at random moments (while creating the store, between
+// Sets, inside one) many times over; after each kill the store must reopen
+// cleanly with every acknowledged Set in it and nothing never written.
+TEST(Prefs, EverySetIsDurableAcrossKilledProcesses) {
+    TempDir dir;
+    const std::string path = dir.file();
+    std::mt19937 rng(17);
+    int next = 0, rounds = 0, withProgress = 0;
+    std::vector<int> lastAcked(kKillKeys, -1);  // per key
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (rounds < 200 && std::chrono::steady_clock::now() < until) {
+        SCOPED_TRACE("round " + std::to_string(rounds));
+        // Now and then from nothing, so some kills land in the store's creation.
+        if (rounds % 10 == 0) {
+            for (const char* side : {"", "-wal", "-shm"}) fs::remove(path + side);
+            std::fill(lastAcked.begin(), lastAcked.end(), -1);
+        }
+        const int acked = RunWriterUntilKilled(path, next, std::uniform_int_distribution<int>(0, 40000)(rng));
+        ASSERT_GE(acked, -1) << "could not start the writer";
+        for (int i = next; i <= acked; ++i) lastAcked[static_cast<size_t>(i % kKillKeys)] = i;
+        withProgress += acked >= next;
+        const int highest = std::max(acked, next) + kKillKeys;  // a Set may land without its acknowledgement
+
+        ::testing::internal::CaptureStderr();
+        Prefs p(path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(err.empty()) << err;
+        ASSERT_FALSE(p.inMemory());
+        for (int j = 0; j < kKillKeys; ++j) {
+            const std::string k = "k" + std::to_string(j), sk = "s" + std::to_string(j);
+            if (lastAcked[static_cast<size_t>(j)] >= 0) {
+                ASSERT_TRUE(p.HasKey(k) && p.HasKey(sk)) << k;
+            }
+            if (!p.HasKey(k)) continue;
+            const int v = p.GetInt(k, -1);
+            EXPECT_EQ(v % kKillKeys, j);
+            EXPECT_GE(v, lastAcked[static_cast<size_t>(j)]) << k << " lost an acknowledged write";
+            EXPECT_LE(v, highest) << k << " holds a value never written";
+            if (!p.HasKey(sk)) continue;
+            const std::string s = p.GetString(sk);
+            ASSERT_EQ(s.size() > 200 ? s.substr(s.size() - 200) : "", std::string(200, 'x')) << "torn string";
+            const int sv = std::stoi(s.substr(6));
+            EXPECT_EQ(sv % kKillKeys, j);
+            EXPECT_GE(sv, lastAcked[static_cast<size_t>(j)]) << sk << " lost an acknowledged write";
+            EXPECT_LE(sv, highest);
+        }
+        next = highest + 1;
+        ++rounds;
+    }
+    EXPECT_GE(rounds, 20);
+    EXPECT_GE(withProgress, rounds / 4) << "most writers were killed before writing anything";
+}
+
+// Processes that start together on a new folder all end up on one store:
+// none falls back to memory, none sets the store aside, none says a word.
+TEST(Prefs, ProcessesStartingAtOnceShareOneNewStore) {
+    constexpr int kProcesses = 16;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempDir dir;
+        const std::string path = dir.file();
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < kProcesses; ++i) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(gate[1]);
+                char c;
+                (void)!read(gate[0], &c, 1);  // returns when the parent closes the gate
+                int notes = 0;
+                Prefs p(path, [&](const std::string&) { ++notes; });
+                p.SetInt("child" + std::to_string(i), i);
+                _exit(notes == 0 && !p.inMemory() && p.movedAsidePath().empty() && !p.writeFailed() ? 0 : 1);
+            }
+            children.push_back(pid);
+        }
+        close(gate[0]);
+        close(gate[1]);
+        int failed = 0;
+        for (pid_t pid : children) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(failed, 0);
+        Prefs p(path);
+        for (int i = 0; i < kProcesses; ++i) EXPECT_EQ(p.GetInt("child" + std::to_string(i), -1), i);
+        EXPECT_TRUE(AsideFiles(dir.path).empty());
     }
 }
 
@@ -185,6 +257,7 @@ TEST(Prefs, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
     struct Case {
         const char* what;
         void (*make)(const std::string& path);
+        const char* says = "";  // part of the reason given
     };
     const Case cases[] = {
         {"garbage bytes",
@@ -198,6 +271,33 @@ TEST(Prefs, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
              MakeForeignDatabase(p, "PRAGMA application_id = 1448365906; PRAGMA user_version = 2;"
                                     "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INT, value, extra);");
          }},
+        {"a prefs view with the right columns",
+         [](const std::string& p) {
+             MakeForeignDatabase(p, "PRAGMA application_id = 1448365906; PRAGMA user_version = 1;"
+                                    "CREATE VIEW prefs AS SELECT 'money' AS key, 0 AS kind, 5 AS value;");
+         },
+         "prefs is a view"},
+        {"our id without the table",
+         [](const std::string& p) {
+             MakeForeignDatabase(p, "PRAGMA application_id = 1448365906; PRAGMA user_version = 1;"
+                                    "CREATE TABLE other(x);");
+         },
+         "without its prefs table"},
+        {"a store of ours with its keys out of order",
+         [](const std::string& p) {
+             // Sound pages, checksums and all, but a key changed in place: a
+             // write would miss the old row and be lost on the next start.
+             {
+                 Prefs s(p);
+                 s.SetInt("money", 1);
+                 s.SetString("playerName", "Ann");
+                 s.SetFloat("rescueTime", 2.5f);
+             }
+             std::string bytes = ReadAll(p);
+             bytes.replace(bytes.find("money"), 5, "zoney");
+             std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -211,6 +311,7 @@ TEST(Prefs, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
             const std::string err = ::testing::internal::GetCapturedStderr();
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
             EXPECT_NE(err.find(path), std::string::npos) << err;
+            EXPECT_NE(err.find(c.says), std::string::npos) << err;
             EXPECT_FALSE(p.inMemory());
             ASSERT_FALSE(p.movedAsidePath().empty());
             EXPECT_EQ(ReadAll(p.movedAsidePath()), original) << "the old file is kept as it was";
@@ -221,6 +322,53 @@ TEST(Prefs, UnreadableFilesAreKeptAsideAndAFreshStoreStarts) {
         EXPECT_EQ(again.GetInt("money"), 5);
         EXPECT_TRUE(again.movedAsidePath().empty());
         EXPECT_EQ(AsideFiles(dir.path).size(), 1u);
+    }
+}
+
+// What stands in the store's place and can never be opened: a folder is
+// left alone and the store goes beside it; a link to nothing is set aside.
+// Either way the file is named on stderr and settings are saved again.
+TEST(Prefs, FoldersAndDanglingLinksDoNotLeaveTheGameWithoutSaves) {
+    const struct {
+        const char* what;
+        const char* name;  // what is put in the data dir
+        bool folder;       // else a link to a missing file
+        const char* storeName;
+    } cases[] = {
+        {"folder as the store", "prefs.sqlite3", true, "prefs-2.sqlite3"},
+        {"folder as its journal", "prefs.sqlite3-wal", true, "prefs-2.sqlite3"},
+        {"dangling link as the store", "prefs.sqlite3", false, "prefs.sqlite3"},
+        {"dangling link as its journal", "prefs.sqlite3-wal", false, "prefs.sqlite3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string blocker = dir.file(c.name);
+        if (c.folder) {
+            fs::create_directory(blocker);
+            std::ofstream(blocker + "/keep.txt") << "someone's file";
+        } else {
+            fs::create_symlink(dir.path + "/gone/nowhere.sqlite3", blocker);
+        }
+        ::testing::internal::CaptureStderr();
+        {
+            Prefs p(dir.file());
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(blocker), std::string::npos) << err;
+            EXPECT_FALSE(p.inMemory());
+            EXPECT_EQ(p.path(), dir.file(c.storeName));
+            p.SetInt("money", 9);
+        }
+        ::testing::internal::CaptureStderr();
+        Prefs again(dir.file());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(again.GetInt("money"), 9) << "the next run finds the same store";
+        if (c.folder) {
+            EXPECT_EQ(ReadAll(blocker + "/keep.txt"), "someone's file");
+        } else {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(AsideName(dir.path, c.name)))) << "the link is kept aside";
+        }
     }
 }
 

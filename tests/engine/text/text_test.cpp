@@ -378,5 +378,75 @@ TEST_F(TextTest, AbsurdStylesAreClampedAndEmptyTextIsABlankPixel) {
     EXPECT_EQ(m, Vec2(r->width, r->height));
 }
 
+// Whatever asks, one text costs at most a bounded bitmap: a line too wide
+// is cut (ending in an ellipsis), lines past the height limit are dropped.
+TEST_F(TextTest, HugeTextsAreCutNotRasterisedWhole) {
+    TextStyle s;
+    s.pixelSize = 48;
+    s.outlineWidth = 3;
+    const struct {
+        const char* what;
+        std::string text;
+        int maxWidth, clipWidth;
+        int wantMaxW, wantMaxH;
+    } cases[] = {
+        {"a 100 000-character line", std::string(100000, 'N'), 0, 0, kMaxTextBitmapSide, 200},
+        {"a long Arabic line", [] { std::string a; for (int i = 0; i < 3000; ++i) a += "علي "; return a; }(), 0, 0,
+         kMaxTextBitmapSide, 200},
+        {"clipped to a box", std::string(300, 'W'), 0, 500, 500, 200},
+        {"wrapped into too many lines", [] { std::string a; for (int i = 0; i < 20000; ++i) a += "ab "; return a; }(),
+         400, 0, 400, kMaxTextBitmapSide},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStyle st = s;
+        st.maxWidth = c.maxWidth;
+        st.clipWidth = c.clipWidth;
+        auto b = text_->Render(c.text, st);
+        EXPECT_LE(b->width, c.wantMaxW);
+        EXPECT_LE(b->height, c.wantMaxH);
+        EXPECT_GT(InkFraction(*b), 0.05) << "what is kept is drawn";
+        EXPECT_EQ(text_->Measure(c.text, st), Vec2(b->width, b->height));
+    }
+    // A text that fits is not touched by the clip.
+    TextStyle roomy = s;
+    roomy.clipWidth = 2000;
+    EXPECT_EQ(text_->Render("Player", roomy)->width, text_->Render("Player", s)->width);
+    // The cut keeps the start of the text: the clipped line begins as the whole one does.
+    TextStyle narrow = s;
+    narrow.clipWidth = 300;
+    TextLayout cut = text_->Layout("Hello wonderful world of hide and seek", narrow);
+    ASSERT_FALSE(cut.runs.empty());
+    EXPECT_EQ(cut.runs.front().utf8.rfind("Hello", 0), 0u);
+    EXPECT_NE(cut.runs.back().utf8.find("\u2026"), std::string::npos) << "ends in an ellipsis";
+}
+
+TEST(PrintableTextTest, KeepsWhatALabelCanShow) {
+    const struct {
+        const char* what;
+        std::string in;
+        size_t max;
+        std::string out;
+    } cases[] = {
+        {"line break and tab", "Ann\nBob\tC", 20, "AnnBobC"},
+        {"control characters", std::string("A\x01\x1b[31mB\x7f") + std::string(1, '\0') + "C", 20, "A[31mBC"},
+        {"C1 controls and separators", "A\u0085B\u2028C\u2029D", 20, "ABCD"},
+        {"invalid UTF-8", "\xff\xfe" "AB\xc3" "C\xed\xa0\x80", 20, "ABC"},
+        {"non-characters", "A\uFFFFB\uFDD0C", 20, "ABC"},
+        {"bidi marks stay", "\u200F\u0639\u0644\u064A 12\u200E", 20, "\u200F\u0639\u0644\u064A 12\u200E"},
+        {"cap by characters", "ABCDEFGHIJ", 4, "ABCD"},
+        {"a mark counts with its letter", "e\u0301e\u0301e\u0301", 2, "e\u0301e\u0301"},
+        {"Hindi syllables", "\u0928\u092E\u0938\u094D\u0924\u0947\u091C\u0940", 3,
+         "\u0928\u092E\u0938\u094D\u0924\u0947"},
+        {"conjuncts are not cut at the halant", "\u0915\u094D\u0937\u093F\u0915\u094D\u0937\u093F\u0915", 2,
+         "\u0915\u094D\u0937\u093F\u0915\u094D\u0937\u093F"},
+        {"Chinese", "\u73A9\u5BB6\u73A9\u5BB6", 3, "\u73A9\u5BB6\u73A9"},
+        {"a tower of marks", "a" + [] { std::string m; for (int i = 0; i < 100; ++i) m += "\u0301"; return m; }(), 2,
+         "a" + [] { std::string m; for (int i = 0; i < 8; ++i) m += "\u0301"; return m; }()},
+        {"nothing left", "\n\r\x02", 20, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintableText(c.in, c.max), c.out) << c.what;
+}
+
 }  // namespace
 }  // namespace vt
