@@ -1,5 +1,7 @@
 #include "game/menu/PlayerName.h"
 
+#include <utility>
+
 #include "engine/core/utf8.h"
 
 namespace vt::player_name {
@@ -39,12 +41,12 @@ std::u32string Decode(const std::string& s) {
 
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
-// Marks that change the direction of what follows them: inside a label they
-// can turn the rest of a line, or a whole results row, around.
-bool IsBidiControl(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
+// Embeddings and overrides (closed by PDF) and isolates (closed by PDI).
+// A name may use them, but one left open could turn around whatever is laid
+// out after the name, so a shown name always closes what it opens.
+constexpr char32_t kPdf = 0x202C, kPdi = 0x2069;
+bool OpensEmbedding(char32_t c) { return c == 0x202A || c == 0x202B || c == 0x202D || c == 0x202E; }
+bool OpensIsolate(char32_t c) { return c >= 0x2066 && c <= 0x2068; }
 
 bool IsSpace(char32_t c) {
     return c == ' ' || c == 0x00A0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F ||
@@ -63,7 +65,7 @@ namespace {
 std::u32string Kept(const std::string& utf8) {
     std::u32string kept;
     for (char32_t c : Decode(utf8)) {
-        if (IsControl(c) || IsBidiControl(c) || c == 0x2028 || c == 0x2029 || c == 0xFEFF) continue;
+        if (IsControl(c) || c == 0x2028 || c == 0x2029 || c == 0xFEFF) continue;
         if (IsSpace(c)) {
             if (!kept.empty() && kept.back() == ' ') continue;
             c = ' ';
@@ -76,6 +78,26 @@ std::u32string Kept(const std::string& utf8) {
         while (!kept.empty() && IsJoinerOrInvisible(kept.back())) kept.pop_back();
     }
     return kept;
+}
+
+// Unmatched closers dropped, open embeddings and isolates closed at the end,
+// all within kMaxLength: the text is cut shorter to make room for closers.
+std::u32string Balanced(std::u32string s) {
+    for (;;) {
+        std::u32string out, open;
+        for (char32_t c : s) {
+            if (OpensEmbedding(c)) open.push_back(kPdf);
+            else if (OpensIsolate(c)) open.push_back(kPdi);
+            else if (c == kPdf || c == kPdi) {
+                if (open.empty() || open.back() != c) continue;
+                open.pop_back();
+            }
+            out.push_back(c);
+        }
+        out.append(open.rbegin(), open.rend());
+        if (static_cast<int>(out.size()) <= kMaxLength || s.empty()) return out;
+        s.pop_back();
+    }
 }
 
 std::string Encode(const std::u32string& s) {
@@ -94,7 +116,12 @@ std::string Sanitize(const std::string& utf8) {
     while (b < s.size() && s[b] == ' ') ++b;
     s.erase(0, b);
     while (!s.empty() && s.back() == ' ') s.pop_back();
-    return Encode(s);
+    s = Balanced(std::move(s));
+    // Nothing but direction marks shows as an empty label: no name at all.
+    bool visible = false;
+    for (char32_t c : s) visible = visible || !(c == 0x061C || c == 0x200E || c == 0x200F || OpensEmbedding(c) ||
+                                                OpensIsolate(c) || c == kPdf || c == kPdi);
+    return visible ? Encode(s) : std::string();
 }
 
 }  // namespace vt::player_name

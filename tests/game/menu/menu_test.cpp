@@ -153,9 +153,12 @@ TEST_F(Menu, NameEntryShowsItsHintTakesImeTextAndCapsALongName) {
     field->SetText(essay);
     const std::string stored = prefs().GetString(profile::kPlayerName);
     EXPECT_EQ(stored, player_name::Sanitize(essay));
-    EXPECT_EQ(stored.rfind("EvilNamexxxx", 0), 0u) << stored;
-    EXPECT_EQ(stored.size(), static_cast<size_t>(player_name::kMaxLength));
-    EXPECT_EQ(field->text(), stored);
+    EXPECT_EQ(stored.rfind("\u202EEvil\u200FNamexxxx", 0), 0u) << stored;
+    EXPECT_EQ(stored.substr(stored.size() - 3), "\u202C") << "the override is closed";
+    const auto codePoints = std::count_if(stored.begin(), stored.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    EXPECT_EQ(codePoints, player_name::kMaxLength);
+    // The field keeps what was typed, marks and all; the store closes the override.
+    EXPECT_EQ(field->text(), player_name::Clean(essay));
 
     // Emptying the field stores "" and shows the hint again.
     field->SetText("");
@@ -169,7 +172,11 @@ TEST_F(Menu, NameCleanUpKeepsWhatAScriptNeeds) {
         {"  Ana   Maria  ", "Ana Maria"},                // spaces folded and trimmed
         {"\u0645\u062D\u0645\u062F", "\u0645\u062D\u0645\u062F"},  // Arabic untouched
         {"\u0915\u094D\u0937", "\u0915\u094D\u0937"},    // a Hindi conjunct keeps its virama
-        {"a\u2066b\u2069c\u200Ed", "abcd"},              // isolates and marks dropped
+        {"a\u2066b\u2069c\u200Ed", "a\u2066b\u2069c\u200Ed"},  // balanced isolates and marks kept
+        {"\u202Eabc", "\u202Eabc\u202C"},              // an open override closed
+        {"ab\u2069\u202Cc", "abc"},                      // closers with nothing to close dropped
+        {"\u2067\u202Bx\u2069", "\u2067\u202Bx\u202C\u2069"},  // closed in order
+        {"\u200F\u202E", ""},                            // only marks: no name
         {"\xff\xfe" "ok", "ok"},                         // broken UTF-8 dropped
         {"\n\r\t", ""},
     };

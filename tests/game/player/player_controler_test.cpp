@@ -262,7 +262,8 @@ TEST_F(PlayerSetUp, StoredNameAndSkinAreShownSafely) {
         std::string model;
     };
     const Case cases[] = {
-        {huge, 9, true, "Bobxxxxxxxxxxxxx", profile::RoleModelPath(9)},
+        // The override stays but is closed within the name's length.
+        {huge, 9, true, "\u202EBobxxxxxxxxxxx\u202C", profile::RoleModelPath(9)},
         {"\x01\x02", 12, false, std::string(TextTable::Of(e).Get(TextId::PlayerName, LanguageType::English)),
          profile::RoleModelPath(0)},
         {"Ana", 99, false, "Ana", profile::RoleModelPath(0)},
