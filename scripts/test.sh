@@ -43,9 +43,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=OFF
 echo "== fuzz smoke runs (Clang, libFuzzer, ASan + UBSan) =="
-# A few seconds per target over its seed corpus; scripts/fuzz.sh runs them longer.
+# A minute per target over its seed corpus, the targets side by side;
+# scripts/fuzz.sh SECONDS runs them longer.
 CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON -DVT_SANITIZE=ON -DVT_BUILD_TESTS=OFF \
-    -DVT_BUILD_BENCH=OFF
+    -DVT_BUILD_BENCH=OFF -DVT_FUZZ_SMOKE_SECONDS=60
 echo "== all tests passed =="
