@@ -175,6 +175,10 @@ GLuint GlLinkProgram(const char* vs, const char* fs) {
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached and deleted, the shaders' compiled forms are freed at once;
+    // the linked program is all that draws.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -233,6 +237,16 @@ void GlTextureCache::Evict(uint64_t frame, uint64_t maxAge) {
         } else {
             ++it;
         }
+    for (auto it = byId.begin(); it != byId.end();)
+        if (frame - it->second.lastUsed > maxAge) {
+            glDeleteTextures(1, &it->second.tex);
+            it = byId.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+void GlTextureCache::EvictTexts(uint64_t frame, uint64_t maxAge) {
     for (auto it = byId.begin(); it != byId.end();)
         if (frame - it->second.lastUsed > maxAge) {
             glDeleteTextures(1, &it->second.tex);
@@ -724,6 +738,9 @@ void GLRenderer::DrawUi() {
 void GLRenderer::EndDraw() {
     Impl& I = *impl_;
     glBindVertexArray(0);
+    // Texts come and go (a countdown makes one a second): their GPU copies
+    // go soon after they leave the screen; pictures and meshes stay longer.
+    if (I.frame % 60 == 0) I.textures.EvictTexts(I.frame, 120);
     if (I.frame % 300 == 0) {
         I.textures.Evict(I.frame, 600);
         for (auto it = I.meshes.begin(); it != I.meshes.end();)

@@ -146,6 +146,11 @@ public:
 
     // Drops every cached bitmap (bitmaps already handed out stay valid).
     void ClearCache();
+    // Frames count here: a bitmap no frame asked for in the last
+    // kUnusedFrames (a countdown's old values, a tween's passing sizes) is
+    // dropped, so the cache holds what is on screen rather than its budget.
+    static constexpr uint64_t kUnusedFrames = 300;
+    void BeginFrame(float dt, float unscaledDt) override;
     const TextStats& stats() const;
 
 private:
