@@ -1065,6 +1065,16 @@ std::string TextRenderer::FontPath(TextLanguage lang, bool bold) const {
     return impl_->faces[bold ? 1 : 0][l].path;
 }
 
+void TextRenderer::FindFonts() {
+    auto& dir = FontDirectory::Get();
+    for (int b = 0; b < 2; ++b)
+        for (int l = 0; l < 4; ++l) {
+            bool embolden = false;
+            const std::string path = dir.Family(static_cast<TextLanguage>(l), b == 1, &embolden);
+            if (!path.empty()) dir.Bytes(path);
+        }
+}
+
 void TextRenderer::BeginFrame(float, float) {
     Impl& I = *impl_;
     // The list is in order of use, so the sweep stops at the first one kept.

@@ -141,6 +141,11 @@ public:
     // Full layout: lines, runs in visual order, fonts and directions.
     TextLayout Layout(std::string_view utf8, const TextStyle& style);
 
+    // Finds every language's font files and maps them, as a renderer's
+    // construction would; safe on any thread, once per process is enough.
+    // A window runs it beside the GL driver's start-up.
+    static void FindFonts();
+
     // Font file used for a language (bold or regular), "" if none found.
     std::string FontPath(TextLanguage lang, bool bold) const;
 
