@@ -229,16 +229,20 @@ void BuildMain(Engine& e) {
     menu->mainCamera = e.Find(profile::kMainCamera)->ref();
     menu->mainCamera->AddComponent<StartBuff>();
 
-    // Ambient decoration behind everything.
+    // Ambient decoration behind everything, under one holder the menu hides
+    // while the shop is open.
+    GameObject* ambient = CreateUiObject(e, "Ambient", root);
+    RectOf(*ambient).Stretch();
+    menu->ambient = ambient->ref();
     for (int i = 0; i < 3; ++i) {
-        auto* c = ui.Panel("Cloud" + std::to_string(i), root, Vec2(0), Vec2(300, 110), Vec2(300 + 700 * i, 850 - 120 * i),
+        auto* c = ui.Panel("Cloud" + std::to_string(i), ambient, Vec2(0), Vec2(300, 110), Vec2(300 + 700 * i, 850 - 120 * i),
                            Color(1, 1, 1, 0.85f), 55.f);
         c->raycastTarget = false;
         c->shadow = false;
         c->gameObject().AddComponent<Cloud>();
     }
     for (int i = 0; i < 4; ++i) {
-        auto* b = ui.Panel("Bubble" + std::to_string(i), root, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i),
+        auto* b = ui.Panel("Bubble" + std::to_string(i), ambient, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i),
                            Color(1, 1, 1, 0.35f), 60.f);
         b->raycastTarget = false;
         b->shadow = false;

@@ -296,18 +296,18 @@ void MainMenu::LanguageBtnOnclick() {
     languagesOpen_ = true;
 }
 
-void MainMenu::ChineseBtnOnclick() { ChooseLanguage(static_cast<int>(LanguageType::Chinese)); }
-void MainMenu::EnglishBtnOnclick() { ChooseLanguage(static_cast<int>(LanguageType::English)); }
-void MainMenu::ArabicBtnOnclick() { ChooseLanguage(static_cast<int>(LanguageType::Arabic)); }
-void MainMenu::HindiBtnOnclick() { ChooseLanguage(static_cast<int>(LanguageType::Hindi)); }
+void MainMenu::ChineseBtnOnclick() { ChooseLanguage(LanguageType::Chinese); }
+void MainMenu::EnglishBtnOnclick() { ChooseLanguage(LanguageType::English); }
+void MainMenu::ArabicBtnOnclick() { ChooseLanguage(LanguageType::Arabic); }
+void MainMenu::HindiBtnOnclick() { ChooseLanguage(LanguageType::Hindi); }
 
-void MainMenu::ChooseLanguage(int language) {
+void MainMenu::ChooseLanguage(LanguageType language) {
     Click();
     if (Localization* l = Localization::instance) {
-        l->thisLanguageType = static_cast<LanguageType>(language);
+        l->thisLanguageType = language;
         l->LanguageSwitch();
     } else {
-        Prefs::Of(engine()).SetString(profile::kLanguageType, Localization::StoredName(static_cast<LanguageType>(language)));
+        Prefs::Of(engine()).SetString(profile::kLanguageType, Localization::StoredName(language));
     }
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateSwitchState();
@@ -317,13 +317,12 @@ void MainMenu::ChooseLanguage(int language) {
 }
 
 void MainMenu::UpdateLanguageBtn() {
-    const int lang = static_cast<int>(Localization::Current());
-    if (Text* t = languageImg.get())
-        t->SetText(std::string(TextTable::Of(engine()).Get(TextId::LanguageName, static_cast<LanguageType>(lang))));
-    SetChild0Active(ChineseBtn, lang == 0);
-    SetChild0Active(EnglishBtn, lang == 1);
-    SetChild0Active(ArabicBtn, lang == 2);
-    SetChild0Active(HindiBtn, lang == 3);
+    const LanguageType lang = Localization::Current();
+    if (Text* t = languageImg.get()) t->SetText(std::string(TextTable::Of(engine()).Get(TextId::LanguageName, lang)));
+    SetChild0Active(ChineseBtn, lang == LanguageType::Chinese);
+    SetChild0Active(EnglishBtn, lang == LanguageType::English);
+    SetChild0Active(ArabicBtn, lang == LanguageType::Arabic);
+    SetChild0Active(HindiBtn, lang == LanguageType::Hindi);
 }
 
 // ------------------------------------------------------------ shop
@@ -345,6 +344,9 @@ void MainMenu::ShopCloseButtonOnclick() {
 void MainMenu::ShowOnStage() {
     SetActive(menuDisplay, !shopOpen_);
     SetActive(shopPreview, shopOpen_);
+    // The drifting clouds and bubbles lie over the 3-D view: through the
+    // shop's window they would float across the dancing preview.
+    SetActive(ambient, !shopOpen_);
 }
 
 // Slides the stage along its row so that it stands at stageScreenX of the

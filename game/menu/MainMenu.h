@@ -11,6 +11,7 @@
 
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "game/menu/Localization.h"
 
 namespace vt {
 
@@ -45,6 +46,7 @@ public:
     // One stage shows the menu's walking display, or the shop's dancing
     // preview while the shop is open.
     Ref<GameObject> menuDisplay, shopPreview;
+    Ref<GameObject> ambient;  // the clouds and bubbles, hidden while the shop is open
     // The stage both stand on; kept under the shop's window whatever the
     // screen's shape (stageScreenX: the window's middle, a fraction of the width).
     Ref<GameObject> stage;
@@ -91,7 +93,7 @@ private:
     void HideSettingBG();
     void ShowDimmer();
     void FadeDimmerOut(bool byInvoke);
-    void ChooseLanguage(int language);
+    void ChooseLanguage(LanguageType language);
     void StoreRole(const char* role);
     void Click();
     void SlideShop(float screenX, bool instant);

@@ -456,6 +456,9 @@ TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnc
     EXPECT_LT(centreX(), 1.5f * 1920 - 1.f);
     Run(0.4f);
     EXPECT_NEAR(centreX(), 0.5f * 1920, 1.f);
+    // The drifting clouds would float across the preview seen through the shop's window.
+    ASSERT_TRUE(menu->ambient);
+    EXPECT_FALSE(menu->ambient->activeSelf());
 
     auto activeDot = [&] {
         int active = -1;
@@ -482,6 +485,7 @@ TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnc
     menu->ShopCloseButtonOnclick();
     Run(0.7f);
     EXPECT_NEAR(centreX(), 1.5f * 1920, 1.f);
+    EXPECT_TRUE(menu->ambient->activeSelf());
 }
 
 }  // namespace
