@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, then builds and runs every test three times: an
+# Installs what is missing, then builds and runs every test four times: an
 # optimised GCC build, an optimised Clang build (the phone builds' compiler),
-# and a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer; then
-# runs each fuzz target briefly (a Clang build with libFuzzer).
+# a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer and one with
+# ThreadSanitizer; then runs each fuzz target for a minute (a Clang build
+# with libFuzzer).
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -42,6 +43,10 @@ echo "== sanitizer build (ASan + UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DVT_SANITIZE=ON -DVT_BUILD_BENCH=OFF
+echo "== thread sanitizer build (TSan) =="
+# Level files, sounds and fonts are made on worker threads.
+TSAN_OPTIONS="halt_on_error=1 suppressions=$(pwd)/scripts/tsan.supp" \
+    run_suite build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_TSAN=ON -DVT_BUILD_BENCH=OFF
 echo "== fuzz smoke runs (Clang, libFuzzer, ASan + UBSan) =="
 # A minute per target over its seed corpus, the targets side by side;
 # scripts/fuzz.sh SECONDS runs them longer.

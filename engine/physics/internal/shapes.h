@@ -16,8 +16,9 @@ class btConvexShape;
 
 // Marks a hot loop to be built twice, plain and for AVX2, the one used
 // chosen when the program starts; the arithmetic is the same either way
-// (no fused multiply-adds), only wider.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// (no fused multiply-adds), only wider. Not under ThreadSanitizer: the
+// loader runs the clones' chooser before the sanitizer is up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define VT_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VT_WIDE_CLONES
