@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/simulate.h"
@@ -24,6 +25,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/window.h"
+#include "engine/text/text.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -187,6 +189,11 @@ int Main(int argc, char** argv) {
         // before it has stored or started anything.
         std::unique_ptr<Window> window;
         if (o.mode == RunMode::Window && !(window = OpenGameWindow(display))) return 1;
+        // A window's fonts are looked up while the store opens and the
+        // content registers (not beside the GL driver's loading, which it
+        // would only slow); joined before the first frame at the latest.
+        std::jthread fonts;
+        if (window) fonts = std::jthread(&TextRenderer::FindFonts);
         std::optional<content::SoundWarmUp> soundWarmUp;
         Engine engine;
         // Simulated matches store roles and spend starting buffs; they play on
@@ -204,7 +211,7 @@ int Main(int argc, char** argv) {
             case RunMode::Simulate: return RunSimulate(engine, o);
             case RunMode::Screenshot:
                 return RunScreenshot(engine, display, *o.scene, static_cast<float>(*o.at), *o.screenshot);
-            case RunMode::Window: return RunWindowed(engine, *window, FirstScene(engine, o), o.seconds);
+            case RunMode::Window: fonts.join(); return RunWindowed(engine, *window, FirstScene(engine, o), o.seconds);
             case RunMode::Help:
             case RunMode::Version: break;
         }

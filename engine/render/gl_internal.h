@@ -32,6 +32,7 @@ struct GlTextureCache {
     GLuint Get(const Texture& t, uint64_t frame);
     GLuint GetById(uint64_t id, int w, int h, const uint8_t* rgba, uint64_t frame);
     void Evict(uint64_t frame, uint64_t maxAge);
+    void EvictTexts(uint64_t frame, uint64_t maxAge);
     void Release();
     static void Upload(int w, int h, const uint8_t* rgba, bool smooth);
 };

@@ -175,6 +175,10 @@ GLuint GlLinkProgram(const char* vs, const char* fs) {
     glAttachShader(p, v);
     glAttachShader(p, f);
     glLinkProgram(p);
+    // Detached and deleted, the shaders' compiled forms are freed at once;
+    // the linked program is all that draws.
+    glDetachShader(p, v);
+    glDetachShader(p, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -233,6 +237,16 @@ void GlTextureCache::Evict(uint64_t frame, uint64_t maxAge) {
         } else {
             ++it;
         }
+    for (auto it = byId.begin(); it != byId.end();)
+        if (frame - it->second.lastUsed > maxAge) {
+            glDeleteTextures(1, &it->second.tex);
+            it = byId.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+void GlTextureCache::EvictTexts(uint64_t frame, uint64_t maxAge) {
     for (auto it = byId.begin(); it != byId.end();)
         if (frame - it->second.lastUsed > maxAge) {
             glDeleteTextures(1, &it->second.tex);
@@ -384,6 +398,41 @@ struct GLRenderer::Impl {
         sprites.clear();
     }
 
+    // The scene's programs are linked the first time a camera has anything
+    // to draw: the boot screen is UI alone and shows without them.
+    bool sceneProgramsReady = false;
+    void EnsureScenePrograms() {
+        if (sceneProgramsReady) return;
+        sceneProgramsReady = true;
+        Impl& I = *this;
+        auto linkLit = [](const char* fs) {
+            Impl::LitProgram p;
+            p.program = GlLinkProgram(kLitVs, fs);
+            auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+            p.model = u("u_model");
+            p.normalMat = u("u_normalMat");
+            p.viewProj = u("u_viewProj");
+            p.color = u("u_color");
+            p.lit = u("u_lit");
+            p.useTex = u("u_useTex");
+            p.opaque = u("u_opaque");
+            p.tex = u("u_tex");
+            p.lightDir = u("u_lightDir");
+            p.lightColor = u("u_lightColor");
+            p.ambient = u("u_ambient");
+            return p;
+        };
+        I.lit = linkLit(kLitFs);
+        I.plain = linkLit(kPlainFs);
+        I.cone = GlLinkProgram(kConeVs, kConeFs);
+        I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
+        I.label = GlLinkProgram(kSpriteVs, kLabelFs);
+        auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+        I.C = {u(I.cone, "u_model"), u(I.cone, "u_viewProj"), u(I.cone, "u_color")};
+        I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
+        I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
+    }
+
     void EnsureFbo(int w, int h) {
         if (fbo && fboW == w && fboH == h) return;
         if (!fbo) {
@@ -408,32 +457,6 @@ struct GLRenderer::Impl {
 GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width, int height)
     : Renderer(engine), window_(window), offscreen_(offscreen), impl_(std::make_unique<Impl>()) {
     Impl& I = *impl_;
-    auto linkLit = [](const char* fs) {
-        Impl::LitProgram p;
-        p.program = GlLinkProgram(kLitVs, fs);
-        auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
-        p.model = u("u_model");
-        p.normalMat = u("u_normalMat");
-        p.viewProj = u("u_viewProj");
-        p.color = u("u_color");
-        p.lit = u("u_lit");
-        p.useTex = u("u_useTex");
-        p.opaque = u("u_opaque");
-        p.tex = u("u_tex");
-        p.lightDir = u("u_lightDir");
-        p.lightColor = u("u_lightColor");
-        p.ambient = u("u_ambient");
-        return p;
-    };
-    I.lit = linkLit(kLitFs);
-    I.plain = linkLit(kPlainFs);
-    I.cone = GlLinkProgram(kConeVs, kConeFs);
-    I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
-    I.label = GlLinkProgram(kSpriteVs, kLabelFs);
-    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    I.C = {u(I.cone, "u_model"), u(I.cone, "u_viewProj"), u(I.cone, "u_color")};
-    I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
-    I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
     I.sprites.reserve(6 * 1024);
     I.ui.Init();
     if (offscreen) {
@@ -459,11 +482,13 @@ GLRenderer::~GLRenderer() {
         glDeleteRenderbuffers(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
-    glDeleteProgram(I.lit.program);
-    glDeleteProgram(I.plain.program);
-    glDeleteProgram(I.cone);
-    glDeleteProgram(I.sprite);
-    glDeleteProgram(I.label);
+    if (I.sceneProgramsReady) {
+        glDeleteProgram(I.lit.program);
+        glDeleteProgram(I.plain.program);
+        glDeleteProgram(I.cone);
+        glDeleteProgram(I.sprite);
+        glDeleteProgram(I.label);
+    }
 }
 
 void GLRenderer::SetSize(int width, int height) {
@@ -515,6 +540,13 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     } else {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
+    if (opaque_.empty() && transparent_.empty() && visibleShadows_.empty() && visibleParticles_.empty()
+#if defined(VT_HAVE_TEXT)
+        && visibleTexts_.empty()
+#endif
+    )
+        return;
+    I.EnsureScenePrograms();
     const Mat4 viewProj = proj * view;
     I.viewProj = viewProj;
     const Mat4 camToWorld = glm::inverse(view);
@@ -724,6 +756,9 @@ void GLRenderer::DrawUi() {
 void GLRenderer::EndDraw() {
     Impl& I = *impl_;
     glBindVertexArray(0);
+    // Texts come and go (a countdown makes one a second): their GPU copies
+    // go soon after they leave the screen; pictures and meshes stay longer.
+    if (I.frame % 60 == 0) I.textures.EvictTexts(I.frame, 120);
     if (I.frame % 300 == 0) {
         I.textures.Evict(I.frame, 600);
         for (auto it = I.meshes.begin(); it != I.meshes.end();)

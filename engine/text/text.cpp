@@ -469,12 +469,14 @@ struct TextRenderer::Impl {
     struct Entry {
         Key key;
         std::shared_ptr<const TextBitmap> bitmap;
+        uint64_t lastUsed = 0;  // frame
     };
 
     bool ttfInit = false;
     std::string error;
     size_t budget;
     uint64_t nextId = 1;
+    uint64_t frame = 0;
     TextStats stats;
 
     // faces_[bold][i]; i < 4 is the language's family.
@@ -924,6 +926,17 @@ struct TextRenderer::Impl {
         }
         stats.cachedBitmaps = lru.size();
     }
+
+    void DropUnused() {
+        while (!lru.empty() && frame - lru.back().lastUsed > kUnusedFrames) {
+            auto& e = lru.back();
+            stats.cachedBytes -= e.bitmap->pixels.size();
+            index.erase(e.key);
+            lru.pop_back();
+            ++stats.evictions;
+        }
+        stats.cachedBitmaps = lru.size();
+    }
 };
 
 // ============================================================ TextRenderer
@@ -947,6 +960,7 @@ std::shared_ptr<const TextBitmap> TextRenderer::Render(std::string_view utf8, co
     auto it = I.index.find(probe);
     if (it != I.index.end()) {
         if (it->second != I.lru.begin()) I.lru.splice(I.lru.begin(), I.lru, it->second);
+        it->second->lastUsed = I.frame;
         return it->second->bitmap;
     }
     std::shared_ptr<const TextBitmap> bmp;
@@ -960,7 +974,7 @@ std::shared_ptr<const TextBitmap> TextRenderer::Render(std::string_view utf8, co
         bmp = blank;
     }
     ++I.stats.rasterizations;
-    I.lru.push_front(Impl::Entry{probe, bmp});
+    I.lru.push_front(Impl::Entry{probe, bmp, I.frame});
     I.index.emplace(probe, I.lru.begin());
     I.stats.cachedBytes += bmp->pixels.size();
     I.Evict();
@@ -1049,6 +1063,22 @@ std::string TextRenderer::FontPath(TextLanguage lang, bool bold) const {
     const int l = static_cast<int>(lang);
     if (l < 0 || l > 3) return {};
     return impl_->faces[bold ? 1 : 0][l].path;
+}
+
+void TextRenderer::FindFonts() {
+    auto& dir = FontDirectory::Get();
+    for (int b = 0; b < 2; ++b)
+        for (int l = 0; l < 4; ++l) {
+            bool embolden = false;
+            const std::string path = dir.Family(static_cast<TextLanguage>(l), b == 1, &embolden);
+            if (!path.empty()) dir.Bytes(path);
+        }
+}
+
+void TextRenderer::BeginFrame(float, float) {
+    Impl& I = *impl_;
+    // The list is in order of use, so the sweep stops at the first one kept.
+    if (++I.frame % 60 == 0) I.DropUnused();
 }
 
 void TextRenderer::ClearCache() {

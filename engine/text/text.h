@@ -141,11 +141,21 @@ public:
     // Full layout: lines, runs in visual order, fonts and directions.
     TextLayout Layout(std::string_view utf8, const TextStyle& style);
 
+    // Finds every language's font files and maps them, as a renderer's
+    // construction would; safe on any thread, once per process is enough.
+    // A window runs it beside the GL driver's start-up.
+    static void FindFonts();
+
     // Font file used for a language (bold or regular), "" if none found.
     std::string FontPath(TextLanguage lang, bool bold) const;
 
     // Drops every cached bitmap (bitmaps already handed out stay valid).
     void ClearCache();
+    // Frames count here: a bitmap no frame asked for in the last
+    // kUnusedFrames (a countdown's old values, a tween's passing sizes) is
+    // dropped, so the cache holds what is on screen rather than its budget.
+    static constexpr uint64_t kUnusedFrames = 300;
+    void BeginFrame(float dt, float unscaledDt) override;
     const TextStats& stats() const;
 
 private:

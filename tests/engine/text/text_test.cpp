@@ -287,6 +287,27 @@ TEST(TextCacheTest, EvictsLeastRecentlyUsedAndKeepsHandedOutBitmapsValid) {
     EXPECT_EQ(again->pixels, pixels);
 }
 
+TEST(TextCacheTest, DropsBitmapsNoFrameAskedForAWhile) {
+    // A countdown makes a new text every second: old values must not pile up
+    // to the budget, while what is drawn every frame stays cached.
+    TextRenderer text;
+    TextStyle s;
+    s.pixelSize = 30;
+    auto shown = text.Render("00:40", s);
+    text.Render("00:39", s);
+    const uint64_t frames = TextRenderer::kUnusedFrames + 120;
+    for (uint64_t f = 0; f < frames; ++f) {
+        text.BeginFrame(1.f / 60, 1.f / 60);
+        text.Render("00:40", s);
+    }
+    EXPECT_EQ(text.stats().cachedBitmaps, 1u);
+    EXPECT_EQ(text.stats().cachedBytes, shown->pixels.size());
+    EXPECT_EQ(text.Render("00:40", s).get(), shown.get());
+    const uint64_t before = text.stats().rasterizations;
+    text.Render("00:39", s);
+    EXPECT_EQ(text.stats().rasterizations, before + 1);
+}
+
 TEST_F(TextTest, WrapsAtSpacesAndBetweenIdeographs) {
     TextStyle s;
     s.pixelSize = 32;
