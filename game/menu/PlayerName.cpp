@@ -97,6 +97,8 @@ std::u32string Balanced(std::u32string s) {
         out.append(open.rbegin(), open.rend());
         if (static_cast<int>(out.size()) <= kMaxLength || s.empty()) return out;
         s.pop_back();
+        // The shorter cut must not end in half a letter or a space either.
+        while (!s.empty() && (IsJoinerOrInvisible(s.back()) || s.back() == ' ')) s.pop_back();
     }
 }
 

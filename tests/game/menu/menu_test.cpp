@@ -177,6 +177,8 @@ TEST_F(Menu, NameCleanUpKeepsWhatAScriptNeeds) {
         {"ab\u2069\u202Cc", "abc"},                      // closers with nothing to close dropped
         {"\u2067\u202Bx\u2069", "\u2067\u202Bx\u202C\u2069"},  // closed in order
         {"\u200F\u202E", ""},                            // only marks: no name
+        // Room made for the closer never leaves a dangling virama.
+        {"\u202Eabcdefghijkl\u0915\u094D\u0937", "\u202Eabcdefghijkl\u0915\u202C"},
         {"\xff\xfe" "ok", "ok"},                         // broken UTF-8 dropped
         {"\n\r\t", ""},
     };
