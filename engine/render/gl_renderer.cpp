@@ -229,32 +229,26 @@ void GlTextureCache::Upload(int w, int h, const uint8_t* rgba, bool smooth) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+namespace {
+// Deletes the GPU copies in one of the cache's maps not used for maxAge frames.
+template <class Map>
+void EvictOlder(Map& map, uint64_t frame, uint64_t maxAge) {
+    for (auto it = map.begin(); it != map.end();)
+        if (frame - it->second.lastUsed > maxAge) {
+            glDeleteTextures(1, &it->second.tex);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+}
+}  // namespace
+
 void GlTextureCache::Evict(uint64_t frame, uint64_t maxAge) {
-    for (auto it = byTexture.begin(); it != byTexture.end();)
-        if (frame - it->second.lastUsed > maxAge) {
-            glDeleteTextures(1, &it->second.tex);
-            it = byTexture.erase(it);
-        } else {
-            ++it;
-        }
-    for (auto it = byId.begin(); it != byId.end();)
-        if (frame - it->second.lastUsed > maxAge) {
-            glDeleteTextures(1, &it->second.tex);
-            it = byId.erase(it);
-        } else {
-            ++it;
-        }
+    EvictOlder(byTexture, frame, maxAge);
+    EvictOlder(byId, frame, maxAge);
 }
 
-void GlTextureCache::EvictTexts(uint64_t frame, uint64_t maxAge) {
-    for (auto it = byId.begin(); it != byId.end();)
-        if (frame - it->second.lastUsed > maxAge) {
-            glDeleteTextures(1, &it->second.tex);
-            it = byId.erase(it);
-        } else {
-            ++it;
-        }
-}
+void GlTextureCache::EvictTexts(uint64_t frame, uint64_t maxAge) { EvictOlder(byId, frame, maxAge); }
 
 void GlTextureCache::Release() {
     for (auto& [k, e] : byTexture) glDeleteTextures(1, &e.tex);

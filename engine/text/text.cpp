@@ -917,25 +917,21 @@ struct TextRenderer::Impl {
     }
 
     void Evict() {
-        while (stats.cachedBytes > budget && lru.size() > 1) {
-            auto& e = lru.back();
-            stats.cachedBytes -= e.bitmap->pixels.size();
-            index.erase(e.key);
-            lru.pop_back();
-            ++stats.evictions;
-        }
+        while (stats.cachedBytes > budget && lru.size() > 1) DropOldest();
         stats.cachedBitmaps = lru.size();
     }
 
     void DropUnused() {
-        while (!lru.empty() && frame - lru.back().lastUsed > kUnusedFrames) {
-            auto& e = lru.back();
-            stats.cachedBytes -= e.bitmap->pixels.size();
-            index.erase(e.key);
-            lru.pop_back();
-            ++stats.evictions;
-        }
+        while (!lru.empty() && frame - lru.back().lastUsed > kUnusedFrames) DropOldest();
         stats.cachedBitmaps = lru.size();
+    }
+
+    void DropOldest() {
+        auto& e = lru.back();
+        stats.cachedBytes -= e.bitmap->pixels.size();
+        index.erase(e.key);
+        lru.pop_back();
+        ++stats.evictions;
     }
 };
 

@@ -11,44 +11,7 @@ namespace {
 
 // ---- UTF-8 as code points: the input field edits by code point ----
 
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else { ++i; continue; }  // stray continuation or invalid lead byte: dropped
-        if (i + static_cast<size_t>(len) > s.size()) break;
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cc & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not text.
-        static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
-std::string Encode(const std::u32string& s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t cp : s) AppendUtf8(out, cp);
-    return out;
-}
+std::u32string Decode(const std::string& s) { return DecodeUtf8Dropping(s); }
 
 // One-line fields take no control characters (newlines, tabs, escapes).
 std::u32string Printable(std::u32string s) {
@@ -415,7 +378,7 @@ void InputField::SetText(const std::string& utf8) {
     std::u32string s = Printable(Decode(utf8));
     if (characterLimit > 0 && static_cast<int>(s.size()) > characterLimit) s.resize(static_cast<size_t>(characterLimit));
     const std::string before = text_;
-    text_ = Encode(s);
+    text_ = EncodeUtf8(s);
     caret_ = anchor_ = static_cast<int>(s.size());
     Changed(text_ != before);
 }
@@ -423,7 +386,7 @@ void InputField::SetText(const std::string& utf8) {
 void InputField::SetTextWithoutNotify(const std::string& utf8) {
     std::u32string s = Printable(Decode(utf8));
     if (characterLimit > 0 && static_cast<int>(s.size()) > characterLimit) s.resize(static_cast<size_t>(characterLimit));
-    text_ = Encode(s);
+    text_ = EncodeUtf8(s);
     caret_ = anchor_ = static_cast<int>(s.size());
     Changed(false);
 }
@@ -457,7 +420,7 @@ void InputField::ReplaceSelection(const std::string& utf8) {
         if (static_cast<int>(add.size()) > room) add.resize(static_cast<size_t>(room));
     }
     s.insert(static_cast<size_t>(b), add);
-    text_ = Encode(s);
+    text_ = EncodeUtf8(s);
     caret_ = anchor_ = b + static_cast<int>(add.size());
 }
 
@@ -471,7 +434,7 @@ void InputField::InsertText(const std::string& utf8) {
 }
 
 void InputField::SetComposition(const std::string& utf8, int cursor) {
-    composition_ = Encode(Printable(Decode(utf8)));
+    composition_ = EncodeUtf8(Printable(Decode(utf8)));
     compositionCursor_ = std::clamp(cursor, 0, static_cast<int>(Decode(composition_).size()));
     Changed(false);
 }
@@ -491,11 +454,11 @@ void InputField::KeyPress(UiKey key, bool shift) {
                 ReplaceSelection("");
             } else if (key == UiKey::Backspace && caret_ > 0) {
                 s.erase(static_cast<size_t>(caret_ - 1), 1);
-                text_ = Encode(s);
+                text_ = EncodeUtf8(s);
                 caret_ = anchor_ = caret_ - 1;
             } else if (key == UiKey::Delete && caret_ < n) {
                 s.erase(static_cast<size_t>(caret_), 1);
-                text_ = Encode(s);
+                text_ = EncodeUtf8(s);
                 anchor_ = caret_;
             }
             break;
@@ -535,14 +498,14 @@ std::string InputField::displayText() const {
     std::u32string s = Decode(text_);
     const size_t at = static_cast<size_t>(std::clamp(caret_, 0, static_cast<int>(s.size())));
     s.insert(at, Decode(composition_));
-    return Encode(s);
+    return EncodeUtf8(s);
 }
 
 std::string InputField::selectedText() const {
     const std::u32string s = Decode(text_);
     const int n = static_cast<int>(s.size());
     const int b = std::clamp(selectionBegin(), 0, n), e = std::clamp(selectionEnd(), 0, n);
-    return Encode(s.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
+    return EncodeUtf8(s.substr(static_cast<size_t>(b), static_cast<size_t>(e - b)));
 }
 
 void InputField::Changed(bool notify) {

@@ -20,6 +20,7 @@
 #include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/PoolManage.h"
+#include "game/shared/RefSteps.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -27,19 +28,9 @@ namespace vt {
 namespace {
 
 template <class T>
-T* ComponentOn(const Ref<GameObject>& o) {
-    GameObject* g = o.get();
-    return g ? g->GetComponent<T>() : nullptr;
-}
-
-template <class T>
 Ref<T> FindOn(Engine& engine, const char* objectName) {
     GameObject* o = engine.Find(objectName);
     return o ? Ref<T>(o->GetComponent<T>()) : Ref<T>();
-}
-
-void SetActiveOf(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
 }
 
 void SetTextOf(const Ref<GameObject>& o, const std::string& s) {

@@ -10,6 +10,7 @@
 #include "engine/random/random.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/shared/RefSteps.h"
 #include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
@@ -26,10 +27,6 @@ namespace vt {
 bool MainMenu::isVibrationOff = false;
 
 namespace {
-
-void SetActive(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
 
 void SetChild0Active(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get(); g && g->transform().childCount() > 0) g->transform().GetChild(0)->gameObject().SetActive(on);
@@ -237,7 +234,7 @@ void MainMenu::SettingCloceButtonOnclick() {
     settingOpen_ = false;
 }
 
-void MainMenu::HideSettingBG() { SetActive(settingBG, false); }
+void MainMenu::HideSettingBG() { SetActiveOf(settingBG, false); }
 
 void MainMenu::MusicSwitchButton() {
     isMusicMute = !isMusicMute;
@@ -280,8 +277,8 @@ void MainMenu::SwitchStateInitialize() {
 void MainMenu::UpdateSwitchState() {
     auto show = [this](const Ref<Image>& sw, const Ref<GameObject>& on, const Ref<GameObject>& off, bool isOn) {
         if (Image* img = sw.get()) img->texture = SwitchImg[isOn ? 1 : 0];
-        SetActive(on, isOn);
-        SetActive(off, !isOn);
+        SetActiveOf(on, isOn);
+        SetActiveOf(off, !isOn);
     };
     show(musicSwitch, musicOn, musicOff, !isMusicMute);
     show(audioSwitch, audioOn, audioOff, !isAudioMute);
@@ -342,11 +339,11 @@ void MainMenu::ShopCloseButtonOnclick() {
 }
 
 void MainMenu::ShowOnStage() {
-    SetActive(menuDisplay, !shopOpen_);
-    SetActive(shopPreview, shopOpen_);
+    SetActiveOf(menuDisplay, !shopOpen_);
+    SetActiveOf(shopPreview, shopOpen_);
     // The drifting clouds and bubbles lie over the 3-D view: through the
     // shop's window they would float across the dancing preview.
-    SetActive(ambient, !shopOpen_);
+    SetActiveOf(ambient, !shopOpen_);
 }
 
 // Slides the stage along its row so that it stands at stageScreenX of the

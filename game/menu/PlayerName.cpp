@@ -8,37 +8,6 @@ namespace vt::player_name {
 
 namespace {
 
-// Strict UTF-8 decode: bad bytes, overlong forms and surrogates are dropped.
-std::u32string Decode(const std::string& s) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        int len = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { len = 1; cp = c; }
-        else if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-        else { ++i; continue; }
-        if (i + static_cast<size_t>(len) > s.size()) break;
-        bool ok = true;
-        for (int k = 1; k < len && ok; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        static const char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kMin[len] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(len);
-    }
-    return out;
-}
-
 bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0); }
 
 // Embeddings and overrides (closed by PDF) and isolates (closed by PDI).
@@ -58,13 +27,9 @@ bool IsJoinerOrInvisible(char32_t c) {
     return c == 0x200B || c == 0x200C || c == 0x200D || c == 0x2060 || c == 0xFEFF || c == 0x094D;
 }
 
-}  // namespace
-
-namespace {
-
 std::u32string Kept(const std::string& utf8) {
     std::u32string kept;
-    for (char32_t c : Decode(utf8)) {
+    for (char32_t c : DecodeUtf8Dropping(utf8)) {
         if (IsControl(c) || c == 0x2028 || c == 0x2029 || c == 0xFEFF) continue;
         if (IsSpace(c)) {
             if (!kept.empty() && kept.back() == ' ') continue;
@@ -102,15 +67,9 @@ std::u32string Balanced(std::u32string s) {
     }
 }
 
-std::string Encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) AppendUtf8(out, c);
-    return out;
-}
-
 }  // namespace
 
-std::string Clean(const std::string& utf8) { return Encode(Kept(utf8)); }
+std::string Clean(const std::string& utf8) { return EncodeUtf8(Kept(utf8)); }
 
 std::string Sanitize(const std::string& utf8) {
     std::u32string s = Kept(utf8);
@@ -123,7 +82,7 @@ std::string Sanitize(const std::string& utf8) {
     bool visible = false;
     for (char32_t c : s) visible = visible || !(c == 0x061C || c == 0x200E || c == 0x200F || OpensEmbedding(c) ||
                                                 OpensIsolate(c) || c == kPdf || c == kPdi);
-    return visible ? Encode(s) : std::string();
+    return visible ? EncodeUtf8(s) : std::string();
 }
 
 }  // namespace vt::player_name

@@ -11,6 +11,7 @@
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
 #include "game/shared/ActorRules.h"
+#include "game/shared/RefSteps.h"
 #include "game/shared/profile.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
@@ -24,16 +25,6 @@
 namespace vt {
 
 namespace {
-
-template <class T>
-T* On(const Ref<GameObject>& o) {
-    GameObject* g = o.get();
-    return g ? g->GetComponent<T>() : nullptr;
-}
-
-void SetActive(const Ref<GameObject>& o, bool on) {
-    if (GameObject* g = o.get()) g->SetActive(on);
-}
 
 GameObject* Child(GameObject& o, int i) {
     Transform* c = o.transform().childCount() > i ? o.transform().GetChild(i) : nullptr;
@@ -102,7 +93,7 @@ void Shop::ModelButtonOnclick(int i) {
     if (IsOwned(engine(), i)) {
         prefs.SetInt(profile::kPlayerModel, i);
         ShowBuyButtons(false, false);
-        if (auto* display = On<SeekerModelImg>(seekModel)) {
+        if (auto* display = ComponentOn<SeekerModelImg>(seekModel)) {
             display->DestoryModel();
             display->CreateModel(i);
         }
@@ -356,8 +347,8 @@ std::string Shop::WaitTipText(Engine& engine, LanguageType lang, int seconds) {
 // ------------------------------------------------------------ helpers
 
 void Shop::ShowBuyButtons(bool coins, bool advert) {
-    SetActive(buyButton, coins);
-    SetActive(ADBuyButton, advert);
+    SetActiveOf(buyButton, coins);
+    SetActiveOf(ADBuyButton, advert);
 }
 
 void Shop::Click() {

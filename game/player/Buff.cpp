@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameCountdown.h"
+#include "game/shared/RefSteps.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -14,11 +15,6 @@ namespace vt {
 namespace {
 
 constexpr float kCatchDelay = 5.f;  // seconds: the seeker's hide phase
-
-template <class T>
-T* ComponentOn(const Ref<GameObject>& o) {
-    return o ? o->GetComponent<T>() : nullptr;
-}
 
 }  // namespace
 
