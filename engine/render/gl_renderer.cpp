@@ -490,6 +490,14 @@ void GLRenderer::SetSize(int width, int height) {
     if (offscreen_) impl_->EnsureFbo(width_, height_);
 }
 
+namespace {
+// Depth and stencil share one 32-bit word per pixel. Nothing draws with the
+// stencil, but clearing depth alone makes a software driver keep the stencil
+// byte of every pixel (a read, mask and write each); clearing both is a
+// plain fill.
+constexpr GLbitfield kDepthClear = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+}  // namespace
+
 void GLRenderer::BeginDraw() {
     Impl& I = *impl_;
     ++I.frame;
@@ -514,12 +522,13 @@ void GLRenderer::BeginDraw() {
     // colour; clearing here too would write every pixel twice.
     if (cameras_.empty() || !cameras_.front()->clearColor) {
         glClearColor(0.f, 0.f, 0.f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
     }
 }
 
 namespace {
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
+
 }  // namespace
 
 void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
@@ -530,9 +539,9 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     if (cam.clearColor) {
         const Color& b = cam.backgroundColor;
         glClearColor(b.r, b.g, b.b, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | kDepthClear);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(kDepthClear);
     }
     if (opaque_.empty() && transparent_.empty() && visibleShadows_.empty() && visibleParticles_.empty()
 #if defined(VT_HAVE_TEXT)
@@ -638,6 +647,8 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             const Mesh& fan = *item.renderer->mesh;
             SightFanOutline(mat.GetFloatArray(kSightDepthBuffer), kSightDepthSamples, fan.fanAngle, fan.fanRadius,
                             I.fanOutline);
+            // Within 1/2000 of the reach: a fifth of a pixel for a fan 400 pixels long.
+            SimplifyFanOutline(I.fanOutline, 5e-4f * fan.fanRadius);
             glUniformMatrix4fv(I.C.model, 1, GL_FALSE, &item.model[0][0]);
             glUniform4fv(I.C.color, 1, &ToVec4(mat.color())[0]);
             const Vec4 white(1.f);

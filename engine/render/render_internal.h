@@ -25,4 +25,11 @@ struct FanPoint {
 void SightFanOutline(std::span<const float> depth, int samples, float angleDegrees, float radius,
                      std::vector<FanPoint>& out);
 
+// Drops the outline points that lie within `tolerance` of the straight line
+// between their neighbours kept, in place; the first and last stay. Runs
+// along the rim or a wall collapse to a few points, so the fan becomes a few
+// dozen triangles instead of hundreds of slivers a software rasteriser
+// shades two or three times per pixel.
+void SimplifyFanOutline(std::vector<FanPoint>& points, float tolerance);
+
 }  // namespace vt

@@ -271,4 +271,37 @@ void SightFanOutline(std::span<const float> depth, int samples, float angleDegre
     push(1.f, reach(sample(samples - 1)));
 }
 
+namespace {
+// Whether every point strictly between a and b lies within tol of segment ab.
+bool RunIsStraight(const std::vector<FanPoint>& p, size_t a, size_t b, float tol) {
+    const float dx = p[b].x - p[a].x, dz = p[b].z - p[a].z;
+    const float len2 = dx * dx + dz * dz;
+    for (size_t k = a + 1; k < b; ++k) {
+        const float px = p[k].x - p[a].x, pz = p[k].z - p[a].z;
+        const float t = len2 > 0.f ? std::clamp((px * dx + pz * dz) / len2, 0.f, 1.f) : 0.f;
+        const float ex = px - t * dx, ez = pz - t * dz;
+        if (ex * ex + ez * ez > tol * tol) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void SimplifyFanOutline(std::vector<FanPoint>& points, float tolerance) {
+    if (points.size() < 3) return;
+    // Greedy: from each point kept, reach as far as the run stays straight.
+    // A run is capped so a long rim costs a bounded number of checks.
+    constexpr size_t kMaxRun = 48;
+    size_t kept = 0, anchor = 0;
+    std::vector<FanPoint>& p = points;
+    while (anchor + 1 < p.size()) {
+        size_t end = anchor + 1;
+        while (end + 1 < p.size() && end + 1 - anchor <= kMaxRun && RunIsStraight(p, anchor, end + 1, tolerance))
+            ++end;
+        p[kept++] = p[anchor];
+        anchor = end;
+    }
+    p[kept++] = p.back();
+    p.resize(kept);
+}
+
 }  // namespace vt
