@@ -1,5 +1,6 @@
 #include "content/models/role_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -18,6 +19,10 @@ struct Shapes {
     MeshHandle box = Mesh::Box();
     MeshHandle sphere = Mesh::Sphere(0.5f, 16, 12);
     MeshHandle capsule = Mesh::Capsule(0.5f, 2.f, 16);
+    // Hands, eyes, buttons, limbs: under half a head across, so half the
+    // segments keep the outline within a pixel even in the shop's close-up.
+    MeshHandle smallSphere = Mesh::Sphere(0.5f, 12, 8);
+    MeshHandle thinCapsule = Mesh::Capsule(0.5f, 2.f, 12);
     MeshHandle cylinder = Mesh::Cylinder(0.5f, 2.f, 20);
     MeshHandle cone = Mesh::Cone(0.5f, 1.f, 20);
 };
@@ -49,15 +54,18 @@ struct Kit {
         o->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(c));
         return o;
     }
+    static bool IsSmall(const Vec3& size) { return std::max({size.x, size.y, size.z}) < 0.13f; }
+
     GameObject* Box(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Box", S().box, c, pos, size, euler);
     }
     GameObject* Ball(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
-        return Part(p, "Ball", S().sphere, c, pos, size, euler);
+        return Part(p, "Ball", IsSmall(size) ? S().smallSphere : S().sphere, c, pos, size, euler);
     }
     // A capsule `size.y` tall.
     GameObject* Pill(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
-        return Part(p, "Pill", S().capsule, c, pos, Vec3(size.x, size.y * 0.5f, size.z), euler);
+        return Part(p, "Pill", IsSmall(Vec3(size.x, 0.f, size.z)) ? S().thinCapsule : S().capsule, c, pos,
+                    Vec3(size.x, size.y * 0.5f, size.z), euler);
     }
     // A cylinder `size.y` tall, `size.x` across.
     GameObject* Disc(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {

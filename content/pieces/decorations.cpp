@@ -67,9 +67,9 @@ void Rock(Engine& e, const Decor& k) {
 }
 
 void Flower(Engine& e, const Decor& k) {
-    Solid(e, "Stem", k.root, UnitCylinder(), HexColor(0x558b2f), Vec3(0, 0.15f, 0), Vec3(0.04f, 0.3f, 0.04f));
+    Solid(e, "Stem", k.root, ThinCylinder(), HexColor(0x558b2f), Vec3(0, 0.15f, 0), Vec3(0.04f, 0.3f, 0.04f));
     Solid(e, "Bloom", k.root, UnitSphere(), k.col(0xff6f91), Vec3(0, 0.32f, 0), Vec3(0.2f, 0.1f, 0.2f));
-    Solid(e, "Heart", k.root, UnitSphere(), HexColor(0xffeb3b), Vec3(0, 0.36f, 0), Vec3(0.08f));
+    Solid(e, "Heart", k.root, SmallSphere(), HexColor(0xffeb3b), Vec3(0, 0.36f, 0), Vec3(0.08f));
 }
 
 void Lamp(Engine& e, const Decor& k) {
@@ -103,7 +103,7 @@ void Toy(Engine& e, const Decor& k) {
 }
 
 void Balloon(Engine& e, const Decor& k) {
-    Solid(e, "String", k.root, UnitCylinder(), HexColor(0xeeeeee), Vec3(0, 0.9f, 0), Vec3(0.01f, 1.8f, 0.01f));
+    Solid(e, "String", k.root, ThinCylinder(), HexColor(0xeeeeee), Vec3(0, 0.9f, 0), Vec3(0.01f, 1.8f, 0.01f));
     GameObject* b =
         Solid(e, "Balloon", k.root, UnitSphere(), k.col(0xe91e63), Vec3(0, 2.f, 0), Vec3(0.45f, 0.55f, 0.45f));
     auto* spin = b->AddComponent<RotateSelf>();
@@ -121,7 +121,7 @@ void Mushroom(Engine& e, const Decor& k) {
     Solid(e, "Stalk", k.root, UnitCylinder(), HexColor(0xfff3e0), Vec3(0, 0.3f, 0), Vec3(0.25f, 0.6f, 0.25f));
     Solid(e, "Cap", k.root, UnitSphere(), k.col(0xe53935), Vec3(0, 0.65f, 0), Vec3(0.8f, 0.45f, 0.8f));
     for (int i = 0; i < 4; ++i)
-        Solid(e, "Spot", k.root, UnitSphere(), HexColor(0xffffff),
+        Solid(e, "Spot", k.root, SmallSphere(), HexColor(0xffffff),
               Vec3(std::sin(i * 1.6f) * 0.25f, 0.8f, std::cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
     AddFootprint(k.root, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
 }

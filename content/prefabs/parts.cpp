@@ -16,6 +16,14 @@ const MeshHandle& UnitCylinder() {
     static const MeshHandle m = Mesh::Cylinder(0.5f, 1.f, 24);
     return m;
 }
+const MeshHandle& SmallSphere() {
+    static const MeshHandle m = Mesh::Sphere(0.5f, 10, 7);
+    return m;
+}
+const MeshHandle& ThinCylinder() {
+    static const MeshHandle m = Mesh::Cylinder(0.5f, 1.f, 8);
+    return m;
+}
 const MeshHandle& UnitCone() {
     static const MeshHandle m = Mesh::Cone(0.5f, 1.f, 24);
     return m;

@@ -15,6 +15,10 @@ const MeshHandle& UnitBox();
 const MeshHandle& UnitSphere();
 const MeshHandle& UnitCylinder();  // 1 across, 1 tall
 const MeshHandle& UnitCone();      // 1 across, 1 tall
+// Coarser twins for parts a few pixels across (beads, knobs, bars), where
+// the full tessellation only adds triangles a rasteriser bins for nothing.
+const MeshHandle& SmallSphere();
+const MeshHandle& ThinCylinder();  // 1 across, 1 tall
 
 Color HexColor(unsigned rgb, float alpha = 1.f);
 

@@ -23,10 +23,10 @@ GameObject* BuildCage(Engine& e) {
     const Color dark = HexColor(0x4a5568);
     Solid(e, "Base", cage, UnitCylinder(), dark, Vec3(0, 0.03f, 0), Vec3(0.95f, 0.06f, 0.95f));
     Solid(e, "Top", cage, UnitCylinder(), dark, Vec3(0, 1.05f, 0), Vec3(0.95f, 0.06f, 0.95f));
-    Solid(e, "Knob", cage, UnitSphere(), metal, Vec3(0, 1.12f, 0), Vec3(0.14f));
+    Solid(e, "Knob", cage, SmallSphere(), metal, Vec3(0, 1.12f, 0), Vec3(0.14f));
     for (int i = 0; i < 12; ++i) {
         const float a = i * 0.5235988f;
-        Solid(e, "Bar", cage, UnitCylinder(), metal, Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f),
+        Solid(e, "Bar", cage, ThinCylinder(), metal, Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f),
               Vec3(0.04f, 1.0f, 0.04f));
     }
     return cage;
@@ -87,7 +87,7 @@ GameObject* BuildProp(Engine& e) {
     Solid(e, "RibbonX", box, UnitBox(), ribbon, Vec3(0), Vec3(0.42f, 0.42f, 0.08f));
     Solid(e, "RibbonZ", box, UnitBox(), ribbon, Vec3(0), Vec3(0.08f, 0.42f, 0.42f));
     for (int side = -1; side <= 1; side += 2)
-        Solid(e, "Bow", box, UnitSphere(), ribbon, Vec3(0.07f * side, 0.25f, 0), Vec3(0.14f, 0.1f, 0.08f), Vec3(0, 0, 30.f * side));
+        Solid(e, "Bow", box, SmallSphere(), ribbon, Vec3(0.07f * side, 0.25f, 0), Vec3(0.14f, 0.1f, 0.08f), Vec3(0, 0, 30.f * side));
     GameObject* card = IconCard(e, gift, Vec3(0, 0.62f, 0), 0.42f);
     // A soft halo so it reads as glowing from the camera's height.
     Solid(e, "Glow", gift, UnitSphere(), Color(0.75f, 0.45f, 1.f, 0.25f), Vec3(0), Vec3(0.8f), Vec3(0),
