@@ -43,6 +43,9 @@ std::string FirstScene(const Engine& engine, const Options& o) {
     return "";
 }
 
+// Whether the first scene leads to the menu, whose music the warm-up makes.
+bool StartsAtTheMenu(const std::string& scene) { return scene == "Boot" || scene == "Main"; }
+
 // What the store had to say this run. --simulate opens the store once per
 // match; the reader is told each thing once.
 std::set<std::string>& StoreNotesSaid() {
@@ -201,11 +204,13 @@ int Main(int argc, char** argv) {
         const bool throwaway = o.mode == RunMode::Simulate && !o.dataDir;
         PrepareEngine(engine, o, throwaway ? "" : o.dataDir ? *o.dataDir : DefaultDataDir("vantoro"));
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
-        // With a speaker, a window's music and cues are made on a worker from
-        // here on, while the window opens and the boot screen shows. Without
-        // one (or in any other mode) nothing is ever sounded, so nothing is
-        // made: about 20 MB of samples saved.
-        if (o.mode == RunMode::Window && Audio::Of(engine) && Audio::Of(engine)->audible()) soundWarmUp.emplace();
+        // With a speaker, the menu's music and the cues are made on a worker
+        // from here on, while the window opens and the boot screen shows. A
+        // run that starts elsewhere, or has no speaker (or any other mode),
+        // makes a sound only when it is first played.
+        if (o.mode == RunMode::Window && Audio::Of(engine) && Audio::Of(engine)->audible() &&
+            StartsAtTheMenu(FirstScene(engine, o)))
+            soundWarmUp.emplace();
         switch (o.mode) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);

@@ -235,8 +235,17 @@ std::vector<AudioClipHandle> SoundClips() {
     return all;
 }
 
+std::vector<AudioClipHandle> WarmUpClips() {
+    // The cues and the menu's track; a level's track is made on a worker
+    // when it starts (a moment into the countdown), and the mixer gives a
+    // track back once it stops, so seven tracks never sit in memory at once.
+    std::vector<AudioClipHandle> some = Cues();
+    some.push_back(MusicTracks().front());
+    return some;
+}
+
 SoundWarmUp::SoundWarmUp()
-    : thread_([clips = SoundClips()](std::stop_token stop) {
+    : thread_([clips = WarmUpClips()](std::stop_token stop) {
           for (const auto& clip : clips) {
               if (stop.stop_requested()) return;
               clip->samples();

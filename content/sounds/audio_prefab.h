@@ -17,9 +17,12 @@ void RegisterAudioPrefab(Engine& engine);
 // samples may not be made yet.
 std::vector<AudioClipHandle> SoundClips();
 
-// Makes the samples of every clip of SoundClips() on a worker thread from
-// construction on, so a window's sounds are ready by the end of its boot
-// screen. Destroying it stops after the clip in hand.
+// The clips a window needs first: every cue and the menu's music track.
+std::vector<AudioClipHandle> WarmUpClips();
+
+// Makes the samples of WarmUpClips() on a worker thread from construction
+// on, so the menu's sounds are ready by the end of the boot screen.
+// Destroying it stops after the clip in hand.
 class SoundWarmUp {
 public:
     SoundWarmUp();

@@ -34,13 +34,22 @@ AudioClip::AudioClip(std::string n, int frames, std::function<std::vector<float>
 
 const std::vector<float>& AudioClip::samples() const {
     if (ready()) return samples_;
-    std::call_once(made_, [this] {
+    std::lock_guard lock(making_);
+    if (!ready()) {
         if (make_) samples_ = make_();
         samples_.resize(static_cast<size_t>(frames_) * static_cast<size_t>(channels), 0.f);
-        make_ = nullptr;  // what it captured is no longer needed
         ready_.store(true, std::memory_order_release);
-    });
+    }
     return samples_;
+}
+
+bool AudioClip::Release() const {
+    if (!make_) return false;
+    std::lock_guard lock(making_);
+    if (!ready()) return false;
+    ready_.store(false, std::memory_order_release);
+    std::vector<float>().swap(samples_);
+    return true;
 }
 
 // ------------------------------------------------------------ AudioSource

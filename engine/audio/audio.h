@@ -33,10 +33,10 @@ public:
     AudioClip() = default;
     // Interleaved float samples in -1..1 at sampleRate, 1 or 2 channels.
     AudioClip(std::string name, std::vector<float> samples, int sampleRate = 44100, int channels = 1);
-    // A deferred clip of `frames` frames: make() runs once, on whichever
-    // thread first asks for the samples (others asking meanwhile wait). What
-    // it returns is cut or padded to the frames, so the clip's length never
-    // depends on whether or when it was made.
+    // A deferred clip of `frames` frames: make() runs on whichever thread
+    // first asks for the samples (others asking meanwhile wait), and again
+    // only after Release(). What it returns is cut or padded to the frames,
+    // so the clip's length never depends on whether or when it was made.
     AudioClip(std::string name, int frames, std::function<std::vector<float>()> make, int sampleRate = 44100,
               int channels = 1);
 
@@ -49,6 +49,12 @@ public:
     const std::vector<float>& samples() const;
     // True once the samples exist (always, for a clip made from samples).
     bool ready() const { return ready_.load(std::memory_order_acquire); }
+    // A deferred clip gives its samples back, to be made again when next
+    // asked for (a music track no one plays need not sit in memory); true
+    // when it did. A clip made from samples keeps them. Call it on the
+    // thread that reads samples(): a reference from there must not be held
+    // across it.
+    bool Release() const;
     int frames() const { return frames_; }
     // Duration in seconds.
     float length() const { return sampleRate > 0 ? static_cast<float>(frames()) / sampleRate : 0.f; }
@@ -58,8 +64,8 @@ public:
 private:
     int frames_ = 0;
     mutable std::vector<float> samples_;
-    mutable std::function<std::vector<float>()> make_;
-    mutable std::once_flag made_;
+    std::function<std::vector<float>()> make_;
+    mutable std::mutex making_;
     mutable std::atomic<bool> ready_{true};
     uint64_t id_ = NextId();
     static uint64_t NextId();

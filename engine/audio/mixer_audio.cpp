@@ -1,6 +1,10 @@
-// The SDL2_mixer backend: one mixer channel per source, clips converted
-// once to the device's format and kept while the clip lives. Also the
-// device side of vibration (SDL haptics, gamepad rumble).
+// The SDL2_mixer backend: one mixer channel per source. The mixer runs in
+// the clips' own format (float, mono, 44.1 kHz; SDL converts for the
+// hardware), so a clip plays from its own samples with no copy; a clip in
+// another format gets a converted copy. A long deferred clip (a music
+// track) that has been played and is no longer playing gives its samples
+// back, so only the music in use is held. Also the device side of vibration
+// (SDL haptics, gamepad rumble).
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -80,13 +84,23 @@ public:
     void Update(float dt, float unscaledDt) override {
         StartMadeClips();
         Audio::Update(dt, unscaledDt);
-        // Converted copies of clips nobody holds any more, every few seconds.
         sweep_ += unscaledDt;
         if (sweep_ < 2.f) return;
         sweep_ = 0.f;
+        Sweep();
+    }
+
+    // Every few seconds: the chunks of clips only this backend still holds,
+    // and of long clips no channel plays, go (their samples too, when the
+    // clip can make them again).
+    void Sweep() {
         for (auto it = chunks_.begin(); it != chunks_.end();) {
-            if (it->second.clip.expired()) {
-                FreeChunk(it->second);  // halts channels still on it
+            Chunk& c = it->second;
+            const bool orphan = c.clip.use_count() == 1;
+            const bool idleLong = c.clip->length() >= kReleaseSeconds && !InUse(c);
+            if (orphan || idleLong) {
+                FreeChunk(c);  // halts channels still on it
+                if (!orphan) c.clip->Release();
                 it = chunks_.erase(it);
             } else {
                 ++it;
@@ -166,9 +180,28 @@ private:
 
     struct Chunk {
         Mix_Chunk* chunk = nullptr;
-        std::vector<uint8_t> data;  // the chunk points into this
-        std::weak_ptr<AudioClip> clip;
+        std::vector<uint8_t> data;  // a converted copy the chunk points into, or empty
+        // Held: the chunk may point into the clip's own samples.
+        AudioClipHandle clip;
     };
+
+    // Clips at least this long are given back when idle; cues stay made.
+    static constexpr float kReleaseSeconds = 5.f;
+
+    bool InUse(const Chunk& c) const {
+        for (const auto& [voice, p] : pending_)
+            if (p.clip == c.clip) return true;
+        // Paused channels count as playing.
+        for (int ch = 0; ch < allocated_; ++ch)
+            if (Mix_Playing(ch) && Mix_GetChunk(ch) == c.chunk) return true;
+        return false;
+    }
+
+    // Whether the mixer can read these samples as they are.
+    bool PlaysAsIs(const AudioClip& clip, const std::vector<float>& samples) const {
+        if (format_ != AUDIO_F32SYS || clip.sampleRate != rate_ || clip.channels != channels_) return false;
+        return std::all_of(samples.begin(), samples.end(), [](float v) { return v >= -1.f && v <= 1.f; });
+    }
 
     static int ToMixVolume(float gain) {
         return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
@@ -189,10 +222,21 @@ private:
         const AudioClip& clip = *handle;
         auto it = chunks_.find(clip.id());
         if (it != chunks_.end()) return it->second.chunk;
-        // A deferred clip not yet made by the warm-up is made here, once.
+        // A deferred clip not yet made by the warm-up is made here.
         const std::vector<float>& samples = clip.samples();
         if (samples.empty()) return nullptr;
-        // Float samples -> S16 -> whatever the device wants, by SDL.
+        if (PlaysAsIs(clip, samples)) {
+            // SDL_mixer only reads a chunk's buffer.
+            Chunk c;
+            c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(samples.data())),
+                                        static_cast<Uint32>(samples.size() * sizeof(float)));
+            if (!c.chunk) return nullptr;
+            c.clip = handle;
+            Mix_Chunk* out = c.chunk;
+            chunks_.emplace(clip.id(), std::move(c));
+            return out;
+        }
+        // Out of range, or another format: float -> S16 -> the device's format, by SDL.
         std::vector<int16_t> s16(samples.size());
         for (size_t i = 0; i < s16.size(); ++i) {
             float v = samples[i];
@@ -214,7 +258,6 @@ private:
         c.data.resize(static_cast<size_t>(outLen));
         c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
         if (!c.chunk) return nullptr;
-        // The clip's life decides the copy's; the module does not own clips.
         c.clip = handle;
         Mix_Chunk* out = c.chunk;
         chunks_.emplace(clip.id(), std::move(c));
@@ -257,11 +300,12 @@ void SkipAlsaWithoutCards() {
 Audio& CreateAudio(Engine& engine, bool headless) {
     if (!headless) {
         SkipAlsaWithoutCards();
+        // The mixer opens in the clips' own format (every sound is mono):
+        // SDL converts for the hardware, and no clip needs a copy.
         std::string why;
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             why = SDL_GetError();
-        } else if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr,
-                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        } else if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
             why = Mix_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         } else {

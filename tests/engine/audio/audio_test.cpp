@@ -308,6 +308,57 @@ TEST(AudioModuleTest, TheMixerSoundsADeferredClipOnceMadeWithoutHoldingTheFrame)
     EXPECT_TRUE(ended);
 }
 
+TEST(AudioModuleTest, TheMixerGivesBackAStoppedTrackAndMakesItAgainWhenPlayed) {
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    Engine engine;
+    Audio& a = CreateAudio(engine, false);
+    if (!a.audible()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    std::atomic<int> made{0};
+    const int frames = 6 * 44100;  // long enough to count as music
+    auto track = std::make_shared<AudioClip>("track", frames, [&] {
+        ++made;
+        return std::vector<float>(frames, 0.05f);
+    });
+    auto cue = std::make_shared<AudioClip>("cue", 441, [] { return std::vector<float>(441, 0.5f); });
+    auto* music = engine.CreateObject("m")->AddComponent<AudioSource>();
+    music->clip = track;
+    music->loop = true;
+    auto* blip = engine.CreateObject("c")->AddComponent<AudioSource>();
+    blip->clip = cue;
+    auto waitMade = [&] {
+        for (int i = 0; i < 500 && !track->ready(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            engine.Frame(0.01f);
+        }
+    };
+    music->Play();
+    blip->Play();
+    waitMade();
+    ASSERT_TRUE(track->ready());
+    // Playing (and paused) tracks are kept through sweeps.
+    music->Pause();
+    for (int i = 0; i < 30; ++i) engine.Frame(0.1f);
+    EXPECT_TRUE(track->ready());
+    EXPECT_EQ(made, 1);
+    music->Stop();
+    for (int i = 0; i < 30; ++i) engine.Frame(0.1f);
+    EXPECT_FALSE(track->ready()) << "a stopped track gives its samples back";
+    EXPECT_TRUE(cue->ready()) << "short cues stay made";
+    music->Play();
+    waitMade();
+    EXPECT_TRUE(track->ready());
+    EXPECT_EQ(made, 2);
+    engine.Frame(0.01f);
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST(AudioClipTest, AClipMadeFromSamplesKeepsThemWhenReleased) {
+    auto clip = std::make_shared<AudioClip>("given", std::vector<float>(10, 0.5f));
+    EXPECT_FALSE(clip->Release());
+    EXPECT_TRUE(clip->ready());
+    EXPECT_EQ(clip->samples().size(), 10u);
+}
+
 TEST(VibrationTest, CountsEveryRequestWithOrWithoutADevice) {
     Vibration off(false);
     off.Vibrate();

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "content/sounds/audio_prefab.h"
 #include "engine/audio/audio.h"
@@ -50,14 +52,23 @@ TEST_F(AudioObject, HasSevenTracksAndTwelveCuesAndPlaysMusicAtTheTracksVolume) {
     EXPECT_FLOAT_EQ(a->BGMSource->volume, TrackVolume(a));
 }
 
-TEST_F(AudioObject, NothingIsSynthesizedUntilSomethingSoundsAndTheWarmUpMakesEveryClip) {
+TEST_F(AudioObject, NothingIsSynthesizedUntilSomethingSoundsAndTheWarmUpMakesTheMenusClips) {
     AudioManage* a = Make();
     a->PlayCatchAudio();
     // Headless: the twin plays by length alone, so no samples are made.
     for (const auto& clip : content::SoundClips()) EXPECT_FALSE(clip->ready()) << clip->name;
     const float before = a->BGM[0]->length();
     { content::SoundWarmUp warmUp; }  // stops early: clips may be left unmade
-    content::SoundWarmUp warmUp;
+    {
+        content::SoundWarmUp warmUp;
+        const auto warm = content::WarmUpClips();
+        auto allMade = [&] { return std::all_of(warm.begin(), warm.end(), [](const auto& c) { return c->ready(); }); };
+        for (int i = 0; i < 2000 && !allMade(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(allMade());
+    }
+    EXPECT_EQ(content::WarmUpClips().back(), a->BGM[0]) << "the menu's track is warmed";
+    // A level's track waits until a level plays it.
+    for (size_t i = 1; i < a->BGM.size(); ++i) EXPECT_FALSE(a->BGM[i]->ready()) << a->BGM[i]->name;
     for (const auto& clip : content::SoundClips()) {
         const std::vector<float>& samples = clip->samples();
         EXPECT_EQ(samples.size(), static_cast<size_t>(clip->frames())) << clip->name;
