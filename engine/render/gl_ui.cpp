@@ -25,12 +25,14 @@ layout(location = 4) in vec2 a_local;
 layout(location = 5) in vec4 a_shape;
 layout(location = 6) in vec4 a_fill;
 uniform vec2 u_screen;
+// A quad's colours, shape and fill are the same at its four corners: flat,
+// so a software rasteriser does not interpolate sixteen values per pixel.
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_color2;
+flat out vec4 v_color;
+flat out vec4 v_color2;
 out vec2 v_local;
-out vec4 v_shape;
-out vec4 v_fill;
+flat out vec4 v_shape;
+flat out vec4 v_fill;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -44,11 +46,11 @@ void main() {
 
 const char* kUiFs = R"(#version 330 core
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_color2;
+flat in vec4 v_color;
+flat in vec4 v_color2;
 in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_fill;
+flat in vec4 v_shape;
+flat in vec4 v_fill;
 uniform sampler2D u_tex;
 out vec4 o_color;
 float roundBox(vec2 p, vec2 b, float r) {
@@ -83,7 +85,7 @@ void main() {
 
 const char* kUiPlainFs = R"(#version 330 core
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
