@@ -46,7 +46,8 @@ TEST(FrameStats, AWindowRunTakesSecondsWithAScene) {
 }
 
 TEST(FrameStats, ATimedWindowRunPrintsOneSummaryLineAndExits) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    auto named = [](const char* var) { const char* v = std::getenv(var); return v && *v; };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     char tmpl[] = "/tmp/vt_frames_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::vector<std::string> args{"vantoro", "--scene", "Empty", "--seconds", "0.3", "--window", "320x180",
