@@ -48,13 +48,19 @@ struct GlUi {
         float shape[4];    // half width, half height, corner radius (pixels), mode
         float fill[4];     // radial: amount, start angle (radians), direction, softness
     };
-    GLuint program = 0, vao = 0, vbo = 0;
-    GLint uScreen = -1, uTex = -1;
-    // Square textured quads (texts, most pictures) need none of the shape
-    // work per pixel: a cheaper program draws them.
-    GLuint plainProgram = 0;
-    GLint uScreenPlain = -1, uTexPlain = -1;
-    size_t capacity = 0;
+    // The programs, cheapest that gives the same pixels: a software
+    // rasteriser pays for every line of a shader, branches included.
+    enum Program {
+        kShape,        // rounded shapes, shadows, radial fills, with a picture
+        kShapeSolid,   // the same without a picture
+        kInside,       // a large shape's inside, out of reach of its edge: gradient and picture
+        kInsideSolid,  // the same without a picture
+        kPlain,        // square textured quads in one colour (texts, most pictures)
+        kProgramCount
+    };
+    GLuint programs[kProgramCount] = {};
+    GLint screenAt[kProgramCount] = {};  // each one's u_screen
+    GLuint vao = 0, vbo = 0;
     std::vector<Vertex> verts;
     TextRenderer* text = nullptr;
     std::shared_ptr<Texture> white;

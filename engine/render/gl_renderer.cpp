@@ -297,7 +297,6 @@ struct GLRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     GlTextureCache textures;
     GLuint spriteVao = 0, spriteVbo = 0;
-    size_t spriteCapacity = 0;  // vertices
     std::vector<SpriteVertex> sprites;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
@@ -341,7 +340,10 @@ struct GLRenderer::Impl {
         return g;
     }
 
-    void EnsureSpriteBuffer(size_t vertices) {
+    // Uploads the pending sprites as a fresh store each time: rewriting a
+    // buffer the frame's earlier draws still read makes a software driver
+    // stop and rasterise everything so far first.
+    void UploadSprites() {
         if (!spriteVao) {
             glGenVertexArrays(1, &spriteVao);
             glGenBuffers(1, &spriteVbo);
@@ -356,10 +358,7 @@ struct GLRenderer::Impl {
         }
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-        if (vertices > spriteCapacity) {
-            spriteCapacity = std::max<size_t>(vertices, spriteCapacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, spriteCapacity * sizeof(SpriteVertex), nullptr, GL_STREAM_DRAW);
-        }
+        glBufferData(GL_ARRAY_BUFFER, sprites.size() * sizeof(SpriteVertex), sprites.data(), GL_STREAM_DRAW);
     }
 
     // Two triangles per quad (corners a b c d counter-clockwise in uv).
@@ -377,8 +376,7 @@ struct GLRenderer::Impl {
 
     void FlushSprites(int mode, float softness) {
         if (sprites.empty()) return;
-        EnsureSpriteBuffer(sprites.size());
-        glBufferSubData(GL_ARRAY_BUFFER, 0, sprites.size() * sizeof(SpriteVertex), sprites.data());
+        UploadSprites();
         if (mode == 1) {
             glUseProgram(label);
             glUniformMatrix4fv(T.viewProj, 1, GL_FALSE, &viewProj[0][0]);
@@ -661,8 +659,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             }
             glDisable(GL_CULL_FACE);  // a flat fan reads from either side
             if (!I.sprites.empty()) {
-                I.EnsureSpriteBuffer(I.sprites.size());
-                glBufferSubData(GL_ARRAY_BUFFER, 0, I.sprites.size() * sizeof(SpriteVertex), I.sprites.data());
+                I.UploadSprites();
                 glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.sprites.size()));
                 I.sprites.clear();
             }

@@ -44,7 +44,10 @@ void main() {
 }
 )";
 
-const char* kUiFs = R"(#version 330 core
+// The shape program, with and without the picture: a software rasteriser
+// runs both sides of a branch, and the texture fetch costs it more than the
+// rest of the pixel, so untextured shapes and shadows get their own build.
+const char* kUiShapeFs = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
 flat in vec4 v_color2;
@@ -70,7 +73,9 @@ void main() {
         c.a *= 1.0 - smoothstep(-blur, blur, d);
     } else {
         c.a *= clamp(0.5 - d, 0.0, 1.0);
+#if TEXTURED
         if (mode == 1) c *= texture(u_tex, v_uv);
+#endif
     }
     if (v_fill.x < 0.9999) {
         // Radial fill: angle from the start direction, in the fill's sense.
@@ -90,6 +95,28 @@ uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
     vec4 c = v_color * texture(u_tex, v_uv);
+    if (c.a <= 0.002) discard;
+    o_color = c;
+}
+)";
+
+// The inside of a large shape (every pixel at least a pixel from its edge,
+// or from its shadow's blur): the shape program's result there with none of
+// the distance work; built with and without the picture as well.
+const char* kUiInsideFs = R"(
+in vec2 v_uv;
+flat in vec4 v_color;
+flat in vec4 v_color2;
+in vec2 v_local;
+flat in vec4 v_shape;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    float t = clamp(v_local.y / max(v_shape.y, 1e-3) * 0.5 + 0.5, 0.0, 1.0);
+    vec4 c = mix(v_color2, v_color, t);
+#if TEXTURED
+    c *= texture(u_tex, v_uv);
+#endif
     if (c.a <= 0.002) discard;
     o_color = c;
 }
@@ -156,12 +183,19 @@ size_t Utf8Prefix(const std::string& s, int n) {
 }  // namespace
 
 void GlUi::Init() {
-    program = GlLinkProgram(kUiVs, kUiFs);
-    uScreen = glGetUniformLocation(program, "u_screen");
-    uTex = glGetUniformLocation(program, "u_tex");
-    plainProgram = GlLinkProgram(kUiVs, kUiPlainFs);
-    uScreenPlain = glGetUniformLocation(plainProgram, "u_screen");
-    uTexPlain = glGetUniformLocation(plainProgram, "u_tex");
+    auto build = [](const char* body, bool textured) {
+        return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + body;
+    };
+    programs[kShape] = GlLinkProgram(kUiVs, build(kUiShapeFs, true).c_str());
+    programs[kShapeSolid] = GlLinkProgram(kUiVs, build(kUiShapeFs, false).c_str());
+    programs[kInside] = GlLinkProgram(kUiVs, build(kUiInsideFs, true).c_str());
+    programs[kInsideSolid] = GlLinkProgram(kUiVs, build(kUiInsideFs, false).c_str());
+    programs[kPlain] = GlLinkProgram(kUiVs, kUiPlainFs);
+    for (int p = 0; p < kProgramCount; ++p) {
+        screenAt[p] = glGetUniformLocation(programs[p], "u_screen");
+        glUseProgram(programs[p]);
+        glUniform1i(glGetUniformLocation(programs[p], "u_tex"), 0);  // -1 (no picture) is ignored
+    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -190,9 +224,11 @@ void GlUi::Init() {
 void GlUi::Release() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
-    if (program) glDeleteProgram(program);
-    if (plainProgram) glDeleteProgram(plainProgram);
-    vao = vbo = program = plainProgram = 0;
+    for (GLuint& p : programs) {
+        if (p) glDeleteProgram(p);
+        p = 0;
+    }
+    vao = vbo = 0;
 }
 
 namespace {
@@ -205,21 +241,19 @@ struct Batch {
     RenderStats& stats;
     GLuint boundTex = 0;
     bool clipped = false;
-    bool plain = false;  // the program the pending quads need
+    GlUi::Program program = GlUi::kShape;  // the one the pending quads need
     UiRect clip;
     int screenH = 0;
 
     void Flush() {
         if (ui.verts.empty()) return;
         glBindBuffer(GL_ARRAY_BUFFER, ui.vbo);
-        if (ui.verts.size() > ui.capacity) {
-            ui.capacity = std::max(ui.verts.size(), ui.capacity * 2);
-            glBufferData(GL_ARRAY_BUFFER, ui.capacity * sizeof(GlUi::Vertex), nullptr, GL_STREAM_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, ui.verts.size() * sizeof(GlUi::Vertex), ui.verts.data());
+        // A fresh store per batch: rewriting the one the frame's earlier
+        // batches still read makes a software driver rasterise them first.
+        glBufferData(GL_ARRAY_BUFFER, ui.verts.size() * sizeof(GlUi::Vertex), ui.verts.data(), GL_STREAM_DRAW);
         // Uploading a new picture rebinds the texture unit; bind ours again.
         glBindTexture(GL_TEXTURE_2D, boundTex);
-        glUseProgram(plain ? ui.plainProgram : ui.program);
+        glUseProgram(ui.programs[program]);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.verts.size()));
         ++stats.drawCalls;
         ui.verts.clear();
@@ -243,17 +277,77 @@ struct Batch {
         }
     }
 
+    void Use(GlUi::Program p) {
+        if (p == program) return;
+        Flush();
+        program = p;
+    }
+
     // A piece [x0,x1] x [y0,y1] (pixels from the frame's bottom-left) of a
-    // shape whose full extent is the frame (plus `grow` on every side).
+    // shape whose full extent is the frame; uv0 and uv1 are the piece's
+    // corners' texture coordinates.
     void Quad(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
               const Vec4& bottom, float radius, int mode, const Vec4& fill = Vec4(1, 0, 1, 0)) {
         // Textured, square, one colour, no radial cut: the plain program
         // gives the same pixels (a picture's border texels are clear).
-        const bool plainQuad = mode == 1 && radius <= 0.f && fill.x >= 0.9999f && top == bottom;
-        if (plainQuad != plain) {
-            Flush();
-            plain = plainQuad;
+        if (mode == 1 && radius <= 0.f && fill.x >= 0.9999f && top == bottom) {
+            Use(GlUi::kPlain);
+            Piece(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill);
+            return;
         }
+        // A large shape with no radial cut: its inside, out of reach of the
+        // edge's smoothing (or the shadow's blur), takes the inside program;
+        // the ring around it the full one. Small shapes are not worth the
+        // extra switch of program.
+        const float margin = mode == 2 ? std::max(fill.w, 1.f) + 1.f : 1.f;
+        const float R = std::max(std::min(radius, std::min(f.w, f.h) * 0.5f), margin);
+        if (fill.x >= 0.9999f && (x1 - x0) * (y1 - y0) >= kSplitArea && f.w > 2.f * R && f.h > 2.f * margin) {
+            Split(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill, margin, R);
+            return;
+        }
+        Use(ShapeProgram(mode));
+        Piece(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill);
+    }
+
+    static GlUi::Program ShapeProgram(int mode) { return mode == 1 ? GlUi::kShape : GlUi::kShapeSolid; }
+
+    // Pixels of area above which a shape is drawn in two parts.
+    static constexpr float kSplitArea = 20000.f;
+
+    // Cuts [x0,x1] x [y0,y1] on a grid at the margin and the corner radius
+    // from each edge: cells inside the cross the corners leave go to the
+    // inside program, the rest to the full one (all of those first, so one
+    // shape switches program once).
+    void Split(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
+               const Vec4& bottom, float radius, int mode, const Vec4& fill, float m, float R) {
+        float xs[6] = {x0, m, R, f.w - R, f.w - m, x1};
+        float ys[6] = {y0, m, R, f.h - R, f.h - m, y1};
+        for (float& x : xs) x = std::clamp(x, x0, x1);
+        for (float& y : ys) y = std::clamp(y, y0, y1);
+        std::sort(xs, xs + 6);
+        std::sort(ys, ys + 6);
+        auto uvAt = [&](float x, float y) {
+            return Vec2(x1 > x0 ? glm::mix(uv0.x, uv1.x, (x - x0) / (x1 - x0)) : uv0.x,
+                        y1 > y0 ? glm::mix(uv0.y, uv1.y, (y - y0) / (y1 - y0)) : uv0.y);
+        };
+        auto inside = [&](float cx, float cy) {
+            return (cx > R && cx < f.w - R && cy > m && cy < f.h - m) ||
+                   (cx > m && cx < f.w - m && cy > R && cy < f.h - R);
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            Use(pass == 0 ? ShapeProgram(mode) : mode == 1 ? GlUi::kInside : GlUi::kInsideSolid);
+            for (int i = 0; i < 5; ++i)
+                for (int j = 0; j < 5; ++j) {
+                    const float ax = xs[i], bx = xs[i + 1], ay = ys[j], by = ys[j + 1];
+                    if (bx - ax <= 0.f || by - ay <= 0.f) continue;
+                    if (inside(0.5f * (ax + bx), 0.5f * (ay + by)) != (pass == 1)) continue;
+                    Piece(f, ax, ay, bx, by, uvAt(ax, ay), uvAt(bx, by), top, bottom, radius, mode, fill);
+                }
+        }
+    }
+
+    void Piece(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
+               const Vec4& bottom, float radius, int mode, const Vec4& fill) {
         const float hx = f.w * 0.5f, hy = f.h * 0.5f;
         auto vert = [&](float x, float y, float u, float v) {
             GlUi::Vertex vx;
@@ -314,12 +408,10 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(plainProgram);
-    glUniform2f(uScreenPlain, float(width), float(height));
-    glUniform1i(uTexPlain, 0);
-    glUseProgram(program);
-    glUniform2f(uScreen, float(width), float(height));
-    glUniform1i(uTex, 0);
+    for (int p = 0; p < kProgramCount; ++p) {
+        glUseProgram(programs[p]);
+        glUniform2f(screenAt[p], float(width), float(height));
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
     Batch b(*this, textures, frame, stats);
