@@ -60,6 +60,8 @@ struct GlUi {
     };
     GLuint programs[kProgramCount] = {};
     GLint screenAt[kProgramCount] = {};  // each one's u_screen
+    Vec2 screenOf[kProgramCount] = {};   // and what it was last set to
+    void UseProgram(Program p, int width, int height);
     GLuint vao = 0, vbo = 0;
     std::vector<Vertex> verts;
     TextRenderer* text = nullptr;

@@ -183,19 +183,6 @@ size_t Utf8Prefix(const std::string& s, int n) {
 }  // namespace
 
 void GlUi::Init() {
-    auto build = [](const char* body, bool textured) {
-        return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + body;
-    };
-    programs[kShape] = GlLinkProgram(kUiVs, build(kUiShapeFs, true).c_str());
-    programs[kShapeSolid] = GlLinkProgram(kUiVs, build(kUiShapeFs, false).c_str());
-    programs[kInside] = GlLinkProgram(kUiVs, build(kUiInsideFs, true).c_str());
-    programs[kInsideSolid] = GlLinkProgram(kUiVs, build(kUiInsideFs, false).c_str());
-    programs[kPlain] = GlLinkProgram(kUiVs, kUiPlainFs);
-    for (int p = 0; p < kProgramCount; ++p) {
-        screenAt[p] = glGetUniformLocation(programs[p], "u_screen");
-        glUseProgram(programs[p]);
-        glUniform1i(glGetUniformLocation(programs[p], "u_tex"), 0);  // -1 (no picture) is ignored
-    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glBindVertexArray(vao);
@@ -221,6 +208,33 @@ void GlUi::Init() {
     white->Fill(Color::White());
 }
 
+void GlUi::UseProgram(Program p, int width, int height) {
+    // Linked when first needed: each costs the driver memory, and a screen
+    // with no large shape never needs the inside ones.
+    if (!programs[p]) {
+        auto build = [](const char* body, bool textured) {
+            return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + body;
+        };
+        switch (p) {
+            case kShape: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, true).c_str()); break;
+            case kShapeSolid: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, false).c_str()); break;
+            case kInside: programs[p] = GlLinkProgram(kUiVs, build(kUiInsideFs, true).c_str()); break;
+            case kInsideSolid: programs[p] = GlLinkProgram(kUiVs, build(kUiInsideFs, false).c_str()); break;
+            default: programs[p] = GlLinkProgram(kUiVs, kUiPlainFs); break;
+        }
+        screenAt[p] = glGetUniformLocation(programs[p], "u_screen");
+        glUseProgram(programs[p]);
+        glUniform1i(glGetUniformLocation(programs[p], "u_tex"), 0);  // -1 (no picture) is ignored
+        screenOf[p] = Vec2(-1.f);
+    }
+    glUseProgram(programs[p]);
+    const Vec2 screen{float(width), float(height)};
+    if (screenOf[p] != screen) {
+        glUniform2f(screenAt[p], screen.x, screen.y);
+        screenOf[p] = screen;
+    }
+}
+
 void GlUi::Release() {
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -243,7 +257,7 @@ struct Batch {
     bool clipped = false;
     GlUi::Program program = GlUi::kShape;  // the one the pending quads need
     UiRect clip;
-    int screenH = 0;
+    int screenW = 0, screenH = 0;
 
     void Flush() {
         if (ui.verts.empty()) return;
@@ -253,7 +267,7 @@ struct Batch {
         glBufferData(GL_ARRAY_BUFFER, ui.verts.size() * sizeof(GlUi::Vertex), ui.verts.data(), GL_STREAM_DRAW);
         // Uploading a new picture rebinds the texture unit; bind ours again.
         glBindTexture(GL_TEXTURE_2D, boundTex);
-        glUseProgram(ui.programs[program]);
+        ui.UseProgram(program, screenW, screenH);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui.verts.size()));
         ++stats.drawCalls;
         ui.verts.clear();
@@ -408,13 +422,10 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (int p = 0; p < kProgramCount; ++p) {
-        glUseProgram(programs[p]);
-        glUniform2f(screenAt[p], float(width), float(height));
-    }
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
     Batch b(*this, textures, frame, stats);
+    b.screenW = width;
     b.screenH = height;
     const GLuint whiteTex = textures.Get(*white, frame);
     b.UseTexture(whiteTex);
