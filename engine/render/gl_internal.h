@@ -53,8 +53,6 @@ struct GlUi {
     enum Program {
         kShape,        // rounded shapes, shadows, radial fills, with a picture
         kShapeSolid,   // the same without a picture
-        kInside,       // a large shape's inside, out of reach of its edge: gradient and picture
-        kInsideSolid,  // the same without a picture
         kPlain,        // square textured quads in one colour (texts, most pictures)
         kProgramCount
     };

@@ -100,28 +100,6 @@ void main() {
 }
 )";
 
-// The inside of a large shape (every pixel at least a pixel from its edge,
-// or from its shadow's blur): the shape program's result there with none of
-// the distance work; built with and without the picture as well.
-const char* kUiInsideFs = R"(
-in vec2 v_uv;
-flat in vec4 v_color;
-flat in vec4 v_color2;
-in vec2 v_local;
-flat in vec4 v_shape;
-uniform sampler2D u_tex;
-out vec4 o_color;
-void main() {
-    float t = clamp(v_local.y / max(v_shape.y, 1e-3) * 0.5 + 0.5, 0.0, 1.0);
-    vec4 c = mix(v_color2, v_color, t);
-#if TEXTURED
-    c *= texture(u_tex, v_uv);
-#endif
-    if (c.a <= 0.002) discard;
-    o_color = c;
-}
-)";
-
 struct Frame2 {
     Vec2 origin;  // bottom-left corner, pixels
     Vec2 ax, ay;  // unit axes along the width and the height
@@ -210,7 +188,7 @@ void GlUi::Init() {
 
 void GlUi::UseProgram(Program p, int width, int height) {
     // Linked when first needed: each costs the driver memory, and a screen
-    // with no large shape never needs the inside ones.
+    // may need only some of them.
     if (!programs[p]) {
         auto build = [](const char* body, bool textured) {
             return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + body;
@@ -218,8 +196,6 @@ void GlUi::UseProgram(Program p, int width, int height) {
         switch (p) {
             case kShape: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, true).c_str()); break;
             case kShapeSolid: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, false).c_str()); break;
-            case kInside: programs[p] = GlLinkProgram(kUiVs, build(kUiInsideFs, true).c_str()); break;
-            case kInsideSolid: programs[p] = GlLinkProgram(kUiVs, build(kUiInsideFs, false).c_str()); break;
             default: programs[p] = GlLinkProgram(kUiVs, kUiPlainFs); break;
         }
         screenAt[p] = glGetUniformLocation(programs[p], "u_screen");
@@ -298,70 +274,13 @@ struct Batch {
     }
 
     // A piece [x0,x1] x [y0,y1] (pixels from the frame's bottom-left) of a
-    // shape whose full extent is the frame; uv0 and uv1 are the piece's
-    // corners' texture coordinates.
+    // shape whose full extent is the frame.
     void Quad(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
               const Vec4& bottom, float radius, int mode, const Vec4& fill = Vec4(1, 0, 1, 0)) {
         // Textured, square, one colour, no radial cut: the plain program
         // gives the same pixels (a picture's border texels are clear).
-        if (mode == 1 && radius <= 0.f && fill.x >= 0.9999f && top == bottom) {
-            Use(GlUi::kPlain);
-            Piece(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill);
-            return;
-        }
-        // A large shape with no radial cut: its inside, out of reach of the
-        // edge's smoothing (or the shadow's blur), takes the inside program;
-        // the ring around it the full one. Small shapes are not worth the
-        // extra switch of program.
-        const float margin = mode == 2 ? std::max(fill.w, 1.f) + 1.f : 1.f;
-        const float R = std::max(std::min(radius, std::min(f.w, f.h) * 0.5f), margin);
-        if (fill.x >= 0.9999f && (x1 - x0) * (y1 - y0) >= kSplitArea && f.w > 2.f * R && f.h > 2.f * margin) {
-            Split(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill, margin, R);
-            return;
-        }
-        Use(ShapeProgram(mode));
-        Piece(f, x0, y0, x1, y1, uv0, uv1, top, bottom, radius, mode, fill);
-    }
-
-    static GlUi::Program ShapeProgram(int mode) { return mode == 1 ? GlUi::kShape : GlUi::kShapeSolid; }
-
-    // Pixels of area above which a shape is drawn in two parts.
-    static constexpr float kSplitArea = 20000.f;
-
-    // Cuts [x0,x1] x [y0,y1] on a grid at the margin and the corner radius
-    // from each edge: cells inside the cross the corners leave go to the
-    // inside program, the rest to the full one (all of those first, so one
-    // shape switches program once).
-    void Split(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
-               const Vec4& bottom, float radius, int mode, const Vec4& fill, float m, float R) {
-        float xs[6] = {x0, m, R, f.w - R, f.w - m, x1};
-        float ys[6] = {y0, m, R, f.h - R, f.h - m, y1};
-        for (float& x : xs) x = std::clamp(x, x0, x1);
-        for (float& y : ys) y = std::clamp(y, y0, y1);
-        std::sort(xs, xs + 6);
-        std::sort(ys, ys + 6);
-        auto uvAt = [&](float x, float y) {
-            return Vec2(x1 > x0 ? glm::mix(uv0.x, uv1.x, (x - x0) / (x1 - x0)) : uv0.x,
-                        y1 > y0 ? glm::mix(uv0.y, uv1.y, (y - y0) / (y1 - y0)) : uv0.y);
-        };
-        auto inside = [&](float cx, float cy) {
-            return (cx > R && cx < f.w - R && cy > m && cy < f.h - m) ||
-                   (cx > m && cx < f.w - m && cy > R && cy < f.h - R);
-        };
-        for (int pass = 0; pass < 2; ++pass) {
-            Use(pass == 0 ? ShapeProgram(mode) : mode == 1 ? GlUi::kInside : GlUi::kInsideSolid);
-            for (int i = 0; i < 5; ++i)
-                for (int j = 0; j < 5; ++j) {
-                    const float ax = xs[i], bx = xs[i + 1], ay = ys[j], by = ys[j + 1];
-                    if (bx - ax <= 0.f || by - ay <= 0.f) continue;
-                    if (inside(0.5f * (ax + bx), 0.5f * (ay + by)) != (pass == 1)) continue;
-                    Piece(f, ax, ay, bx, by, uvAt(ax, ay), uvAt(bx, by), top, bottom, radius, mode, fill);
-                }
-        }
-    }
-
-    void Piece(const Frame2& f, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, const Vec4& top,
-               const Vec4& bottom, float radius, int mode, const Vec4& fill) {
+        const bool plain = mode == 1 && radius <= 0.f && fill.x >= 0.9999f && top == bottom;
+        Use(plain ? GlUi::kPlain : mode == 1 ? GlUi::kShape : GlUi::kShapeSolid);
         const float hx = f.w * 0.5f, hy = f.h * 0.5f;
         auto vert = [&](float x, float y, float u, float v) {
             GlUi::Vertex vx;

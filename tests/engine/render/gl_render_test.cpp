@@ -234,9 +234,8 @@ TEST_F(GlScene, UiDrawsOverTheSceneWithRoundedCornersAndStates) {
     EXPECT_GT(renderer->stats().uiElementsDrawn, 1);
 }
 
-TEST_F(GlScene, ALargeShapeDrawnInsideAndRingReadsAsOneGradientWithItsShadow) {
-    // Large shapes are drawn as a ring (edge, corners) and an inside with a
-    // cheaper program: the seams between the two must not show.
+TEST_F(GlScene, AGradientShapeWithoutAPictureKeepsItsGradientCornersAndShadow) {
+    // Untextured shapes and shadows take a program of their own.
     Canvas* canvas = CreateCanvas(*engine, "Canvas");
     GameObject* panel = CreateUiObject(*engine, "Panel", &canvas->gameObject());
     RectOf(*panel).Set(Vec2(0.5f), Vec2(0.5f), Vec2(0.5f), Vec2(1500, 900));  // 250x150 pixels
@@ -250,13 +249,15 @@ TEST_F(GlScene, ALargeShapeDrawnInsideAndRingReadsAsOneGradientWithItsShadow) {
     // Rows 15..164 are the shape's (its edge rows' centres half a pixel in).
     const int cx = kWidth / 2, top = kHeight / 2 + 74, bottom = kHeight / 2 - 75;
     // Down the middle: red falls and blue rises steadily, about 1.7 levels
-    // a row, through the rows where the ring meets the inside.
+    // a row, right to the edge rows.
     for (int y = bottom; y < top; ++y) {
         const Rgb a = f.At(cx, y + 1), b = f.At(cx, y);
         EXPECT_GE(a.r + 1, b.r) << "row " << y;
         EXPECT_LE(std::abs(int(a.r) - int(b.r)), 3) << "row " << y;
         EXPECT_LE(std::abs(int(a.b) - int(b.b)), 3) << "row " << y;
     }
+    EXPECT_GT(f.At(cx, top - 1).r, 230);
+    EXPECT_GT(f.At(cx, bottom + 1).b, 230);
     // Along a row: the same colour from the corners' column to the middle.
     const Rgb mid = f.At(cx, kHeight / 2);
     for (int x = cx - 120; x <= cx + 120; x += 3) EXPECT_LE(ColorDistance(f.At(x, kHeight / 2), mid), 3) << x;
