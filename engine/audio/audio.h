@@ -78,7 +78,7 @@ class Audio;
 // is already playing. Volume and mute may be changed at any time (heard
 // within the frame); loop and clip take effect at the next Play(). A
 // disabled or destroyed source stops. Clips are treated as immutable once
-// played (the mixer keeps a converted copy per clip).
+// played (the mixer reads their samples, or a converted copy, as it plays).
 class AudioSource : public Component {
 public:
     AudioClipHandle clip;
