@@ -526,7 +526,6 @@ void GLRenderer::BeginDraw() {
 
 namespace {
 Vec4 ToVec4(const Color& c) { return Vec4(c.r, c.g, c.b, c.a); }
-
 }  // namespace
 
 void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
