@@ -305,31 +305,24 @@ void GameScene::OpenPanel(const Ref<GameObject>& panel, bool overshoot) {
 }
 
 void GameScene::SeekerWin() {
-    ResultContentPosReset();
-    ShowBalanceBadge();
-    SetActiveOf(winBonusMoneyUI, false);
-    SetWinTexts();
-    SetActiveOf(winGetMoneyUI, true);
-    SetActiveOf(winPickRewardUI, pickUpRewardSum > 0);
-    SetActiveOf(winCatchRewardUI, catchRewardSum > 0);
-    SetActiveOf(winOverfulfillRewardUI, overfulfillRewardSum > 0);
-    SetActiveOf(winRescueRewardUI, false);
-    SetActiveOf(winAllSafeRewardUI, false);
-    OpenPanel(winPanel, true);
-    Invoke(&GameScene::ShowWinSingleBtn, 2.f);
+    OpenWinPanel(catchRewardSum > 0, overfulfillRewardSum > 0, false, false);
 }
 
 void GameScene::HiderWin() {
+    OpenWinPanel(false, false, rescueRewardSum > 0, allSafeRewardSum > 0);
+}
+
+void GameScene::OpenWinPanel(bool catchRow, bool overfulfillRow, bool rescueRow, bool allSafeRow) {
     ResultContentPosReset();
     ShowBalanceBadge();
     SetActiveOf(winBonusMoneyUI, false);
     SetWinTexts();
     SetActiveOf(winGetMoneyUI, true);
     SetActiveOf(winPickRewardUI, pickUpRewardSum > 0);
-    SetActiveOf(winCatchRewardUI, false);
-    SetActiveOf(winOverfulfillRewardUI, false);
-    SetActiveOf(winRescueRewardUI, rescueRewardSum > 0);
-    SetActiveOf(winAllSafeRewardUI, allSafeRewardSum > 0);
+    SetActiveOf(winCatchRewardUI, catchRow);
+    SetActiveOf(winOverfulfillRewardUI, overfulfillRow);
+    SetActiveOf(winRescueRewardUI, rescueRow);
+    SetActiveOf(winAllSafeRewardUI, allSafeRow);
     OpenPanel(winPanel, true);
     Invoke(&GameScene::ShowWinSingleBtn, 2.f);
 }
@@ -337,15 +330,7 @@ void GameScene::HiderWin() {
 void GameScene::SeekerLose() {
     ResultContentPosReset();
     ShowBalanceBadge();
-    SetActiveOf(loseGetMoneyUI, true);
-    SetActiveOf(losePickRewardUI, pickUpRewardSum > 0);
-    SetActiveOf(loseCatchRewardUI, catchRewardSum > 0);
-    SetActiveOf(loseRescueRewardUI, false);
-    OpenPanel(losePanel, true);
-    SetActiveOf(loseExtraTimeBtn, !isExtraUsed);
-    SetActiveOf(loseNoExtraTimeBtn, !isExtraUsed);
-    SetActiveOf(loseBackBtn, isExtraUsed);
-    Invoke(&GameScene::ShowNoExtraBtn, 2.f);
+    ShowLoseRows(catchRewardSum > 0, false, !isExtraUsed);
 }
 
 void GameScene::HiderLose() {
@@ -356,14 +341,18 @@ void GameScene::HiderLose() {
     SetTextOf(losePickRewardUI, texts.Format(TextId::ResultPickUp, lang, pickUpRewardSum));
     SetTextOf(loseRescueRewardUI, texts.Format(TextId::ResultRescueLose, lang, rescueRewardSum));
     ShowBalanceBadge();
+    ShowLoseRows(false, rescueRewardSum > 0, false);
+}
+
+void GameScene::ShowLoseRows(bool catchRow, bool rescueRow, bool offerExtraTime) {
     SetActiveOf(loseGetMoneyUI, true);
     SetActiveOf(losePickRewardUI, pickUpRewardSum > 0);
-    SetActiveOf(loseCatchRewardUI, false);
-    SetActiveOf(loseRescueRewardUI, rescueRewardSum > 0);
+    SetActiveOf(loseCatchRewardUI, catchRow);
+    SetActiveOf(loseRescueRewardUI, rescueRow);
     OpenPanel(losePanel, true);
-    SetActiveOf(loseExtraTimeBtn, false);
-    SetActiveOf(loseNoExtraTimeBtn, false);
-    SetActiveOf(loseBackBtn, true);
+    SetActiveOf(loseExtraTimeBtn, offerExtraTime);
+    SetActiveOf(loseNoExtraTimeBtn, offerExtraTime);
+    SetActiveOf(loseBackBtn, !offerExtraTime);
     Invoke(&GameScene::ShowNoExtraBtn, 2.f);
 }
 

@@ -156,6 +156,10 @@ private:
     void SetWinTexts();
     void SetLoseTexts();
     void OpenPanel(const Ref<GameObject>& panel, bool overshoot);
+    // The win panel with the rows each role can earn shown by their sums.
+    void OpenWinPanel(bool catchRow, bool overfulfillRow, bool rescueRow, bool allSafeRow);
+    // The lose panel's rows and buttons (the extra-time offer or the way back), then the panel.
+    void ShowLoseRows(bool catchRow, bool rescueRow, bool offerExtraTime);
     void ShowBalanceBadge();
     // Pays m once per match; false when the match has paid already.
     bool Pay(int m);
