@@ -425,8 +425,12 @@ struct TextRenderer::Impl {
         TextLanguage lang = TextLanguage::English;  // script name for shaping
         bool syntheticBold = false;
     };
+    // One instance per face and outlined-or-not, resized when asked for
+    // another size: every instance copies the face's shaping tables, and a
+    // shrinking best-fit text would otherwise open one per size it tries.
     struct OpenFont {
         TTF_Font* font = nullptr;
+        int size = 0, outline = 0;
     };
     struct Piece {           // a character placed in a font
         char32_t cp;
@@ -481,7 +485,7 @@ struct TextRenderer::Impl {
 
     // faces_[bold][i]; i < 4 is the language's family.
     std::vector<FontFace> faces[2];
-    std::map<std::tuple<int, int, int, int>, OpenFont> open;  // (bold, face, size, outline)
+    std::map<std::tuple<int, int, bool>, OpenFont> open;  // (bold, face, outlined)
     std::map<std::tuple<int, int, int>, bool> coverage;        // (bold, face, cp) memo
     std::unordered_map<char32_t, int> fallbackFace[2];
 
@@ -520,10 +524,23 @@ struct TextRenderer::Impl {
         if (ttfInit) TTF_Quit();
     }
 
+    // The face at this size and outline. The pointer stays valid, but the
+    // next call for the same face may resize it: use it before asking again.
     TTF_Font* Font(int bold, int face, int size, int outline) {
-        auto key = std::make_tuple(bold, face, size, outline);
-        auto it = open.find(key);
-        if (it != open.end()) return it->second.font;
+        auto [it, fresh] = open.try_emplace(std::make_tuple(bold, face, outline > 0));
+        OpenFont& of = it->second;
+        if (!fresh) {
+            if (!of.font) return nullptr;
+            if (of.size != size) {
+                if (TTF_SetFontSize(of.font, size) != 0) return nullptr;
+                of.size = size;
+            }
+            if (of.outline != outline) {
+                TTF_SetFontOutline(of.font, outline);
+                of.outline = outline;
+            }
+            return of.font;
+        }
         const FontFace& ff = faces[bold][face];
         TTF_Font* f = nullptr;
         if (const FontDirectory::Mapped* bytes = ff.path.empty() ? nullptr : FontDirectory::Get().Bytes(ff.path)) {
@@ -538,7 +555,7 @@ struct TextRenderer::Impl {
             if (outline > 0) TTF_SetFontOutline(f, outline);
             TTF_SetFontScriptName(f, HbScriptName(ff.lang));
         }
-        open[key] = OpenFont{f};
+        of = OpenFont{f, size, outline};
         return f;
     }
 

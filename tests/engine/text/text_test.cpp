@@ -377,6 +377,38 @@ TEST_F(TextTest, OutlineSurroundsTheFillInItsOwnColour) {
         }
 }
 
+// Fonts are shared across sizes and resized on demand: a renderer that has
+// just drawn other sizes and outlines must draw exactly what a fresh one does.
+TEST(TextFontSizesTest, ResizedFontsDrawWhatFreshOnesDraw) {
+    struct Case {
+        const char* text;
+        int size;
+        float outline;
+    };
+    const Case cases[] = {{"Coins 120", 48, 0}, {"عملات 120", 33, 3}, {"सिक्के 7", 76, 0}, {"金币 9", 41, 2}};
+    TextRenderer warm;
+    for (const Case& c : cases) {
+        // Other sizes of the same faces first, with and without an outline.
+        for (int other : {c.size / 2 + 3, c.size * 2 - 5}) {
+            TextStyle s;
+            s.pixelSize = other;
+            s.outlineWidth = c.outline > 0 ? 0.f : 2.f;
+            warm.Render(c.text, s);
+        }
+        TextStyle s;
+        s.pixelSize = c.size;
+        s.outlineWidth = c.outline;
+        TextRenderer fresh;
+        auto a = warm.Render(c.text, s);
+        auto b = fresh.Render(c.text, s);
+        ASSERT_EQ(a->width, b->width) << c.text;
+        ASSERT_EQ(a->height, b->height) << c.text;
+        EXPECT_EQ(a->baseline, b->baseline) << c.text;
+        EXPECT_TRUE(a->pixels == b->pixels) << c.text;
+        EXPECT_EQ(warm.Measure(c.text, s), fresh.Measure(c.text, s)) << c.text;
+    }
+}
+
 TEST_F(TextTest, AbsurdStylesAreClampedAndEmptyTextIsABlankPixel) {
     TextStyle s;
     s.pixelSize = -7;
