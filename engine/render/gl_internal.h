@@ -17,6 +17,19 @@ class TextRenderer;
 // Compiles and links a program; throws std::runtime_error with the log.
 GLuint GlLinkProgram(const char* vs, const char* fs);
 
+// The one program for tinted, textured quads: world labels, blob shadows and
+// particles (a soft disc picture), the sight fan (a ramp) and the UI's square
+// texts and pictures. A software driver keeps about a megabyte for every
+// program it links, so these share one. Reads a_pos (location 0: xyz, or xy
+// with z = 0), a_uv (1) and a_color (2); discards what is all but clear.
+struct GlQuadProgram {
+    // Linked on first use; texture unit 0.
+    void Use(const Mat4& viewProj);
+    void Release();
+    GLuint program = 0;
+    GLint viewProjAt = -1;
+};
+
 // GPU copies of pictures: Textures by address (refreshed when their version
 // changes) and text bitmaps by their unique id. Unused entries are dropped
 // after a while.
@@ -53,9 +66,10 @@ struct GlUi {
     enum Program {
         kShape,        // rounded shapes, shadows, radial fills, with a picture
         kShapeSolid,   // the same without a picture
-        kPlain,        // square textured quads in one colour (texts, most pictures)
+        kPlain,        // square textured quads in one colour (texts, most pictures): the quad program
         kProgramCount
     };
+    GlQuadProgram* quad = nullptr;  // the renderer's, for kPlain
     GLuint programs[kProgramCount] = {};
     GLint screenAt[kProgramCount] = {};  // each one's u_screen
     Vec2 screenOf[kProgramCount] = {};   // and what it was last set to

@@ -85,33 +85,9 @@ void main() {
 }
 )";
 
-// The sight fan, drawn as triangles from the apex to the outline its depth
-// samples give (SightFanOutline): a_uv.x is 0 at the apex and 1 on the
-// outline, so it reads as the distance over the reach in that direction.
-const char* kConeVs = R"(#version 330 core
-layout(location = 0) in vec3 a_pos;
-layout(location = 1) in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_viewProj;
-out float v_t;
-void main() {
-    v_t = a_uv.x;
-    gl_Position = u_viewProj * (u_model * vec4(a_pos, 1.0));
-}
-)";
-
-const char* kConeFs = R"(#version 330 core
-in float v_t;
-uniform vec4 u_color;
-out vec4 o_color;
-void main() {
-    // Brighter towards where the sight ends, so the cut reads on the floor.
-    o_color = vec4(u_color.rgb, u_color.a * (0.75 + 0.25 * smoothstep(0.0, 1.0, v_t)));
-}
-)";
-
-// Billboards: particles, blob shadows, labels.
-const char* kSpriteVs = R"(#version 330 core
+// Tinted, textured quads: labels, blob shadows, particles, the sight fan,
+// the UI's texts and pictures.
+const char* kQuadVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -125,23 +101,7 @@ void main() {
 }
 )";
 
-// Soft discs (blob shadows, particles) and textured quads (labels) have a
-// program each: a choice between them per pixel costs a software renderer
-// both paths.
-const char* kDiscFs = R"(#version 330 core
-in vec2 v_uv;
-in vec4 v_color;
-uniform float u_softness;    // 0 hard edge .. 1 fully soft
-out vec4 o_color;
-void main() {
-    float r = length(v_uv * 2.0 - 1.0);
-    float a = v_color.a * (1.0 - smoothstep(1.0 - u_softness, 1.0, r));
-    if (a <= 0.002) discard;
-    o_color = vec4(v_color.rgb, a);
-}
-)";
-
-const char* kLabelFs = R"(#version 330 core
+const char* kQuadFs = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_tex;
@@ -190,6 +150,22 @@ GLuint GlLinkProgram(const char* vs, const char* fs) {
         throw std::runtime_error(std::string("shader link failed: ") + log);
     }
     return p;
+}
+
+void GlQuadProgram::Use(const Mat4& viewProj) {
+    if (!program) {
+        program = GlLinkProgram(kQuadVs, kQuadFs);
+        viewProjAt = glGetUniformLocation(program, "u_viewProj");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "u_tex"), 0);
+    }
+    glUseProgram(program);
+    glUniformMatrix4fv(viewProjAt, 1, GL_FALSE, &viewProj[0][0]);
+}
+
+void GlQuadProgram::Release() {
+    if (program) glDeleteProgram(program);
+    program = 0;
 }
 
 GLuint GlTextureCache::Get(const Texture& t, uint64_t frame) {
@@ -281,18 +257,12 @@ struct GLRenderer::Impl {
         GLint model, normalMat, viewProj, color, lit, useTex, opaque, tex, lightDir, lightColor, ambient;
     };
     LitProgram lit{}, plain{};
-    GLuint cone = 0, sprite = 0;
-    struct {
-        GLint model, viewProj, color;
-    } C{};
+    GlQuadProgram quad;
+    // Pictures the quad program draws with: soft discs by softness, and the
+    // fan's ramp.
+    std::vector<std::pair<float, GLuint>> discs;
+    GLuint fanRamp = 0;
     std::vector<FanPoint> fanOutline;
-    struct {
-        GLint viewProj, softness;
-    } S{};
-    struct {
-        GLint viewProj, tex;
-    } T{};
-    GLuint label = 0;
     Mat4 viewProj{1.f};  // the camera being drawn
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     GlTextureCache textures;
@@ -374,20 +344,52 @@ struct GLRenderer::Impl {
         sprites.push_back(vd);
     }
 
-    void FlushSprites(int mode, float softness) {
+    // Draws the pending quads with the picture bound to texture unit 0.
+    void FlushQuads() {
         if (sprites.empty()) return;
         UploadSprites();
-        if (mode == 1) {
-            glUseProgram(label);
-            glUniformMatrix4fv(T.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-            glUniform1i(T.tex, 0);
-        } else {
-            glUseProgram(sprite);
-            glUniformMatrix4fv(S.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-            glUniform1f(S.softness, softness);
-        }
+        quad.Use(viewProj);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(sprites.size()));
         sprites.clear();
+    }
+
+    // A white disc whose alpha falls off over the outer `softness` of its
+    // radius (blob shadows, particles).
+    GLuint DiscPicture(float softness) {
+        for (const auto& [s, tex] : discs)
+            if (s == softness) return tex;
+        constexpr int kSide = 64;
+        std::vector<uint8_t> rgba(kSide * kSide * 4, 255);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Vec2 uv((x + 0.5f) / kSide, (y + 0.5f) / kSide);
+                const float r = glm::length(uv * 2.f - 1.f);
+                const float a = 1.f - glm::smoothstep(1.f - softness, 1.f, r);
+                rgba[(y * kSide + x) * 4 + 3] = static_cast<uint8_t>(std::lround(a * 255.f));
+            }
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        GlTextureCache::Upload(kSide, kSide, rgba.data(), true);
+        discs.emplace_back(softness, tex);
+        return tex;
+    }
+
+    // The fan brightens towards where the sight ends, so the cut reads on
+    // the floor: alpha 0.75 at the apex rising smoothly to 1 at the outline,
+    // sampled at texel centres from kFanRampTexels / 2 to the last.
+    static constexpr int kFanRampTexels = 64;
+    GLuint FanRamp() {
+        if (fanRamp) return fanRamp;
+        std::vector<uint8_t> rgba(kFanRampTexels * 4, 255);
+        for (int i = 0; i < kFanRampTexels; ++i) {
+            const float t = i / float(kFanRampTexels - 1);
+            rgba[i * 4 + 3] = static_cast<uint8_t>(std::lround((0.75f + 0.25f * glm::smoothstep(0.f, 1.f, t)) * 255.f));
+        }
+        glGenTextures(1, &fanRamp);
+        glBindTexture(GL_TEXTURE_2D, fanRamp);
+        GlTextureCache::Upload(kFanRampTexels, 1, rgba.data(), true);
+        return fanRamp;
     }
 
     // The scene's programs are linked the first time a camera has anything
@@ -416,13 +418,6 @@ struct GLRenderer::Impl {
         };
         I.lit = linkLit(kLitFs);
         I.plain = linkLit(kPlainFs);
-        I.cone = GlLinkProgram(kConeVs, kConeFs);
-        I.sprite = GlLinkProgram(kSpriteVs, kDiscFs);
-        I.label = GlLinkProgram(kSpriteVs, kLabelFs);
-        auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-        I.C = {u(I.cone, "u_model"), u(I.cone, "u_viewProj"), u(I.cone, "u_color")};
-        I.S = {u(I.sprite, "u_viewProj"), u(I.sprite, "u_softness")};
-        I.T = {u(I.label, "u_viewProj"), u(I.label, "u_tex")};
     }
 
     void EnsureFbo(int w, int h) {
@@ -451,6 +446,7 @@ GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width
     Impl& I = *impl_;
     I.sprites.reserve(6 * 1024);
     I.ui.Init();
+    I.ui.quad = &I.quad;
     if (offscreen) {
         SetSize(width > 0 ? width : 1280, height > 0 ? height : 720);
     } else {
@@ -477,10 +473,10 @@ GLRenderer::~GLRenderer() {
     if (I.sceneProgramsReady) {
         glDeleteProgram(I.lit.program);
         glDeleteProgram(I.plain.program);
-        glDeleteProgram(I.cone);
-        glDeleteProgram(I.sprite);
-        glDeleteProgram(I.label);
     }
+    I.quad.Release();
+    for (auto& [softness, tex] : I.discs) glDeleteTextures(1, &tex);
+    if (I.fanRamp) glDeleteTextures(1, &I.fanRamp);
 }
 
 void GLRenderer::SetSize(int width, int height) {
@@ -627,7 +623,8 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             I.PushQuad(c + Vec3(-r, 0, -r), c + Vec3(r, 0, -r), c + Vec3(r, 0, r), c + Vec3(-r, 0, r),
                        Vec4(0.05f, 0.05f, 0.1f, s.opacity));
         }
-        I.FlushSprites(0, 0.7f);
+        glBindTexture(GL_TEXTURE_2D, I.DiscPicture(0.7f));
+        I.FlushQuads();
         ++stats_.drawCalls;
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -638,27 +635,26 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     for (const DrawItem& item : transparent_) {
         const Material& mat = *item.renderer->sharedMaterial();
         if (mat.shader() == kShaderSightCone && item.renderer->mesh->fanRadius > 0.f) {
-            glUseProgram(I.cone);
-            glUniformMatrix4fv(I.C.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-            current = nullptr;
             const Mesh& fan = *item.renderer->mesh;
             SightFanOutline(mat.GetFloatArray(kSightDepthBuffer), kSightDepthSamples, fan.fanAngle, fan.fanRadius,
                             I.fanOutline);
             // Within 1/2000 of the reach: a fifth of a pixel for a fan 400 pixels long.
             SimplifyFanOutline(I.fanOutline, 5e-4f * fan.fanRadius);
-            glUniformMatrix4fv(I.C.model, 1, GL_FALSE, &item.model[0][0]);
-            glUniform4fv(I.C.color, 1, &ToVec4(mat.color())[0]);
-            const Vec4 white(1.f);
+            const Vec4 color = ToVec4(mat.color());
+            constexpr float kApexU = 0.5f / Impl::kFanRampTexels, kRimU = 1.f - kApexU;
             for (size_t k = 0; k + 1 < I.fanOutline.size(); ++k) {
                 const FanPoint a = I.fanOutline[k], b = I.fanOutline[k + 1];
                 if (a.x == b.x && a.z == b.z) continue;  // a step: no area
-                I.sprites.push_back({Vec3(0.f), Vec2(0.f), white});
-                I.sprites.push_back({Vec3(a.x, 0.f, a.z), Vec2(1.f, 0.f), white});
-                I.sprites.push_back({Vec3(b.x, 0.f, b.z), Vec2(1.f, 0.f), white});
+                I.sprites.push_back({Vec3(0.f), Vec2(kApexU, 0.5f), color});
+                I.sprites.push_back({Vec3(a.x, 0.f, a.z), Vec2(kRimU, 0.5f), color});
+                I.sprites.push_back({Vec3(b.x, 0.f, b.z), Vec2(kRimU, 0.5f), color});
             }
             glDisable(GL_CULL_FACE);  // a flat fan reads from either side
             if (!I.sprites.empty()) {
+                glBindTexture(GL_TEXTURE_2D, I.FanRamp());
                 I.UploadSprites();
+                I.quad.Use(viewProj * item.model);
+                current = nullptr;
                 glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(I.sprites.size()));
                 I.sprites.clear();
             }
@@ -692,7 +688,8 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         }
     }
     if (!I.sprites.empty()) {
-        I.FlushSprites(0, 0.45f);
+        glBindTexture(GL_TEXTURE_2D, I.DiscPicture(0.45f));
+        I.FlushQuads();
         ++stats_.drawCalls;
     }
 
@@ -737,7 +734,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         glBindTexture(GL_TEXTURE_2D, I.textures.GetById(bmp.id, bmp.width, bmp.height, bmp.pixels.data(), I.frame));
         // Bitmap rows run top to bottom: v = 0 at the top edge.
         I.PushQuad(c - ax - ay, c + ax - ay, c + ax + ay, c - ax + ay, ToVec4(tint), Vec2(0, 1), Vec2(1, 0));
-        I.FlushSprites(1, 0.f);
+        I.FlushQuads();
         ++stats_.drawCalls;
     }
 #endif

@@ -1,6 +1,7 @@
 // The UI pass: the UI module's element list drawn over the 3D view, in
 // order. One shader draws solid, rounded, gradient, shadowed, textured and
-// radially filled rectangles; draws are batched until the texture or the
+// radially filled rectangles (square pictures and texts take the renderer's
+// quad program); draws are batched until the program, the texture or the
 // clip rectangle changes.
 #include <algorithm>
 #include <cmath>
@@ -83,18 +84,6 @@ void main() {
         float frac = fract(ang * v_fill.z / 6.28318530718 + 1.0);
         if (frac > v_fill.x) discard;
     }
-    if (c.a <= 0.002) discard;
-    o_color = c;
-}
-)";
-
-const char* kUiPlainFs = R"(#version 330 core
-in vec2 v_uv;
-flat in vec4 v_color;
-uniform sampler2D u_tex;
-out vec4 o_color;
-void main() {
-    vec4 c = v_color * texture(u_tex, v_uv);
     if (c.a <= 0.002) discard;
     o_color = c;
 }
@@ -187,17 +176,21 @@ void GlUi::Init() {
 }
 
 void GlUi::UseProgram(Program p, int width, int height) {
+    if (p == kPlain) {
+        // Pixels, bottom-left origin, to clip space.
+        Mat4 toClip(1.f);
+        toClip[0][0] = 2.f / float(std::max(1, width));
+        toClip[1][1] = 2.f / float(std::max(1, height));
+        toClip[3][0] = toClip[3][1] = -1.f;
+        quad->Use(toClip);
+        return;
+    }
     // Linked when first needed: each costs the driver memory, and a screen
     // may need only some of them.
     if (!programs[p]) {
-        auto build = [](const char* body, bool textured) {
-            return std::string("#version 330 core\n#define TEXTURED ") + (textured ? "1" : "0") + "\n" + body;
-        };
-        switch (p) {
-            case kShape: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, true).c_str()); break;
-            case kShapeSolid: programs[p] = GlLinkProgram(kUiVs, build(kUiShapeFs, false).c_str()); break;
-            default: programs[p] = GlLinkProgram(kUiVs, kUiPlainFs); break;
-        }
+        const std::string fs = std::string("#version 330 core\n#define TEXTURED ") + (p == kShape ? "1" : "0") +
+                               "\n" + kUiShapeFs;
+        programs[p] = GlLinkProgram(kUiVs, fs.c_str());
         screenAt[p] = glGetUniformLocation(programs[p], "u_screen");
         glUseProgram(programs[p]);
         glUniform1i(glGetUniformLocation(programs[p], "u_tex"), 0);  // -1 (no picture) is ignored

@@ -144,6 +144,8 @@ TEST_F(GlScene, SightConeIsCutWhereTheDepthBufferSaysAndFullElsewhere) {
     const Rgb c = half.Mean(at(0.5f, 0), 1);
     EXPECT_GT(c.b, 20) << "blended with the blue-grey background";
     EXPECT_LT(c.r, 230);
+    // Brighter towards where the sight ends, so the cut reads on the floor.
+    EXPECT_GT(half.Mean(at(0.85f, 0), 1).r, half.Mean(at(0.2f, 0), 1).r + 5);
 }
 
 TEST_F(GlScene, ObjectOnAnExcludedLayerLeavesNoPixels) {
@@ -168,6 +170,10 @@ TEST_F(GlScene, BlobShadowDarkensTheGroundUnderAnActor) {
     const Rgb away = f.Mean(cam->WorldToScreenPoint(Vec3(-2.f, 0, 0)), 1);
     EXPECT_GT(away.r, 240);
     EXPECT_LT(under.r, away.r - 30);
+    // Soft: lighter towards its rim, yet still there.
+    const Rgb rim = f.Mean(cam->WorldToScreenPoint(Vec3(1.5f - 0.48f, 0, 0)), 1);
+    EXPECT_GT(rim.r, under.r + 10);
+    EXPECT_LT(rim.r, away.r - 3);
 }
 
 TEST_F(GlScene, ParticlesAndTintedLabelsAreDrawn) {
