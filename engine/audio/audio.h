@@ -2,8 +2,8 @@
 // Sound and vibration: clips of samples made in memory, sources that play
 // them, one global pause of all output, and the device's vibration.
 //
-// Two backends behind one module: SDL2_mixer on a real audio device, and a
-// headless twin that plays nothing but keeps the same timing and counts
+// Two backends behind one module: our own mixer on an SDL audio device, and
+// a headless twin that plays nothing but keeps the same timing and counts
 // every play, so tests can check what the player would have heard.
 // CreateAudio picks the mixer and falls back to the twin (with one line on
 // stderr) when there is no audio device.
@@ -86,8 +86,8 @@ public:
     bool mute = false;
     bool loop = false;
     bool playOnAwake = false;     // plays when enabled
-    // The music source: the mixer gives music its own channel group; the
-    // headless twin counts music plays apart.
+    // The music source: the play log marks its plays (the headless twin
+    // counts music apart).
     bool isMusic = false;
 
     // From the beginning; restarts a playing source. Nothing without a clip.
@@ -211,7 +211,7 @@ public:
     bool audible() const override { return false; }
 };
 
-// Adds the SDL2_mixer backend to the engine, or the headless twin when
+// Adds the mixer backend to the engine, or the headless twin when
 // headless is set or no audio device opens; in that case it prints one line
 // on stderr ("audio: ... running silent"). Returns the module.
 Audio& CreateAudio(Engine& engine, bool headless);

@@ -1,83 +1,35 @@
-// The SDL2_mixer backend: one mixer channel per source. The mixer runs in
-// the clips' own format (float, mono, 44.1 kHz; SDL converts for the
-// hardware), so a clip plays from its own samples with no copy; a clip in
-// another format gets a converted copy. A long deferred clip (a music
-// track) that has been played and is no longer playing gives its samples
-// back, so only the music in use is held. Also the device side of vibration
-// (SDL haptics, gamepad rumble).
+// The mixer backend: one channel per source on SDL's audio device, mixed by
+// our own callback (engine/audio/mix_device.h). The device runs in the
+// clips' own format (float, mono, 44.1 kHz; SDL converts for the hardware),
+// so a clip plays from its own samples with no copy; a clip in another
+// layout, or with samples outside -1..1, plays from a converted copy. A long
+// deferred clip (a music track) that has been played and is no longer
+// playing gives its samples back, so only the music in use is held. Also the
+// device side of vibration (SDL haptics, gamepad rumble).
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "engine/audio/audio.h"
+#include "engine/audio/clip_format.h"
+#include "engine/audio/clip_maker.h"
+#include "engine/audio/mix_device.h"
 
 namespace vt {
 
 namespace {
 
-constexpr int kMusicGroup = 1;
-
-// Makes deferred clips' samples on a thread of its own, so a first play of a
-// clip that is not made yet never stalls a frame. Stops after the clip in
-// hand when destroyed.
-class ClipMaker {
-public:
-    ClipMaker() : thread_([this](std::stop_token stop) { Run(stop); }) {}
-    ~ClipMaker() {
-        thread_.request_stop();
-        wake_.notify_all();
-    }
-    void Request(const AudioClipHandle& clip) {
-        {
-            std::lock_guard lock(mutex_);
-            queue_.push_back(clip);
-        }
-        wake_.notify_one();
-    }
-
-private:
-    void Run(std::stop_token stop) {
-        for (;;) {
-            AudioClipHandle clip;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
-                if (stop.stop_requested()) return;
-                clip = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            clip->samples();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<AudioClipHandle> queue_;
-    std::jthread thread_;  // last: it starts once the rest exists
-};
-
 class MixerAudio : public Audio {
 public:
-    MixerAudio(Engine& engine, int rate, Uint16 format, int channels)
-        : Audio(engine), rate_(rate), format_(format), channels_(channels) {}
-
-    ~MixerAudio() override {
-        Mix_HaltChannel(-1);
-        for (auto& [id, c] : chunks_) FreeChunk(c);
-        chunks_.clear();
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    MixerAudio(Engine& engine, std::unique_ptr<MixDevice> device) : Audio(engine), device_(std::move(device)) {}
 
     bool audible() const override { return true; }
 
@@ -90,18 +42,18 @@ public:
         Sweep();
     }
 
-    // Every few seconds: the chunks of clips only this backend still holds,
-    // and of long clips no channel plays, go (their samples too, when the
-    // clip can make them again).
+    // Every few seconds: the samples of clips only this backend still holds,
+    // and of long clips no channel plays, go (the clip's own too, when it
+    // can make them again).
     void Sweep() {
-        for (auto it = chunks_.begin(); it != chunks_.end();) {
-            Chunk& c = it->second;
+        for (auto it = clips_.begin(); it != clips_.end();) {
+            const MixClip& c = it->second;
             const bool orphan = c.clip.use_count() == 1;
             const bool idleLong = c.clip->length() >= kReleaseSeconds && !InUse(c);
             if (orphan || idleLong) {
-                FreeChunk(c);  // halts channels still on it
+                device_->Unhook(c.samples.data());  // first: no channel reads them from here on
                 if (!orphan) c.clip->Release();
-                it = chunks_.erase(it);
+                it = clips_.erase(it);
             } else {
                 ++it;
             }
@@ -109,49 +61,34 @@ public:
     }
 
 protected:
-    void BackendPlay(int voice, const AudioClipHandle& clipHandle, bool loop, float gain, bool music) override {
-        if (!clipHandle->ready()) {
+    void BackendPlay(int voice, const AudioClipHandle& clip, bool loop, float gain, bool /*music*/) override {
+        if (!clip->ready()) {
             // Sounds a moment late, once made, rather than holding the frame.
-            pending_[voice] = Pending{clipHandle, loop, gain, music, false};
-            maker_.Request(clipHandle);
+            pending_[voice] = Pending{clip, loop, gain, false};
+            maker_.Request(clip);
             return;
         }
         pending_.erase(voice);
-        Start(voice, clipHandle, loop, gain, music);
-    }
-    void Start(int voice, const AudioClipHandle& clipHandle, bool loop, float gain, bool music) {
-        const AudioClip& clip = *clipHandle;
-        Mix_Chunk* chunk = ChunkFor(clipHandle);
-        if (!chunk) return;
-        EnsureChannels(voice + 1);
-        Mix_GroupChannel(voice, music ? kMusicGroup : -1);
-        Mix_Volume(voice, ToMixVolume(gain));
-        if (Mix_PlayChannel(voice, chunk, loop ? -1 : 0) < 0 && !warned_) {
-            warned_ = true;
-            std::fprintf(stderr, "audio: cannot play \"%s\": %s\n", clip.name.c_str(), Mix_GetError());
-        }
+        // Under the global pause it starts held at its first frame.
+        Start(voice, clip, loop, gain, paused());
     }
     void BackendStop(int voice) override {
         pending_.erase(voice);
-        if (voice < allocated_) Mix_HaltChannel(voice);
+        device_->Halt(voice);
     }
     void BackendPause(int voice, bool pause) override {
         if (auto p = pending_.find(voice); p != pending_.end()) p->second.paused = pause;
-        if (voice >= allocated_) return;
-        if (pause) Mix_Pause(voice);
-        else Mix_Resume(voice);
+        device_->SetPaused(voice, pause);
     }
     void BackendGain(int voice, float gain) override {
         if (auto p = pending_.find(voice); p != pending_.end()) p->second.gain = gain;
-        if (voice < allocated_) Mix_Volume(voice, ToMixVolume(gain));
+        device_->SetGain(voice, gain);
     }
     bool BackendReportsEnd() const override { return true; }
-    bool BackendIsPlaying(int voice) const override {
-        return pending_.count(voice) || (voice < allocated_ && Mix_Playing(voice) != 0);
-    }
+    bool BackendIsPlaying(int voice) const override { return pending_.count(voice) || device_->Playing(voice); }
     void BackendReleaseVoice(int voice) override {
         pending_.erase(voice);
-        if (voice < allocated_) Mix_HaltChannel(voice);
+        device_->Halt(voice);
     }
 
 private:
@@ -160,9 +97,22 @@ private:
         AudioClipHandle clip;
         bool loop = false;
         float gain = 1.f;
-        bool music = false;
         bool paused = false;
     };
+
+    // A clip as the channels read it.
+    struct MixClip {
+        AudioClipHandle clip;            // held: samples may be the clip's own
+        std::vector<float> copy;         // a converted copy, or empty
+        std::span<const float> samples;  // the clip's own, or the copy
+    };
+
+    // Clips at least this long are given back when idle; cues stay made.
+    static constexpr float kReleaseSeconds = 5.f;
+
+    void Start(int voice, const AudioClipHandle& clip, bool loop, float gain, bool held) {
+        device_->Start(voice, SamplesFor(clip), loop, gain, held);
+    }
 
     void StartMadeClips() {
         for (auto it = pending_.begin(); it != pending_.end();) {
@@ -173,106 +123,43 @@ private:
             const int voice = it->first;
             const Pending p = std::move(it->second);
             it = pending_.erase(it);
-            Start(voice, p.clip, p.loop, p.gain, p.music);
-            if (p.paused || paused()) Mix_Pause(voice);
+            Start(voice, p.clip, p.loop, p.gain, p.paused || paused());
         }
     }
 
-    struct Chunk {
-        Mix_Chunk* chunk = nullptr;
-        std::vector<uint8_t> data;  // a converted copy the chunk points into, or empty
-        // Held: the chunk may point into the clip's own samples.
-        AudioClipHandle clip;
-    };
-
-    // Clips at least this long are given back when idle; cues stay made.
-    static constexpr float kReleaseSeconds = 5.f;
-
-    bool InUse(const Chunk& c) const {
+    bool InUse(const MixClip& c) const {
         for (const auto& [voice, p] : pending_)
             if (p.clip == c.clip) return true;
-        // Paused channels count as playing.
-        for (int ch = 0; ch < allocated_; ++ch)
-            if (Mix_Playing(ch) && Mix_GetChunk(ch) == c.chunk) return true;
-        return false;
+        return device_->Reads(c.samples.data());  // paused channels count
     }
 
-    // Whether the mixer can read these samples as they are.
-    bool PlaysAsIs(const AudioClip& clip, const std::vector<float>& samples) const {
-        if (format_ != AUDIO_F32SYS || clip.sampleRate != rate_ || clip.channels != channels_) return false;
-        return std::all_of(samples.begin(), samples.end(), [](float v) { return v >= -1.f && v <= 1.f; });
-    }
-
-    static int ToMixVolume(float gain) {
-        return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
-    }
-
-    static void FreeChunk(Chunk& c) {
-        if (c.chunk) Mix_FreeChunk(c.chunk);
-        c.chunk = nullptr;
-    }
-
-    void EnsureChannels(int n) {
-        if (n <= allocated_) return;
-        allocated_ = Mix_AllocateChannels(std::max(n, allocated_ * 2));
-    }
-
-    // The clip in the device's format, converted on first use.
-    Mix_Chunk* ChunkFor(const AudioClipHandle& handle) {
+    // The samples the channels read for a clip, converted on first use;
+    // empty when it has nothing a device can play.
+    std::span<const float> SamplesFor(const AudioClipHandle& handle) {
         const AudioClip& clip = *handle;
-        auto it = chunks_.find(clip.id());
-        if (it != chunks_.end()) return it->second.chunk;
+        if (auto it = clips_.find(clip.id()); it != clips_.end()) return it->second.samples;
         // A deferred clip not yet made by the warm-up is made here.
-        const std::vector<float>& samples = clip.samples();
-        if (samples.empty()) return nullptr;
-        if (PlaysAsIs(clip, samples)) {
-            // SDL_mixer only reads a chunk's buffer.
-            Chunk c;
-            c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<float*>(samples.data())),
-                                        static_cast<Uint32>(samples.size() * sizeof(float)));
-            if (!c.chunk) return nullptr;
-            c.clip = handle;
-            Mix_Chunk* out = c.chunk;
-            chunks_.emplace(clip.id(), std::move(c));
-            return out;
+        const std::vector<float>& own = clip.samples();
+        if (own.empty()) return {};
+        std::vector<float> copy;
+        if (!mix::MixesAsIs(own, clip.channels, clip.sampleRate)) {
+            copy = mix::ToMixFormat(own, clip.channels, clip.sampleRate);
+            if (copy.empty()) return {};
         }
-        // Out of range, or another format: float -> S16 -> the device's format, by SDL.
-        std::vector<int16_t> s16(samples.size());
-        for (size_t i = 0; i < s16.size(); ++i) {
-            float v = samples[i];
-            if (!std::isfinite(v)) v = 0.f;
-            s16[i] = static_cast<int16_t>(std::lround(std::clamp(v, -1.f, 1.f) * 32767.f));
-        }
-        SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.channels), clip.sampleRate, format_,
-                              static_cast<Uint8>(channels_), rate_) < 0)
-            return nullptr;
-        Chunk c;
-        const size_t bytes = s16.size() * sizeof(int16_t);
-        c.data.resize(bytes * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(c.data.data(), s16.data(), bytes);
-        cvt.buf = c.data.data();
-        cvt.len = static_cast<int>(bytes);
-        if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return nullptr;
-        const int outLen = cvt.needed ? cvt.len_cvt : static_cast<int>(bytes);
-        c.data.resize(static_cast<size_t>(outLen));
-        c.chunk = Mix_QuickLoad_RAW(c.data.data(), static_cast<Uint32>(c.data.size()));
-        if (!c.chunk) return nullptr;
-        c.clip = handle;
-        Mix_Chunk* out = c.chunk;
-        chunks_.emplace(clip.id(), std::move(c));
-        return out;
+        MixClip& kept = clips_[clip.id()];
+        kept.clip = handle;
+        kept.copy = std::move(copy);
+        kept.samples = kept.copy.empty() ? std::span<const float>(own) : std::span<const float>(kept.copy);
+        return kept.samples;
     }
 
-    int rate_;
-    Uint16 format_;
-    int channels_;
-    int allocated_ = 0;
-    bool warned_ = false;
     float sweep_ = 0.f;
-    std::unordered_map<uint64_t, Chunk> chunks_;
+    std::unordered_map<uint64_t, MixClip> clips_;
     std::unordered_map<int, Pending> pending_;
     ClipMaker maker_;
+    // Last, so destroyed first: the callback stops before the samples it
+    // reads go.
+    std::unique_ptr<MixDevice> device_;
 };
 
 }  // namespace
@@ -300,20 +187,8 @@ void SkipAlsaWithoutCards() {
 Audio& CreateAudio(Engine& engine, bool headless) {
     if (!headless) {
         SkipAlsaWithoutCards();
-        // The mixer opens in the clips' own format (every sound is mono):
-        // SDL converts for the hardware, and no clip needs a copy.
         std::string why;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            why = SDL_GetError();
-        } else if (Mix_OpenAudioDevice(44100, AUDIO_F32SYS, 1, 1024, nullptr, 0) != 0) {
-            why = Mix_GetError();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        } else {
-            int rate = 0, channels = 0;
-            Uint16 format = 0;
-            Mix_QuerySpec(&rate, &format, &channels);
-            return engine.EmplaceModule<MixerAudio>(engine, rate, format, channels);
-        }
+        if (auto device = MixDevice::Open(why)) return engine.EmplaceModule<MixerAudio>(engine, std::move(device));
         std::fprintf(stderr, "audio: no audio device (%s), running silent\n", why.empty() ? "unknown" : why.c_str());
     }
     return engine.EmplaceModule<HeadlessAudio>(engine);

@@ -256,6 +256,27 @@ TEST(AudioModuleTest, TheMixerPlaysOnADeviceAndReportsTheEnd) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST(AudioModuleTest, TheMixerPlaysAConvertedClipForTheClipsOwnLength) {
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    Engine engine;
+    Audio& a = CreateAudio(engine, false);
+    if (!a.audible()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    // 0.4 s at 22.05 kHz, too loud: read as it is at the device's rate it
+    // would be over in half the time. The dummy device plays no faster than
+    // real time, so only a lower bound on the wall clock is safe.
+    auto* s = engine.CreateObject("s")->AddComponent<AudioSource>();
+    s->clip = std::make_shared<AudioClip>("slowRate", std::vector<float>(8820, 1.5f), 22050);
+    const auto start = std::chrono::steady_clock::now();
+    s->Play();
+    for (int i = 0; i < 500 && s->isPlaying(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine.Frame(0.005f);
+    }
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_GE(took, 0.3);
+}
+
 TEST(AudioClipTest, ADeferredClipKnowsItsLengthUpFrontAndIsMadeOnceToThatLength) {
     std::atomic<int> made{0};
     // Asks for 100 frames but renders 150: the clip stays 100 long.

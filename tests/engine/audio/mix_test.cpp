@@ -1,0 +1,182 @@
+// The mixer's own arithmetic, on small arrays and no device: channels sum
+// with their gains and clamp, loops wrap and one-shots end on the exact
+// frame, a paused channel holds its place, and clips in another layout are
+// converted to mono at the mix rate, clamped, at their own length.
+
+#include "engine/audio/mix.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "engine/audio/clip_format.h"
+
+namespace vt::mix {
+namespace {
+
+Channel On(const std::vector<float>& samples, float gain = 1.f) {
+    Channel c;
+    c.samples = samples.data();
+    c.frames = samples.size();
+    c.gain = gain;
+    return c;
+}
+
+std::vector<float> Mixed(std::vector<Channel>& channels, size_t frames) {
+    std::vector<float> out(frames, 7.f);  // whatever the device's buffer held before
+    MixInto(channels, out);
+    return out;
+}
+
+void ExpectSamples(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << ", frame " << i;
+}
+
+TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainClampedToOne) {
+    const std::vector<float> ramp{0.2f, 0.4f, -0.6f, 0.8f};
+    const std::vector<float> flat{0.5f, 0.5f, 0.5f, 0.5f};
+    const std::vector<float> wobble{0.25f, -0.25f, 0.25f, -0.25f};
+    const std::vector<float> loud{0.9f, -0.9f, 0.9f, 0.1f};
+    struct Case {
+        const char* what;
+        std::vector<Channel> channels;
+        std::vector<float> out;
+    };
+    Channel paused = On(flat);
+    paused.paused = true;
+    std::vector<Case> cases = {
+        {"no channel is silence", {}, {0, 0, 0, 0}},
+        {"one channel times its gain", {On(ramp, 0.5f)}, {0.1f, 0.2f, -0.3f, 0.4f}},
+        {"two channels add", {On(flat), On(wobble)}, {0.75f, 0.25f, 0.75f, 0.25f}},
+        {"a sum past one clamps both ways", {On(loud), On(loud)}, {1.f, -1.f, 1.f, 0.2f}},
+        {"muted and paused channels add nothing",
+         {On(ramp, 0.f), paused, On(wobble, 0.4f)},
+         {0.1f, -0.1f, 0.1f, -0.1f}},
+    };
+    for (Case& c : cases) ExpectSamples(Mixed(c.channels, 4), c.out, c.what);
+}
+
+TEST(MixTest, ALoopWrapsAroundExactlyAndAOneShotEndsOnItsLastFrame) {
+    const std::vector<float> clip{0.1f, 0.2f, 0.3f};
+    struct Case {
+        const char* what;
+        size_t frames;  // of clip
+        bool loop;
+        size_t from;
+        std::vector<float> out;
+        bool playing;
+        size_t position;  // when still playing
+    };
+    const Case cases[] = {
+        {"a loop wraps, twice", 3, true, 0, {0.1f, 0.2f, 0.3f, 0.1f, 0.2f, 0.3f, 0.1f, 0.2f}, true, 2},
+        {"a loop from its middle", 3, true, 2, {0.3f, 0.1f, 0.2f}, true, 2},
+        {"a loop ending with the buffer starts over", 3, true, 0, {0.1f, 0.2f, 0.3f}, true, 0},
+        {"a loop of one frame", 1, true, 0, {0.1f, 0.1f, 0.1f}, true, 0},
+        {"a one-shot then silence", 3, false, 0, {0.1f, 0.2f, 0.3f, 0.f, 0.f}, false, 0},
+        {"a one-shot ending with the buffer ends in it", 3, false, 1, {0.2f, 0.3f}, false, 0},
+        {"a one-shot goes on in the next buffer", 3, false, 0, {0.1f, 0.2f}, true, 2},
+        {"a loop of no frames is silent and ends", 0, true, 0, {0.f, 0.f}, false, 0},
+        {"a place past the end ends", 3, true, 9, {0.f, 0.f}, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Channel> channels{On(clip)};
+        channels[0].frames = c.frames;
+        channels[0].loop = c.loop;
+        channels[0].position = c.from;
+        ExpectSamples(Mixed(channels, c.out.size()), c.out, c.what);
+        EXPECT_EQ(channels[0].samples != nullptr, c.playing) << c.what;
+        if (c.playing) {
+            EXPECT_EQ(channels[0].position, c.position) << c.what;
+        }
+    }
+}
+
+TEST(MixTest, APausedChannelHoldsItsPlaceAndResumesFromIt) {
+    const std::vector<float> clip{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
+    const std::vector<float> bed(16, 0.05f);
+    std::vector<Channel> channels{On(clip), On(bed)};
+    ExpectSamples(Mixed(channels, 2), {0.15f, 0.25f}, "before the pause");
+    channels[0].paused = true;
+    ExpectSamples(Mixed(channels, 3), {0.05f, 0.05f, 0.05f}, "paused: only the other channel");
+    EXPECT_EQ(channels[0].position, 2u);
+    EXPECT_NE(channels[0].samples, nullptr) << "a paused one-shot is still playing";
+    channels[0].paused = false;
+    ExpectSamples(Mixed(channels, 2), {0.35f, 0.45f}, "resumed where it was");
+}
+
+TEST(ClipFormatTest, OnlyMonoAtTheMixRateWithinOnePlaysAsIs) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> samples;
+        int channels;
+        int rate;
+        bool asIs;
+    } cases[] = {
+        {{-1.f, 0.f, 1.f}, 1, 44100, true},  {{0.f, 1.0001f}, 1, 44100, false}, {{0.f, nan}, 1, 44100, false},
+        {{0.5f, 0.5f}, 2, 44100, false},     {{0.5f, 0.5f}, 1, 22050, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MixesAsIs(c.samples, c.channels, c.rate), c.asIs) << c.channels << " ch, " << c.rate << " Hz";
+}
+
+TEST(ClipFormatTest, AConvertedCopyIsMonoAtTheMixRateClampedAndAsLongAsTheClip) {
+    struct Case {
+        const char* what;
+        int channels;
+        int rate;
+        float left, right;  // a constant signal, right only in stereo
+        float heard;        // the mono copy away from its edges
+    } cases[] = {
+        {"mono past one", 1, 44100, 1.5f, 0, 1.f},
+        {"stereo, averaged", 2, 44100, 0.8f, 0.2f, 0.5f},
+        {"mono at half the rate", 1, 22050, 0.5f, 0, 0.5f},
+        {"stereo at half the rate", 2, 22050, 0.9f, -0.1f, 0.4f},
+        {"mono at 48 kHz, past minus one", 1, 48000, -2.f, 0, -1.f},
+        {"mono at 8 kHz", 1, 8000, 0.3f, 0, 0.3f},
+    };
+    for (const Case& c : cases) {
+        const int frames = c.rate * 3 / 10;  // 0.3 s
+        std::vector<float> samples;
+        for (int i = 0; i < frames; ++i) {
+            samples.push_back(c.left);
+            if (c.channels == 2) samples.push_back(c.right);
+        }
+        const std::vector<float> copy = ToMixFormat(samples, c.channels, c.rate);
+        ASSERT_EQ(copy.size(), static_cast<size_t>(kRate * 3 / 10)) << c.what;
+        for (float v : copy) ASSERT_TRUE(v >= -1.f && v <= 1.f) << c.what << ": " << v;
+        EXPECT_NEAR(copy[copy.size() / 2], c.heard, 0.01f) << c.what;
+        // The resampler holds the last frames back; they must come out.
+        EXPECT_NEAR(copy[copy.size() - 40], c.heard, 0.01f) << c.what << ": the tail";
+    }
+}
+
+TEST(ClipFormatTest, ConversionClampsWhatTheResamplerRingsAndSilencesWhatIsNotANumber) {
+    // Full-scale square waves ring past one when resampled.
+    std::vector<float> square(22050);
+    for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 25) % 2 ? 1.f : -1.f;
+    const std::vector<float> up = ToMixFormat(square, 1, 22050);
+    EXPECT_EQ(up.size(), 44100u);
+    for (float v : up) ASSERT_TRUE(v >= -1.f && v <= 1.f) << v;
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> odd{std::numeric_limits<float>::quiet_NaN(), inf, -inf, -3.f, 0.25f};
+    ExpectSamples(ToMixFormat(odd, 1, 44100), {0.f, 0.f, 0.f, -1.f, 0.25f}, "mono at the mix rate");
+}
+
+TEST(ClipFormatTest, NothingPlaysForALayoutNoDeviceTakes) {
+    const std::vector<float> some(300, 0.5f);
+    struct Case {
+        int channels;
+        int rate;
+    } cases[] = {{3, 44100}, {0, 44100}, {1, 100}, {2, 0}, {1, -44100}, {1, 1000000}};
+    for (const Case& c : cases)
+        EXPECT_TRUE(ToMixFormat(some, c.channels, c.rate).empty()) << c.channels << " ch, " << c.rate << " Hz";
+    EXPECT_TRUE(ToMixFormat({}, 2, 22050).empty());
+    EXPECT_EQ(ToMixFormat(std::vector<float>(3, 0.1f), 2, 44100).size(), 1u) << "a torn last frame goes";
+}
+
+}  // namespace
+}  // namespace vt::mix
