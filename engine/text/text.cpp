@@ -155,8 +155,10 @@ const char* HbScriptName(TextLanguage l) {
 
 // ------------------------------------------------------------ fontconfig
 
-// Fontconfig's configuration is loaded once per process: loading it costs
-// tens of milliseconds and the answers do not change while we run.
+// Fontconfig's answers do not change while we run: they are kept, and its
+// configuration (tens of milliseconds to load, and its caches mapped) only
+// while questions remain. The families are asked for once at start; only a
+// character none of them has asks again.
 struct FontDirectory {
     std::mutex mutex;
     FcConfig* config = nullptr;  // kept for the process (reachable: not a leak)
@@ -207,6 +209,15 @@ struct FontDirectory {
             config = FcInitLoadConfigAndFonts();
         }
         return config;
+    }
+
+    // Gives the configuration back once the families are known; loaded
+    // again if a character needs a fallback file.
+    void ReleaseConfig() {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (config) FcConfigDestroy(config);
+        config = nullptr;
+        tried = false;
     }
 
     // The file of the best match for a family and weight; "" if fontconfig
@@ -512,6 +523,7 @@ struct TextRenderer::Impl {
                 faces[b].push_back(f);
             }
         }
+        dir.ReleaseConfig();
         bool any = false;
         for (auto& f : faces[0]) any = any || !f.path.empty();
         if (!any) error = "no font found through fontconfig (install fonts-noto-core)";
