@@ -74,14 +74,16 @@ void main() {
 }
 )";
 
-// Most of the screen is opaque, untextured, one colour per material: this
-// twin of kLitFs skips the texture and alpha choices per pixel.
+// Everything untextured, opaque or blended (most of the screen): this twin
+// of kLitFs skips the texture per pixel. The textured one is linked only
+// for what the quad program cannot draw.
 const char* kPlainFs = R"(#version 330 core
 in vec3 v_shade;
 uniform vec4 u_color;
+uniform int u_opaque;
 out vec4 o_color;
 void main() {
-    o_color = vec4(min(u_color.rgb * v_shade, vec3(1.0)), 1.0);
+    o_color = vec4(min(u_color.rgb * v_shade, vec3(1.0)), u_opaque != 0 ? 1.0 : u_color.a);
 }
 )";
 
@@ -392,32 +394,52 @@ struct GLRenderer::Impl {
         return fanRamp;
     }
 
-    // The scene's programs are linked the first time a camera has anything
-    // to draw: the boot screen is UI alone and shows without them.
-    bool sceneProgramsReady = false;
-    void EnsureScenePrograms() {
-        if (sceneProgramsReady) return;
-        sceneProgramsReady = true;
-        Impl& I = *this;
-        auto linkLit = [](const char* fs) {
-            Impl::LitProgram p;
-            p.program = GlLinkProgram(kLitVs, fs);
-            auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
-            p.model = u("u_model");
-            p.normalMat = u("u_normalMat");
-            p.viewProj = u("u_viewProj");
-            p.color = u("u_color");
-            p.lit = u("u_lit");
-            p.useTex = u("u_useTex");
-            p.opaque = u("u_opaque");
-            p.tex = u("u_tex");
-            p.lightDir = u("u_lightDir");
-            p.lightColor = u("u_lightColor");
-            p.ambient = u("u_ambient");
-            return p;
-        };
-        I.lit = linkLit(kLitFs);
-        I.plain = linkLit(kPlainFs);
+    static LitProgram LinkLit(const char* fs) {
+        LitProgram p;
+        p.program = GlLinkProgram(kLitVs, fs);
+        auto u = [&](const char* n) { return glGetUniformLocation(p.program, n); };
+        p.model = u("u_model");
+        p.normalMat = u("u_normalMat");
+        p.viewProj = u("u_viewProj");
+        p.color = u("u_color");
+        p.lit = u("u_lit");
+        p.useTex = u("u_useTex");
+        p.opaque = u("u_opaque");
+        p.tex = u("u_tex");
+        p.lightDir = u("u_lightDir");
+        p.lightColor = u("u_lightColor");
+        p.ambient = u("u_ambient");
+        return p;
+    }
+
+    // The plain program is linked the first time a camera has anything to
+    // draw (the boot screen is UI alone and shows without it); the textured
+    // one when a textured mesh first needs it.
+    void EnsurePlainProgram() {
+        if (!plain.program) plain = LinkLit(kPlainFs);
+    }
+    const LitProgram& Textured() {
+        if (!lit.program) lit = LinkLit(kLitFs);
+        return lit;
+    }
+
+    // An unlit, blended, textured mesh of a few triangles (the icon cards
+    // over props) is tinted quads to the quad program, moved on the CPU: no
+    // level then needs the textured program. False when it is not one.
+    bool DrawAsQuads(const DrawItem& item, const Material& mat, bool blended) {
+        const Mesh& m = *item.renderer->mesh;
+        const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
+        if (!blended || !unlit || !mat.mainTexture || m.indices.size() > 96) return false;
+        const Vec4 tint(mat.color().r, mat.color().g, mat.color().b, mat.color().a);
+        for (uint32_t i : m.indices) {
+            if (i >= m.vertices.size()) continue;
+            const Vertex& v = m.vertices[i];
+            sprites.push_back({Vec3(item.model * Vec4(v.position, 1.f)), v.uv, tint});
+        }
+        sprites.resize(sprites.size() - sprites.size() % 3);
+        glBindTexture(GL_TEXTURE_2D, textures.Get(*mat.mainTexture, frame));
+        FlushQuads();
+        return true;
     }
 
     void EnsureFbo(int w, int h) {
@@ -470,10 +492,8 @@ GLRenderer::~GLRenderer() {
         glDeleteRenderbuffers(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
-    if (I.sceneProgramsReady) {
-        glDeleteProgram(I.lit.program);
-        glDeleteProgram(I.plain.program);
-    }
+    if (I.lit.program) glDeleteProgram(I.lit.program);
+    if (I.plain.program) glDeleteProgram(I.plain.program);
     I.quad.Release();
     for (auto& [softness, tex] : I.discs) glDeleteTextures(1, &tex);
     if (I.fanRamp) glDeleteTextures(1, &I.fanRamp);
@@ -542,7 +562,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
 #endif
     )
         return;
-    I.EnsureScenePrograms();
+    I.EnsurePlainProgram();
     const Mat4 viewProj = proj * view;
     I.viewProj = viewProj;
     const Mat4 camToWorld = glm::inverse(view);
@@ -580,12 +600,17 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
     };
     auto drawLit = [&](const DrawItem& item, bool blended) {
         const Material& mat = *item.renderer->sharedMaterial();
-        const Impl::LitProgram& P = !blended && !mat.mainTexture ? I.plain : I.lit;
-        useLit(P);
-        GpuMesh& g = I.MeshFor(item.renderer->mesh);
         const glm::mat3 m3(item.model);
         const float det = glm::determinant(m3);
         glFrontFace(det < 0.f ? GL_CCW : GL_CW);
+        if (I.DrawAsQuads(item, mat, blended)) {
+            current = nullptr;
+            ++stats_.drawCalls;
+            return;
+        }
+        const Impl::LitProgram& P = mat.mainTexture ? I.Textured() : I.plain;
+        useLit(P);
+        GpuMesh& g = I.MeshFor(item.renderer->mesh);
         const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         glUniformMatrix4fv(P.model, 1, GL_FALSE, &item.model[0][0]);
