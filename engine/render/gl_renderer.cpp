@@ -88,14 +88,15 @@ void main() {
 )";
 
 // Tinted, textured quads: labels, blob shadows, particles, the sight fan,
-// the UI's texts and pictures.
+// the UI's texts and pictures. Every quad (and the fan) is one colour: flat,
+// so a software rasteriser does not interpolate it per pixel.
 const char* kQuadVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
 out vec2 v_uv;
-out vec4 v_color;
+flat out vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
@@ -105,7 +106,7 @@ void main() {
 
 const char* kQuadFs = R"(#version 330 core
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
@@ -379,7 +380,8 @@ struct GLRenderer::Impl {
 
     // The fan brightens towards where the sight ends, so the cut reads on
     // the floor: alpha 0.75 at the apex rising smoothly to 1 at the outline,
-    // sampled at texel centres from kFanRampTexels / 2 to the last.
+    // sampled at texel centres from kFanRampTexels / 2 to the last. Filtered
+    // like the discs, so both draw with the same build of the program.
     static constexpr int kFanRampTexels = 64;
     GLuint FanRamp() {
         if (fanRamp) return fanRamp;
@@ -424,19 +426,21 @@ struct GLRenderer::Impl {
     }
 
     // An unlit, blended, textured mesh of a few triangles (the icon cards
-    // over props) is tinted quads to the quad program, moved on the CPU: no
-    // level then needs the textured program. False when it is not one.
+    // over props) goes to the quad program, its corners moved on the CPU:
+    // no level then needs the textured program. False when it is not one.
     bool DrawAsQuads(const DrawItem& item, const Material& mat, bool blended) {
         const Mesh& m = *item.renderer->mesh;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         if (!blended || !unlit || !mat.mainTexture || m.indices.size() > 96) return false;
         const Vec4 tint(mat.color().r, mat.color().g, mat.color().b, mat.color().a);
-        for (uint32_t i : m.indices) {
-            if (i >= m.vertices.size()) continue;
-            const Vertex& v = m.vertices[i];
-            sprites.push_back({Vec3(item.model * Vec4(v.position, 1.f)), v.uv, tint});
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const uint32_t* tri = &m.indices[t];
+            if (std::max({tri[0], tri[1], tri[2]}) >= m.vertices.size()) continue;
+            for (int k = 0; k < 3; ++k) {
+                const Vertex& v = m.vertices[tri[k]];
+                sprites.push_back({Vec3(item.model * Vec4(v.position, 1.f)), v.uv, tint});
+            }
         }
-        sprites.resize(sprites.size() - sprites.size() % 3);
         glBindTexture(GL_TEXTURE_2D, textures.Get(*mat.mainTexture, frame));
         FlushQuads();
         return true;
