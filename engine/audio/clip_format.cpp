@@ -82,4 +82,12 @@ std::vector<float> ToMixFormat(std::span<const float> samples, int channels, int
     return out;
 }
 
+std::vector<int16_t> ToPcm16(std::span<const float> samples) {
+    std::vector<int16_t> pcm(samples.size());
+    std::transform(samples.begin(), samples.end(), pcm.begin(), [](float v) {
+        return static_cast<int16_t>(std::lround(Clamped(v) * 32767.f));
+    });
+    return pcm;
+}
+
 }  // namespace vt::mix

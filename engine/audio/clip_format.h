@@ -4,6 +4,7 @@
 // makes is already in that form and plays from its own samples; anything
 // else gets a converted copy.
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -17,5 +18,9 @@ bool MixesAsIs(std::span<const float> samples, int channels, int sampleRate);
 // sampleRate) frames. Empty for a layout no device plays: other than 1 or
 // 2 channels, or a rate outside 8..192 kHz.
 std::vector<float> ToMixFormat(std::span<const float> samples, int channels, int sampleRate);
+
+// Mixable samples (finite, -1..1) as 16-bit values for a long clip: half the
+// memory, and a quantisation 96 dB down, below what a speaker gives back.
+std::vector<int16_t> ToPcm16(std::span<const float> samples);
 
 }  // namespace vt::mix

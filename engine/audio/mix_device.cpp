@@ -59,18 +59,32 @@ void MixDevice::Grow(size_t count) {
 }
 
 void MixDevice::Start(int channel, std::span<const float> samples, bool loop, float gain, bool paused) {
-    if (channel < 0) return;
-    if (samples.empty()) {
-        Halt(channel);
-        return;
-    }
-    Grow(static_cast<size_t>(channel) + 1);
     mix::Channel c;
     c.samples = samples.data();
     c.frames = samples.size();
     c.gain = SafeGain(gain);
     c.loop = loop;
     c.paused = paused;
+    Put(channel, c);
+}
+
+void MixDevice::Start(int channel, std::span<const int16_t> pcm, bool loop, float gain, bool paused) {
+    mix::Channel c;
+    c.pcm = pcm.data();
+    c.frames = pcm.size();
+    c.gain = SafeGain(gain);
+    c.loop = loop;
+    c.paused = paused;
+    Put(channel, c);
+}
+
+void MixDevice::Put(int channel, const mix::Channel& c) {
+    if (channel < 0) return;
+    if (c.frames == 0) {
+        Halt(channel);
+        return;
+    }
+    Grow(static_cast<size_t>(channel) + 1);
     Locked lock(id_);
     channels_[static_cast<size_t>(channel)] = c;
 }
@@ -78,7 +92,7 @@ void MixDevice::Start(int channel, std::span<const float> samples, bool loop, fl
 void MixDevice::Halt(int channel) {
     if (!Has(channel)) return;
     Locked lock(id_);
-    channels_[static_cast<size_t>(channel)].samples = nullptr;
+    channels_[static_cast<size_t>(channel)].End();
 }
 
 void MixDevice::SetPaused(int channel, bool paused) {
@@ -97,20 +111,20 @@ void MixDevice::SetGain(int channel, float gain) {
 bool MixDevice::Playing(int channel) const {
     if (!Has(channel)) return false;
     Locked lock(id_);
-    return channels_[static_cast<size_t>(channel)].samples != nullptr;
+    return channels_[static_cast<size_t>(channel)].playing();
 }
 
-bool MixDevice::Reads(const float* samples) const {
+bool MixDevice::Reads(const void* samples) const {
     Locked lock(id_);
     return std::any_of(channels_.begin(), channels_.end(),
-                       [samples](const mix::Channel& c) { return samples && c.samples == samples; });
+                       [samples](const mix::Channel& c) { return samples && c.data() == samples; });
 }
 
-void MixDevice::Unhook(const float* samples) {
+void MixDevice::Unhook(const void* samples) {
     if (!samples) return;
     Locked lock(id_);
     for (mix::Channel& c : channels_)
-        if (c.samples == samples) c.samples = nullptr;
+        if (c.data() == samples) c.End();
 }
 
 }  // namespace vt

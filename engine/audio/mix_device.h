@@ -30,6 +30,7 @@ public:
     // Plays samples on a channel from their first frame, replacing what it
     // played; the table grows to hold the channel. Empty samples only halt it.
     void Start(int channel, std::span<const float> samples, bool loop, float gain, bool paused);
+    void Start(int channel, std::span<const int16_t> pcm, bool loop, float gain, bool paused);
     void Halt(int channel);
     void SetPaused(int channel, bool paused);
     void SetGain(int channel, float gain);
@@ -37,9 +38,9 @@ public:
     // halted; a paused channel is still playing.
     bool Playing(int channel) const;
     // True while any channel plays from these samples, paused or not.
-    bool Reads(const float* samples) const;
+    bool Reads(const void* samples) const;
     // Halts every channel on these samples, so they may be freed.
-    void Unhook(const float* samples);
+    void Unhook(const void* samples);
 
 private:
     // Holds the device's lock for a scope.
@@ -58,6 +59,7 @@ private:
     static void SDLCALL Fill(void* self, Uint8* stream, int bytes);
     bool Has(int channel) const { return channel >= 0 && static_cast<size_t>(channel) < channels_.size(); }
     void Grow(size_t count);
+    void Put(int channel, const mix::Channel& c);
 
     SDL_AudioDeviceID id_ = 0;
     // Only this thread resizes it (under the lock), so reading its size

@@ -51,7 +51,7 @@ public:
             const bool orphan = c.clip.use_count() == 1;
             const bool idleLong = c.clip->length() >= kReleaseSeconds && !InUse(c);
             if (orphan || idleLong) {
-                device_->Unhook(c.samples.data());  // first: no channel reads them from here on
+                device_->Unhook(c.data());  // first: no channel reads them from here on
                 if (!orphan) c.clip->Release();
                 it = clips_.erase(it);
             } else {
@@ -62,7 +62,9 @@ public:
 
 protected:
     void BackendPlay(int voice, const AudioClipHandle& clip, bool loop, float gain, bool /*music*/) override {
-        if (!clip->ready()) {
+        // A long clip kept in 16 bits has given its own samples back: it
+        // plays from the copy at once.
+        if (!clip->ready() && !clips_.count(clip->id())) {
             // Sounds a moment late, once made, rather than holding the frame.
             pending_[voice] = Pending{clip, loop, gain, false};
             maker_.Request(clip);
@@ -100,23 +102,34 @@ private:
         bool paused = false;
     };
 
-    // A clip as the channels read it.
+    // A clip as the channels read it: a cue from its own samples (or a
+    // converted copy), a long clip from a 16-bit copy, half the memory of
+    // its floats, which it gives back.
     struct MixClip {
         AudioClipHandle clip;            // held: samples may be the clip's own
         std::vector<float> copy;         // a converted copy, or empty
-        std::span<const float> samples;  // the clip's own, or the copy
+        std::span<const float> samples;  // the clip's own, or the copy; empty with pcm
+        std::vector<int16_t> pcm;        // a long clip's 16-bit copy, or empty
+        const void* data() const { return pcm.empty() ? static_cast<const void*>(samples.data()) : pcm.data(); }
     };
 
     // Clips at least this long are given back when idle; cues stay made.
     static constexpr float kReleaseSeconds = 5.f;
 
     void Start(int voice, const AudioClipHandle& clip, bool loop, float gain, bool held) {
-        device_->Start(voice, SamplesFor(clip), loop, gain, held);
+        const MixClip* c = MixClipFor(clip);
+        if (!c) {
+            device_->Halt(voice);
+        } else if (!c->pcm.empty()) {
+            device_->Start(voice, std::span<const int16_t>(c->pcm), loop, gain, held);
+        } else {
+            device_->Start(voice, c->samples, loop, gain, held);
+        }
     }
 
     void StartMadeClips() {
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (!it->second.clip->ready()) {
+            if (!it->second.clip->ready() && !clips_.count(it->second.clip->id())) {
                 ++it;
                 continue;
             }
@@ -130,27 +143,39 @@ private:
     bool InUse(const MixClip& c) const {
         for (const auto& [voice, p] : pending_)
             if (p.clip == c.clip) return true;
-        return device_->Reads(c.samples.data());  // paused channels count
+        return device_->Reads(c.data());  // paused channels count
     }
 
-    // The samples the channels read for a clip, converted on first use;
-    // empty when it has nothing a device can play.
-    std::span<const float> SamplesFor(const AudioClipHandle& handle) {
+    // What the channels read for a clip, made on first use; null when it
+    // has nothing a device can play.
+    const MixClip* MixClipFor(const AudioClipHandle& handle) {
         const AudioClip& clip = *handle;
-        if (auto it = clips_.find(clip.id()); it != clips_.end()) return it->second.samples;
+        if (auto it = clips_.find(clip.id()); it != clips_.end()) {
+            // Made again by a play that came before its copy was found: the
+            // copy is what plays.
+            if (!it->second.pcm.empty() && clip.ready()) clip.Release();
+            return &it->second;
+        }
         // A deferred clip not yet made by the warm-up is made here.
         const std::vector<float>& own = clip.samples();
-        if (own.empty()) return {};
+        if (own.empty()) return nullptr;
         std::vector<float> copy;
         if (!mix::MixesAsIs(own, clip.channels, clip.sampleRate)) {
             copy = mix::ToMixFormat(own, clip.channels, clip.sampleRate);
-            if (copy.empty()) return {};
+            if (copy.empty()) return nullptr;
         }
         MixClip& kept = clips_[clip.id()];
         kept.clip = handle;
+        if (clip.length() >= kReleaseSeconds) {
+            kept.pcm = mix::ToPcm16(copy.empty() ? std::span<const float>(own) : std::span<const float>(copy));
+            // own is gone from here on; a clip that cannot make its samples
+            // again keeps them and plays from them.
+            if (clip.Release()) return &kept;
+            kept.pcm.clear();
+        }
         kept.copy = std::move(copy);
         kept.samples = kept.copy.empty() ? std::span<const float>(own) : std::span<const float>(kept.copy);
-        return kept.samples;
+        return &kept;
     }
 
     float sweep_ = 0.f;

@@ -329,7 +329,7 @@ TEST(AudioModuleTest, TheMixerSoundsADeferredClipOnceMadeWithoutHoldingTheFrame)
     EXPECT_TRUE(ended);
 }
 
-TEST(AudioModuleTest, TheMixerGivesBackAStoppedTrackAndMakesItAgainWhenPlayed) {
+TEST(AudioModuleTest, TheMixerPlaysATrackFrom16BitsAndMakesItAgainOnlyAfterAStop) {
     ScopedEnv env("SDL_AUDIODRIVER", "dummy");
     Engine engine;
     Audio& a = CreateAudio(engine, false);
@@ -346,30 +346,43 @@ TEST(AudioModuleTest, TheMixerGivesBackAStoppedTrackAndMakesItAgainWhenPlayed) {
     music->loop = true;
     auto* blip = engine.CreateObject("c")->AddComponent<AudioSource>();
     blip->clip = cue;
-    auto waitMade = [&] {
-        for (int i = 0; i < 500 && !track->ready(); ++i) {
+    // Until the worker has made it and a frame has started it from its copy.
+    auto waitPlaying = [&](int makes) {
+        for (int i = 0; i < 500 && (made < makes || track->ready()); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             engine.Frame(0.01f);
         }
     };
     music->Play();
     blip->Play();
-    waitMade();
-    ASSERT_TRUE(track->ready());
-    // Playing (and paused) tracks are kept through sweeps.
+    waitPlaying(1);
+    ASSERT_EQ(made, 1);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FALSE(track->ready()) << "the track plays from its 16-bit copy and gives its floats back";
+    // A paused track keeps its copy through sweeps: it resumes at once, not made again.
     music->Pause();
     for (int i = 0; i < 30; ++i) engine.Frame(0.1f);
-    EXPECT_TRUE(track->ready());
+    music->UnPause();
+    engine.Frame(0.01f);
+    EXPECT_TRUE(music->isPlaying());
     EXPECT_EQ(made, 1);
+    // Played again while its copy is kept: still not made again (time
+    // enough for the worker, were it asked).
+    music->Play();
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine.Frame(0.01f);
+    }
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(made, 1);
+    EXPECT_FALSE(track->ready());
+    // Stopped, the copy goes at a sweep; the next play makes the track again.
     music->Stop();
     for (int i = 0; i < 30; ++i) engine.Frame(0.1f);
-    EXPECT_FALSE(track->ready()) << "a stopped track gives its samples back";
     EXPECT_TRUE(cue->ready()) << "short cues stay made";
     music->Play();
-    waitMade();
-    EXPECT_TRUE(track->ready());
+    waitPlaying(2);
     EXPECT_EQ(made, 2);
-    engine.Frame(0.01f);
     EXPECT_TRUE(music->isPlaying());
 }
 

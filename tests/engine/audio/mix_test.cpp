@@ -24,6 +24,14 @@ Channel On(const std::vector<float>& samples, float gain = 1.f) {
     return c;
 }
 
+Channel On16(const std::vector<int16_t>& pcm, float gain = 1.f) {
+    Channel c;
+    c.pcm = pcm.data();
+    c.frames = pcm.size();
+    c.gain = gain;
+    return c;
+}
+
 std::vector<float> Mixed(std::vector<Channel>& channels, size_t frames) {
     std::vector<float> out(frames, 7.f);  // whatever the device's buffer held before
     MixInto(channels, out);
@@ -32,7 +40,8 @@ std::vector<float> Mixed(std::vector<Channel>& channels, size_t frames) {
 
 void ExpectSamples(const std::vector<float>& got, const std::vector<float>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
-    for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(got[i], want[i]) << what << ", frame " << i;
+    // Within 16-bit quantisation (1/65534); float channels come out exact.
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 2e-5f) << what << ", frame " << i;
 }
 
 TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainClampedToOne) {
@@ -47,11 +56,13 @@ TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainClampedToOne) {
     };
     Channel paused = On(flat);
     paused.paused = true;
+    const std::vector<int16_t> pcm = ToPcm16(ramp);
     std::vector<Case> cases = {
         {"no channel is silence", {}, {0, 0, 0, 0}},
         {"one channel times its gain", {On(ramp, 0.5f)}, {0.1f, 0.2f, -0.3f, 0.4f}},
         {"two channels add", {On(flat), On(wobble)}, {0.75f, 0.25f, 0.75f, 0.25f}},
         {"a sum past one clamps both ways", {On(loud), On(loud)}, {1.f, -1.f, 1.f, 0.2f}},
+        {"16-bit samples mix as the floats they were", {On16(pcm, 0.5f), On(flat)}, {0.6f, 0.7f, 0.2f, 0.9f}},
         {"muted and paused channels add nothing",
          {On(ramp, 0.f), paused, On(wobble, 0.4f)},
          {0.1f, -0.1f, 0.1f, -0.1f}},
