@@ -55,6 +55,8 @@ public:
                 if (!orphan) c.clip->Release();
                 it = clips_.erase(it);
             } else {
+                // Made again by a request queued before its copy existed.
+                if (!c.pcm.empty() && c.clip->ready()) c.clip->Release();
                 ++it;
             }
         }
@@ -150,12 +152,7 @@ private:
     // has nothing a device can play.
     const MixClip* MixClipFor(const AudioClipHandle& handle) {
         const AudioClip& clip = *handle;
-        if (auto it = clips_.find(clip.id()); it != clips_.end()) {
-            // Made again by a play that came before its copy was found: the
-            // copy is what plays.
-            if (!it->second.pcm.empty() && clip.ready()) clip.Release();
-            return &it->second;
-        }
+        if (auto it = clips_.find(clip.id()); it != clips_.end()) return &it->second;
         // A deferred clip not yet made by the warm-up is made here.
         const std::vector<float>& own = clip.samples();
         if (own.empty()) return nullptr;
