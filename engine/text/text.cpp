@@ -161,7 +161,7 @@ const char* HbScriptName(TextLanguage l) {
 // character none of them has asks again.
 struct FontDirectory {
     std::mutex mutex;
-    FcConfig* config = nullptr;  // kept for the process (reachable: not a leak)
+    FcConfig* config = nullptr;  // while questions remain (reachable: not a leak)
     bool tried = false;
     std::map<std::pair<int, bool>, std::pair<std::string, bool>> families;  // (language, bold) -> file, embolden
     std::unordered_map<char32_t, std::string> fallback;    // code point -> file ("" none)
