@@ -11,6 +11,16 @@ constexpr Uint16 kBufferFrames = 1024;  // about 23 ms at 44.1 kHz
 
 float SafeGain(float gain) { return std::isfinite(gain) ? std::clamp(gain, 0.f, 1.f) : 0.f; }
 
+// A channel at its first frame, its samples still to be set.
+mix::Channel Starting(size_t frames, bool loop, float gain, bool paused) {
+    mix::Channel c;
+    c.frames = frames;
+    c.gain = SafeGain(gain);
+    c.loop = loop;
+    c.paused = paused;
+    return c;
+}
+
 }  // namespace
 
 std::unique_ptr<MixDevice> MixDevice::Open(std::string& why) {
@@ -59,22 +69,14 @@ void MixDevice::Grow(size_t count) {
 }
 
 void MixDevice::Start(int channel, std::span<const float> samples, bool loop, float gain, bool paused) {
-    mix::Channel c;
+    mix::Channel c = Starting(samples.size(), loop, gain, paused);
     c.samples = samples.data();
-    c.frames = samples.size();
-    c.gain = SafeGain(gain);
-    c.loop = loop;
-    c.paused = paused;
     Put(channel, c);
 }
 
 void MixDevice::Start(int channel, std::span<const int16_t> pcm, bool loop, float gain, bool paused) {
-    mix::Channel c;
+    mix::Channel c = Starting(pcm.size(), loop, gain, paused);
     c.pcm = pcm.data();
-    c.frames = pcm.size();
-    c.gain = SafeGain(gain);
-    c.loop = loop;
-    c.paused = paused;
     Put(channel, c);
 }
 
