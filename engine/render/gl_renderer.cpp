@@ -32,11 +32,13 @@ layout(location = 2) in vec2 a_uv;
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
 uniform mat4 u_viewProj;
+uniform vec4 u_color;
 uniform int u_lit;
+uniform int u_opaque;
 uniform vec3 u_lightDir;     // towards the light
 uniform vec3 u_lightColor;   // times intensity
 uniform vec3 u_ambient;
-out vec3 v_shade;
+out vec4 v_shade;  // the material's colour, lit; alpha 1 when opaque
 out vec2 v_uv;
 out vec3 v_local;
 void main() {
@@ -45,32 +47,34 @@ void main() {
     v_uv = a_uv;
     // Lit meshes are drawn with back faces culled, so the normal given is
     // the side seen.
+    vec3 shade = vec3(1.0);
     if (u_lit != 0) {
         vec3 n = normalize(u_normalMat * a_normal);
         // Wrapped diffuse: soft, toy-like shading with no pitch-black side.
         float wrap = clamp((dot(n, u_lightDir) + 0.4) / 1.4, 0.0, 1.0);
         // Sky from above, a little bounce from the floor.
         vec3 amb = u_ambient * (0.85 + 0.15 * n.y);
-        v_shade = amb + u_lightColor * wrap * 0.62;
-    } else {
-        v_shade = vec3(1.0);
+        shade = amb + u_lightColor * wrap * 0.62;
     }
+    // One colour per draw: scaling the corners' shade by it is scaling
+    // every pixel's. It is applied here so that no fragment uniform changes
+    // from one draw to the next: a software rasteriser keeps a whole copy of
+    // its fragment state (some 30 KiB) for every change within a frame.
+    v_shade = vec4(u_color.rgb * shade, u_opaque != 0 ? 1.0 : u_color.a);
     gl_Position = u_viewProj * w;
 }
 )";
 
 const char* kLitFs = R"(#version 330 core
-in vec3 v_shade;
+in vec4 v_shade;
 in vec2 v_uv;
-uniform vec4 u_color;
 uniform int u_useTex;
 uniform int u_opaque;
 uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
-    vec4 base = u_color;
-    if (u_useTex != 0) base *= texture(u_tex, v_uv);
-    o_color = vec4(min(base.rgb * v_shade, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a);
+    vec4 base = u_useTex != 0 ? texture(u_tex, v_uv) : vec4(1.0);
+    o_color = vec4(min(base.rgb * v_shade.rgb, vec3(1.0)), u_opaque != 0 ? 1.0 : base.a * v_shade.a);
 }
 )";
 
@@ -78,12 +82,10 @@ void main() {
 // of kLitFs skips the texture per pixel. The textured one is linked only
 // for what the quad program cannot draw.
 const char* kPlainFs = R"(#version 330 core
-in vec3 v_shade;
-uniform vec4 u_color;
-uniform int u_opaque;
+in vec4 v_shade;
 out vec4 o_color;
 void main() {
-    o_color = vec4(min(u_color.rgb * v_shade, vec3(1.0)), u_opaque != 0 ? 1.0 : u_color.a);
+    o_color = vec4(min(v_shade.rgb, vec3(1.0)), v_shade.a);
 }
 )";
 
