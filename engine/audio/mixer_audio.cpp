@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/clip_format.h"
@@ -35,6 +36,7 @@ public:
 
     void Update(float dt, float unscaledDt) override {
         StartMadeClips();
+        RequestUnmadeClips();
         Audio::Update(dt, unscaledDt);
         sweep_ += unscaledDt;
         if (sweep_ < 2.f) return;
@@ -44,8 +46,15 @@ public:
 
     // Every few seconds: the samples of clips only this backend still holds,
     // and of long clips no channel plays, go (the clip's own too, when it
-    // can make them again).
+    // can make them again); so do a long clip's samples made for a play
+    // that was stopped before they were ready.
     void Sweep() {
+        std::erase_if(requested_, [&](const AudioClipHandle& clip) {
+            if (clips_.count(clip->id())) return true;  // it played: its copy is swept below
+            if (Waited(clip) || !clip->ready()) return false;
+            clip->Release();
+            return true;
+        });
         for (auto it = clips_.begin(); it != clips_.end();) {
             const MixClip& c = it->second;
             const bool orphan = c.clip.use_count() == 1;
@@ -68,8 +77,9 @@ protected:
         // plays from the copy at once.
         if (!clip->ready() && !clips_.count(clip->id())) {
             // Sounds a moment late, once made, rather than holding the frame.
+            // Asked for at the next update, so a play replaced within the
+            // frame (a scene's first track swapped for another) is never made.
             pending_[voice] = Pending{clip, loop, gain, false};
-            maker_.Request(clip);
             return;
         }
         pending_.erase(voice);
@@ -102,6 +112,7 @@ private:
         bool loop = false;
         float gain = 1.f;
         bool paused = false;
+        bool requested = false;  // handed to the maker
     };
 
     // A clip as the channels read it: a cue from its own samples (or a
@@ -142,10 +153,24 @@ private:
         }
     }
 
-    bool InUse(const MixClip& c) const {
+    void RequestUnmadeClips() {
+        for (auto& [voice, p] : pending_) {
+            if (p.requested) continue;
+            p.requested = true;
+            maker_.Request(p.clip);
+            if (p.clip->length() >= kReleaseSeconds) requested_.push_back(p.clip);
+        }
+    }
+
+    // True while a play waits for the clip's samples.
+    bool Waited(const AudioClipHandle& clip) const {
         for (const auto& [voice, p] : pending_)
-            if (p.clip == c.clip) return true;
-        return device_->Reads(c.data());  // paused channels count
+            if (p.clip == clip) return true;
+        return false;
+    }
+
+    bool InUse(const MixClip& c) const {
+        return Waited(c.clip) || device_->Reads(c.data());  // paused channels count
     }
 
     // What the channels read for a clip, made on first use; null when it
@@ -178,6 +203,8 @@ private:
     float sweep_ = 0.f;
     std::unordered_map<uint64_t, MixClip> clips_;
     std::unordered_map<int, Pending> pending_;
+    // Long clips handed to the maker that have not started playing yet.
+    std::vector<AudioClipHandle> requested_;
     ClipMaker maker_;
     // Last, so destroyed first: the callback stops before the samples it
     // reads go.

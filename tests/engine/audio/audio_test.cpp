@@ -386,6 +386,47 @@ TEST(AudioModuleTest, TheMixerPlaysATrackFrom16BitsAndMakesItAgainOnlyAfterAStop
     EXPECT_TRUE(music->isPlaying());
 }
 
+TEST(AudioModuleTest, TheMixerKeepsNoTrackWhosePlayStoppedBeforeItWasMade) {
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    Engine engine;
+    Audio& a = CreateAudio(engine, false);
+    if (!a.audible()) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    const int frames = 6 * 44100;
+    std::atomic<int> madeFirst{0}, madeSecond{0};
+    std::atomic<bool> go{false};
+    auto first = std::make_shared<AudioClip>("first", frames, [&] {
+        ++madeFirst;
+        return std::vector<float>(frames, 0.05f);
+    });
+    auto second = std::make_shared<AudioClip>("second", frames, [&] {
+        ++madeSecond;
+        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::vector<float>(frames, 0.05f);
+    });
+    auto* music = engine.CreateObject("m")->AddComponent<AudioSource>();
+    // Swapped within the frame, as a level swaps the track its start chose:
+    // the first is never made.
+    music->clip = first;
+    music->Play();
+    music->Stop();
+    music->clip = second;
+    music->Play();
+    for (int i = 0; i < 200 && madeSecond == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine.Frame(0.01f);
+    }
+    ASSERT_EQ(madeSecond, 1);
+    // Stopped while the worker makes it: once made, a sweep gives it back.
+    music->Stop();
+    go = true;
+    for (int i = 0; i < 200 && !second->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(second->ready());
+    for (int i = 0; i < 30; ++i) engine.Frame(0.1f);
+    EXPECT_FALSE(second->ready()) << "a track no one plays gives its samples back";
+    EXPECT_FALSE(music->isPlaying());
+    EXPECT_EQ(madeFirst, 0);
+}
+
 TEST(AudioClipTest, AClipMadeFromSamplesKeepsThemWhenReleased) {
     auto clip = std::make_shared<AudioClip>("given", std::vector<float>(10, 0.5f));
     EXPECT_FALSE(clip->Release());
