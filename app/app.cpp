@@ -1,9 +1,5 @@
 #include "app/app.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -149,18 +145,6 @@ int CheckRunTargets(const Options& o) {
     return 2;
 }
 
-// glibc raises its threshold for giving a block its own mapping to the
-// largest such block freed so far: once a level's music has been made and
-// its float samples freed (3.5 MiB), every text bitmap and scratch buffer up
-// to that size comes from the heap instead, and the heap's free space grows
-// in pieces no frame reuses. A fixed threshold keeps those large, short-lived
-// blocks out of the heap, where the driver's per-frame blocks churn.
-void KeepLargeBlocksOutOfTheHeap() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
-
 }  // namespace
 
 void PrepareEngine(Engine& engine, const Options& o, const std::string& dataDir) {
@@ -207,7 +191,6 @@ int Main(int argc, char** argv) {
         // The window before the store: a run that cannot be seen stops
         // before it has stored or started anything.
         std::unique_ptr<Window> window;
-        if (o.mode == RunMode::Window) KeepLargeBlocksOutOfTheHeap();
         if (o.mode == RunMode::Window && !(window = OpenGameWindow(display))) return 1;
         // A window's fonts are looked up while the store opens and the
         // content registers (not beside the GL driver's loading, which it

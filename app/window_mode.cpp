@@ -1,5 +1,9 @@
 #include "app/window_mode.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -32,6 +36,20 @@ void EnsureTextModule(Engine& engine) {
 
 // SDL's drivers that draw to no screen.
 bool IsOffscreenDriver(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// glibc raises its threshold for giving a block its own mapping to the
+// largest such block freed so far: once a level's music has been made and
+// its float samples freed (3.5 MiB), every text bitmap and scratch buffer up
+// to that size comes from the heap instead, and the heap's free space grows
+// in pieces the driver's per-frame blocks cannot reuse. A fixed threshold
+// keeps those large, short-lived blocks out of the heap. Set once the first
+// frame is up: the start-up's own large blocks are quicker reused from the
+// heap (about 10 ms sooner to the first frame).
+void KeepLargeBlocksOutOfTheHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 std::string ChosenVideoDriver() {
     const char* d = std::getenv("SDL_VIDEODRIVER");
@@ -80,7 +98,10 @@ int RunWindowed(Engine& engine, Window& window, const std::string& firstScene, s
         SetWindowTextInput(window, input->textInputActive(), input->textInputRectMin(), input->textInputRectMax());
     };
     loop.afterFrame = [&](const FrameCost& cost) {
-        if (firstFrameMs < 0.0) firstFrameMs = MsSinceProcessStart();
+        if (firstFrameMs < 0.0) {
+            firstFrameMs = MsSinceProcessStart();
+            KeepLargeBlocksOutOfTheHeap();
+        }
         stats.Add(cost.wallMs, cost.cpuMs);
         if (input->GetKeyDown(KeyCode::F3)) overlay.Toggle();
         overlay.AddFrame(cost.wallMs);
