@@ -6,7 +6,7 @@ set -eu
 PACKAGES="build-essential clang libclang-rt-14-dev cmake pkg-config git
 libglm-dev libsqlite3-dev nlohmann-json3-dev
 libbullet-dev librecast-dev
-libsdl2-dev libsdl2-ttf-dev libepoxy-dev libgl-dev libgl1-mesa-dri libpng-dev
+libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
 libfontconfig-dev libfribidi-dev libharfbuzz-dev fonts-noto-core fonts-droid-fallback
 libgtest-dev libgmock-dev libbenchmark-dev
 xvfb xauth"

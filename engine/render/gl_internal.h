@@ -1,7 +1,7 @@
 #pragma once
 // GL helpers shared by the render module's GL files.
 
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <memory>
 #include <string>

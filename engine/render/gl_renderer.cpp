@@ -1,7 +1,7 @@
 // The OpenGL 3.3 core backend: meshes, lit and unlit materials, the sight
 // fan, blob shadows, particles and world-space text. The UI pass is in
 // gl_ui.cpp.
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,8 +93,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         return r;
     }
     SDL_GL_MakeCurrent(win, ctx);
-    if (epoxy_gl_version() < 33) {
-        if (error) *error = "OpenGL 3.3 is not available";
+    std::string missing;
+    GLint major = 0, minor = 0;
+    const bool loaded = LoadGlFunctions(SDL_GL_GetProcAddress, &missing);
+    if (loaded) {
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    if (!loaded || major * 10 + minor < 33) {
+        if (error) *error = loaded ? "OpenGL 3.3 is not available" : "the OpenGL driver lacks " + missing;
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(win);
         return nullptr;

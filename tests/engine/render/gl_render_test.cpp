@@ -2,6 +2,9 @@
 // and colours with tolerance, never exact pixels.
 #include <cstdio>
 #include <fstream>
+#include <string_view>
+
+#include "engine/render/gl_api.h"
 
 #include "engine/text/text.h"
 #include "engine/ui/ui.h"
@@ -309,6 +312,20 @@ TEST_F(GlScene, ScreenshotIsAPngOfTheFrame) {
     std::remove(path.c_str());
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png", &error));
     EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+int gFakeEntry;
+
+TEST(GlFunctions, ADriverLackingOneIsNamedAndTheTableIsLeftAsItWas) {
+    const auto clearBefore = glClear;
+    const auto drawBefore = glDrawElements;
+    std::string missing;
+    EXPECT_FALSE(LoadGlFunctions(
+        [](const char* name) -> void* { return std::string_view(name) == "glDrawElements" ? nullptr : &gFakeEntry; },
+        &missing));
+    EXPECT_EQ(missing, "glDrawElements");
+    EXPECT_EQ(glClear, clearBefore);
+    EXPECT_EQ(glDrawElements, drawBefore);
 }
 
 TEST(WindowSize, ParsesWidthByHeight) {

@@ -55,7 +55,7 @@ std::vector<std::string> Breaches(const fs::path& root, const Rule& rule) {
 }
 
 // The libraries the engine wraps: the game reaches them through engine modules only.
-const std::vector<std::string> kEngineLibraries = {"SDL", "epoxy/", "GL/", "Bullet", "LinearMath/", "bt",
+const std::vector<std::string> kEngineLibraries = {"SDL", "GL/", "KHR/", "Bullet", "LinearMath/", "bt",
                                                    "Detour", "Recast", "sqlite3", "fribidi", "fontconfig/"};
 
 std::vector<Rule> TreeRules() {
