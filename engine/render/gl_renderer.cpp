@@ -1,14 +1,13 @@
 // The OpenGL 3.3 core backend: meshes, lit and unlit materials, the sight
 // fan, blob shadows, particles and world-space text. The UI pass is in
 // gl_ui.cpp.
-#include "engine/render/gl_api.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/render/gl_api.h"
 #include "engine/render/gl_internal.h"
 #include "engine/render/window.h"
 

@@ -2,14 +2,15 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
-#include "engine/render/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "engine/render/gl_api.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
