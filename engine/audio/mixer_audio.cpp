@@ -75,7 +75,7 @@ protected:
     void BackendPlay(int voice, const AudioClipHandle& clip, bool loop, float gain, bool /*music*/) override {
         // A long clip kept in 16 bits has given its own samples back: it
         // plays from the copy at once.
-        if (!clip->ready() && !clips_.count(clip->id())) {
+        if (Unmade(clip)) {
             // Sounds a moment late, once made, rather than holding the frame.
             // Asked for at the next update, so a play replaced within the
             // frame (a scene's first track swapped for another) is never made.
@@ -140,9 +140,12 @@ private:
         }
     }
 
+    // Neither the clip's samples nor a copy of them exist yet: a play waits.
+    bool Unmade(const AudioClipHandle& clip) const { return !clip->ready() && !clips_.count(clip->id()); }
+
     void StartMadeClips() {
         for (auto it = pending_.begin(); it != pending_.end();) {
-            if (!it->second.clip->ready() && !clips_.count(it->second.clip->id())) {
+            if (Unmade(it->second.clip)) {
                 ++it;
                 continue;
             }
