@@ -424,6 +424,33 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
     Write(key, Value(std::in_place_index<KindString>, value));
 }
 
+void Prefs::Batch(const std::function<void()>& writes) {
+    if (batchDepth_ > 0 || !db_) {
+        writes();
+        return;
+    }
+    // Without a transaction the writes still land one by one, as plain Sets do.
+    const bool open = Exec(db_, "BEGIN IMMEDIATE");
+    auto before = cache_;  // a batch that throws leaves the values as they were
+    ++batchDepth_;
+    try {
+        writes();
+    } catch (...) {
+        --batchDepth_;
+        if (open) Exec(db_, "ROLLBACK");
+        cache_ = std::move(before);
+        throw;
+    }
+    --batchDepth_;
+    if (open && !Exec(db_, "COMMIT")) {
+        if (!writeFailed_)
+            Warn("prefs: could not save a change to " + path_ + " (" + sqlite3_errmsg(db_) +
+                 "); it holds for this run only");
+        writeFailed_ = true;
+        Exec(db_, "ROLLBACK");
+    }
+}
+
 bool Prefs::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
 void Prefs::DeleteKey(const std::string& key) {

@@ -65,6 +65,11 @@ public:
     // Nothing to do (every Set is already durable); kept for callers that
     // save at checkpoints.
     void Save() {}
+    // Runs writes (any Set and Delete calls) as one transaction: a process
+    // killed inside it reopens with all of them or none. Batches may nest;
+    // the outermost one commits. Keys that change together (coins and a
+    // skin, a payout and the streak) go through here.
+    void Batch(const std::function<void()>& writes);
 
     // The file in use ("" in memory).
     const std::string& path() const { return path_; }
@@ -101,6 +106,7 @@ private:
     std::string path_;
     std::string movedAside_;
     std::map<std::string, Value, std::less<>> cache_;
+    int batchDepth_ = 0;
     bool writeFailed_ = false;
     bool unreadable_ = false;  // the open failed because of the file's contents
 };

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,43 @@ TEST(Prefs, EverySetIsDurableAcrossKilledProcesses) {
     }
     EXPECT_GE(rounds, 20);
     EXPECT_GE(withProgress, rounds / 4) << "most writers were killed before writing anything";
+}
+
+// Keys written in one batch land together: a writer killed at random
+// moments leaves "coins" and "skin" from the same batch, never one without
+// the other; and a batch that throws writes nothing.
+TEST(Prefs, BatchLandsWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string path = dir.file();
+    std::mt19937 rng(23);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Prefs p(path);
+            for (int i = p.GetInt("coins") + 1;; ++i)
+                p.Batch([&] {
+                    p.SetInt("coins", i);
+                    p.SetString("pad", std::string(300, 'x'));
+                    p.SetInt("skin", i);
+                });
+        }
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 20000)(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        Prefs p(path);
+        ASSERT_EQ(p.GetInt("coins", -1), p.GetInt("skin", -1));
+    }
+    Prefs p(path);
+    const int before = p.GetInt("coins");
+    EXPECT_THROW(p.Batch([&] {
+        p.SetInt("coins", before + 100);
+        throw std::runtime_error("midway");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(p.GetInt("coins"), before);
+    EXPECT_EQ(Prefs(path).GetInt("coins"), before) << "a batch that failed midway was kept";
 }
 
 // Processes that start together on a new folder all end up on one store:
