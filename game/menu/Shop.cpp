@@ -316,7 +316,9 @@ void Shop::HidePanel(GameObject* panel) {
             dimmerFade_ = DoFade(*img, 0.f, 0.5f).OnComplete([w = settingBG] {
                 if (GameObject* o = w.get()) o->SetActive(false);
             });
-    if (panel) DoScale(panel->transform(), 0.f, 0.5f).SetEase(Ease::OutBack);
+    // Closing with the opening's overshoot would carry the scale past zero and
+    // show the panel mirrored for a few frames: in-back stays at or above it.
+    if (panel) DoScale(panel->transform(), 0.f, 0.5f).SetEase(Ease::InBack);
 }
 
 void Shop::ShowAddTip() {

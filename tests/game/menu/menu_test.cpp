@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "content/content.h"
@@ -361,6 +362,37 @@ TEST_F(Menu, APanelOpenedDuringAnotherPanelsClosingFadeKeepsItsDimmer) {
     Run(0.5f);
     EXPECT_TRUE(menu->settingBG->activeSelf());
     EXPECT_GT(menu->settingBG->GetComponent<Image>()->alpha(), 0.4f);
+}
+
+// A closing panel shrinks to nothing and never through it: a scale below
+// zero draws the panel as its own mirror image.
+TEST_F(Menu, ClosingPanelsNeverScaleBelowZero) {
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    struct Case {
+        const char* name;
+        std::function<void()> open, close;
+        Ref<GameObject> panel;
+    };
+    const Case cases[] = {
+        {"add", [&] { shop->AddBtnOnclick(); }, [&] { shop->AddCloseBtnOnclick(); }, shop->addPanel},
+        {"noenough", [&] { shop->ShowNoEnoughPanel(); }, [&] { shop->NoEnoughCloseOnclick(); }, shop->noEnoughPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        Run(0.6f);
+        ASSERT_TRUE(Shown(c.panel));
+        c.close();
+        float least = 1.f;
+        for (int i = 0; i < 40; ++i) {
+            engine.Frame(1.f / 60.f);
+            least = std::min({least, c.panel->transform().localScale().x, c.panel->transform().localScale().y});
+        }
+        EXPECT_GE(least, 0.f);
+        EXPECT_NEAR(c.panel->transform().localScale().x, 0.f, 1e-4f);
+    }
 }
 
 TEST_F(Menu, EscapeClosesTheTopmostPanelAndQuitsOnTheBareMenu) {
