@@ -372,6 +372,19 @@ void BuildMain(Engine& e) {
     ui.Icon("X", &buffBack->gameObject(), "arrow_left", Vec2(0.5f), Vec2(56, 56), Vec2(0));
     menu->randomBuffPanel = buff->ref();
 
+    // The back key's question on the bare menu.
+    GameObject* quit = ui.PopPanel("QuitPanel", root, Vec2(860, 460));
+    ui.Caption("Question", quit, TextId::MenuQuitQuestion, Vec2(760, 150), 60, kInk, Vec2(0.5f), Vec2(0, 90));
+    GameObject* quitNo = TextButton(e, "QuitNo", quit, Vec2(-190, -110), ButtonKind::Primary,
+                                    TextTable::Of(e).Get(TextId::MenuQuitNo, LanguageType::English),
+                                    LanguageType::English, [menu] { menu->QuitNoBtnOnclick(); }, Vec2(320, 120));
+    ui.Register(quitNo->GetComponentInChildren<Text>(), TextId::MenuQuitNo);
+    GameObject* quitYes = TextButton(e, "QuitYes", quit, Vec2(190, -110), ButtonKind::Back,
+                                     TextTable::Of(e).Get(TextId::MenuQuitYes, LanguageType::English),
+                                     LanguageType::English, [menu] { menu->QuitYesBtnOnclick(); }, Vec2(320, 120));
+    ui.Register(quitYes->GetComponentInChildren<Text>(), TextId::MenuQuitYes);
+    menu->quitPanel = quit->ref();
+
     // ---- the shop, parked off the right edge ----
     GameObject* shopPanel = CreateUiObject(e, "ShopBGPanel", root);
     RectOf(*shopPanel).Stretch();

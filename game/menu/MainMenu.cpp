@@ -79,11 +79,14 @@ void MainMenu::Update() {
     PlaceStage();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
-    // The store is already on disk: quitting from the bare menu loses nothing.
-    if (!CloseTopPanel()) engine().Quit();
+    if (!CloseTopPanel()) ShowQuitPanel();
 }
 
 bool MainMenu::CloseTopPanel() {
+    if (quitOpen_) {
+        QuitNoBtnOnclick();
+        return true;
+    }
     if (languagesOpen_) {
         if (GameObject* list = languageBtnContentTrans.get()) DoScale(list->transform(), Vec3(1, 0, 1), 0.2f);
         languagesOpen_ = false;
@@ -104,6 +107,31 @@ bool MainMenu::CloseTopPanel() {
         return true;
     }
     return false;
+}
+
+// ------------------------------------------------------------ quitting
+
+void MainMenu::ShowQuitPanel() {
+    if (!quitPanel) {
+        engine().Quit();  // a scene without the question: nothing to ask with
+        return;
+    }
+    ShowDimmer();
+    if (GameObject* p = quitPanel.get()) DoScale(p->transform(), 1.f, 0.3f).SetEase(Ease::OutBack);
+    quitOpen_ = true;
+}
+
+// The store is already on disk: quitting from the menu loses nothing.
+void MainMenu::QuitYesBtnOnclick() {
+    Click();
+    engine().Quit();
+}
+
+void MainMenu::QuitNoBtnOnclick() {
+    Click();
+    FadeDimmerOut(/*byInvoke=*/false);
+    if (GameObject* p = quitPanel.get()) DoScale(p->transform(), 0.f, 0.25f).SetEase(Ease::InBack);
+    quitOpen_ = false;
 }
 
 // ------------------------------------------------------------ role

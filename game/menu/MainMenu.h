@@ -3,7 +3,8 @@
 // chance buttons (each stores "playerIdentity" and offers the starting
 // buff before a random level), the settings panel with its music, sound and
 // vibration switches, the language list, and the shop that slides in from
-// the right. Escape closes the topmost panel, and on the bare menu quits.
+// the right. Escape closes the topmost panel; on the bare menu it asks
+// whether to quit.
 
 #include <array>
 #include <memory>
@@ -46,7 +47,8 @@ public:
     // One stage shows the menu's walking display, or the shop's dancing
     // preview while the shop is open.
     Ref<GameObject> menuDisplay, shopPreview;
-    Ref<GameObject> ambient;  // the clouds and bubbles, hidden while the shop is open
+    Ref<GameObject> ambient;  // the clouds and bubbles
+    Ref<GameObject> quitPanel;  // "Quit the game?": scales in from 0 over the dimmer
     // The stage both stand on; kept under the shop's window whatever the
     // screen's shape (stageScreenX: the window's middle, a fraction of the width).
     Ref<GameObject> stage;
@@ -77,12 +79,16 @@ public:
     void HindiBtnOnclick();
     void ShopButtonOnclick();
     void ShopCloseButtonOnclick();
+    void QuitYesBtnOnclick();
+    void QuitNoBtnOnclick();
 
     // Paid by the advert broker for the starting-buff advert.
     void RandomBuff();
 
     // The back key: closes the topmost open panel; false when none was open.
     bool CloseTopPanel();
+    // The back key on the bare menu: asks before the game ends.
+    void ShowQuitPanel();
 
 private:
     void ShowRandomBuffPanel();
@@ -100,7 +106,7 @@ private:
     void ShowOnStage();
     void PlaceStage();
     int placedForWidth_ = 0, placedForHeight_ = 0;
-    bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false;
+    bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false, quitOpen_ = false;
     Tween dimmerFade_;
 };
 

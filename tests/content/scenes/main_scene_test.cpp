@@ -58,6 +58,7 @@ const std::vector<View>& Views() {
         {"settings", [](MainMenu& m, Shop&) { m.SettingButtonOnclick(); }, {"SettingPanel"}},
         {"languages", [](MainMenu& m, Shop&) { m.LanguageBtnOnclick(); }, {"LanguageList"}},
         {"buff", [](MainMenu& m, Shop&) { m.HideBtnOnclick(); }, {"RandomBuffPanel"}},
+        {"quit", [](MainMenu& m, Shop&) { m.ShowQuitPanel(); }, {"QuitPanel"}},
         {"shop",
          [](MainMenu& m, Shop& s) {
              m.ShopButtonOnclick();
@@ -73,6 +74,12 @@ const std::vector<View>& Views() {
          {"NoEnoughPanel"}},
     };
     return views;
+}
+
+const View& ViewNamed(const std::string& name) {
+    for (const View& v : Views())
+        if (name == v.name) return v;
+    return Views().front();
 }
 
 const char* const kLanguages[4] = {"zh", "en", "ar", "hi"};
@@ -148,6 +155,7 @@ TEST_P(MainLayout, ButtonsInFrontStayOnScreenAndApart) {
             if (fronts.empty() && (Within(o.transform(), *m.engine.Find("ShopBGPanel")) ||
                                    Within(o.transform(), *m.engine.Find("SettingPanel")) ||
                                    Within(o.transform(), *m.engine.Find("RandomBuffPanel")) ||
+                                   Within(o.transform(), *m.engine.Find("QuitPanel")) ||
                                    Within(o.transform(), *m.engine.Find("LanguageList"))))
                 continue;  // parked off screen or folded away
             const UiRect r = RectOf(o).screenRect();
@@ -218,7 +226,7 @@ TEST_F(MainShot, TheShopsPreviewDancesLive) {
     MenuScreen m(s, 1);
     testing::Frame first, later;
     Draw(m, s, nullptr);
-    m.Open(Views()[5]);
+    m.Open(ViewNamed("shop"));
     Draw(m, s, &first);
     m.Run(0.4f);
     Draw(m, s, &later);

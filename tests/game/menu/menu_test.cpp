@@ -395,7 +395,7 @@ TEST_F(Menu, ClosingPanelsNeverScaleBelowZero) {
     }
 }
 
-TEST_F(Menu, EscapeClosesTheTopmostPanelAndQuitsOnTheBareMenu) {
+TEST_F(Menu, EscapeClosesTheTopmostPanelAndAsksBeforeQuittingOnTheBareMenu) {
     Open();
     Input& in = *Input::Of(engine);
     auto escape = [&] {
@@ -416,7 +416,22 @@ TEST_F(Menu, EscapeClosesTheTopmostPanelAndQuitsOnTheBareMenu) {
     escape();  // ends the typing only
     EXPECT_FALSE(engine.quitRequested());
     EXPECT_FALSE(menu->inputName->isFocused());
+    // On the bare menu the back key asks first; back again, or "no", keeps the game.
     escape();
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_TRUE(Shown(menu->quitPanel));
+    escape();
+    EXPECT_FALSE(Shown(menu->quitPanel));
+    EXPECT_FALSE(menu->settingBG->activeSelf());
+    EXPECT_FALSE(engine.quitRequested());
+    escape();
+    ASSERT_TRUE(Shown(menu->quitPanel));
+    Obj("QuitNo")->GetComponent<Button>()->Click();
+    Run(0.5f);
+    EXPECT_FALSE(Shown(menu->quitPanel));
+    EXPECT_FALSE(engine.quitRequested());
+    escape();
+    Obj("QuitYes")->GetComponent<Button>()->Click();
     EXPECT_TRUE(engine.quitRequested());
 }
 
