@@ -401,6 +401,17 @@ void BuildMain(Engine& e) {
     RectOf(shopTop->gameObject()).Set(Vec2(0, kWindowTop), Vec2(kWindowRight, 1), Vec2(0.5f), Vec2(0));
     Image* shopBack = ui.Panel("ShopBack", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), kPanel, 0.f);
     RectOf(shopBack->gameObject()).Set(Vec2(kWindowRight, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0));
+    // Sky and grass in the window while the shop slides (the menu changes the figures over when it stops).
+    Image* cover = ui.Panel("WindowCover", &window->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), HexColor(0x8fd3ff), 0.f);
+    cover->shadow = false;
+    cover->raycastTarget = false;
+    RectOf(cover->gameObject()).Stretch();
+    Image* grass = ui.Panel("Grass", &cover->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), HexColor(0x9be27a), 0.f);
+    grass->shadow = false;
+    grass->raycastTarget = false;
+    RectOf(grass->gameObject()).Set(Vec2(0, 0), Vec2(1, 0.86f), Vec2(0.5f), Vec2(0));
+    cover->gameObject().SetActive(false);
+    menu->shopWindowCover = cover->gameObject().ref();
     struct Bar {
         const char* name;
         Vec2 min, max, size;

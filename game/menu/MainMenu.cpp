@@ -62,9 +62,8 @@ void MainMenu::Start() {
         if (GameObject* a = e.Find(profile::kAudioManage))
             if (auto* am = a->GetComponent<AudioManage>()) audioManage = am->ref<AudioManage>();
     PlaceStage();
-    SlideShop(1.5f, /*instant=*/true);
     shopOpen_ = false;
-    ShowOnStage();
+    SlideShop(1.5f, /*instant=*/true);
     SwitchStateInitialize();
     UpdateSwitchState();
     if (GameObject* b = hideButton.get()) DoScale(b->transform(), 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
@@ -354,24 +353,30 @@ void MainMenu::UpdateLanguageBtn() {
 
 void MainMenu::ShopButtonOnclick() {
     Click();
-    SlideShop(0.5f, false);
     shopOpen_ = true;
-    ShowOnStage();
+    SlideShop(0.5f, false);
 }
 
 void MainMenu::ShopCloseButtonOnclick() {
     Click();
-    SlideShop(1.5f, false);
     shopOpen_ = false;
-    ShowOnStage();
+    SlideShop(1.5f, false);
 }
 
-void MainMenu::ShowOnStage() {
-    SetActiveOf(menuDisplay, !shopOpen_);
-    SetActiveOf(shopPreview, shopOpen_);
+// The stage changes figures only once the shop has arrived or gone: the
+// walking figure stays until the window is over it, the dancing one until
+// the shop is off the screen.
+void MainMenu::SlideEnded() {
+    SetActiveOf(shopWindowCover, false);
+    ShowOnStage(shopOpen_);
+}
+
+void MainMenu::ShowOnStage(bool shop) {
+    SetActiveOf(menuDisplay, !shop);
+    SetActiveOf(shopPreview, shop);
     // The drifting clouds and bubbles lie over the 3-D view: through the
     // shop's window they would float across the dancing preview.
-    SetActiveOf(ambient, !shopOpen_);
+    SetActiveOf(ambient, !shop);
 }
 
 // Slides the stage along its row so that it stands at stageScreenX of the
@@ -402,12 +407,18 @@ void MainMenu::SlideShop(float screenX, bool instant) {
     if (!shop) return;
     UiModule& ui = UiModule::Of(engine());
     const Vec2 target(screenX * static_cast<float>(ui.screenWidth()), 0.5f * static_cast<float>(ui.screenHeight()));
-    if (instant) {
+    shopSlide_.Kill();  // a slide turned back midway must not change the stage over
+    auto* rect = shop->GetComponent<RectTransform>();
+    if (instant || !rect) {
         const Vec3 p = shop->transform().position();
         shop->transform().SetPosition(Vec3(target.x, target.y, p.z));
-    } else if (auto* rect = shop->GetComponent<RectTransform>()) {
-        DoScreenMove(*rect, target, 0.5f);
+        SlideEnded();
+        return;
     }
+    SetActiveOf(shopWindowCover, true);
+    shopSlide_ = DoScreenMove(*rect, target, 0.5f).OnComplete([w = ref<MainMenu>()] {
+        if (MainMenu* m = w.get()) m->SlideEnded();
+    });
 }
 
 void MainMenu::Click() {

@@ -47,6 +47,9 @@ public:
     // One stage shows the menu's walking display, or the shop's dancing
     // preview while the shop is open.
     Ref<GameObject> menuDisplay, shopPreview;
+    // Fills the shop's window while the shop slides: through a moving window
+    // the menu's buttons and the wrong figure would show.
+    Ref<GameObject> shopWindowCover;
     Ref<GameObject> ambient;  // the clouds and bubbles
     Ref<GameObject> quitPanel;  // "Quit the game?": scales in from 0 over the dimmer
     // The stage both stand on; kept under the shop's window whatever the
@@ -103,11 +106,13 @@ private:
     void StoreRole(const char* role);
     void Click();
     void SlideShop(float screenX, bool instant);
-    void ShowOnStage();
+    void SlideEnded();
+    void ShowOnStage(bool shop);
     void PlaceStage();
     int placedForWidth_ = 0, placedForHeight_ = 0;
     bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false, quitOpen_ = false;
     Tween dimmerFade_;
+    Tween shopSlide_;
 };
 
 }  // namespace vt

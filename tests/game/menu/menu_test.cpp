@@ -493,6 +493,36 @@ TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
     EXPECT_TRUE(shop->buyButton->activeSelf());
 }
 
+// The stage changes figures when the shop's slide ends, both ways; while it
+// slides, its window is filled so the menu's buttons do not show through.
+TEST_F(Menu, TheStageChangesFiguresWhenTheShopsSlideEnds) {
+    Open();
+    auto shows = [&](bool shop, bool covered) {
+        EXPECT_EQ(menu->menuDisplay->activeSelf(), !shop);
+        EXPECT_EQ(menu->shopPreview->activeSelf(), shop);
+        EXPECT_EQ(menu->shopWindowCover->activeSelf(), covered);
+    };
+    shows(false, false);
+    menu->ShopButtonOnclick();
+    Run(0.25f);
+    { SCOPED_TRACE("opening"); shows(false, true); }
+    Run(0.35f);
+    { SCOPED_TRACE("open"); shows(true, false); }
+    menu->ShopCloseButtonOnclick();
+    Run(0.25f);
+    { SCOPED_TRACE("closing"); shows(true, true); }
+    Run(0.35f);
+    { SCOPED_TRACE("closed"); shows(false, false); }
+    // Turned back midway: the stage keeps the menu's figure throughout.
+    menu->ShopButtonOnclick();
+    Run(0.2f);
+    menu->ShopCloseButtonOnclick();
+    Run(0.1f);
+    { SCOPED_TRACE("turned back"); shows(false, true); }
+    Run(0.5f);
+    { SCOPED_TRACE("back"); shows(false, false); }
+}
+
 TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnce) {
     prefs().SetInt(profile::kMoney, 100);
     Open();
