@@ -471,8 +471,15 @@ void BuildMain(Engine& e) {
         page->contentTransform = RectOf(*row).ref<RectTransform>();
         ui.Icon("Arrow", &arrow->gameObject(), side ? "arrow_right" : "arrow_left", Vec2(0.5f), Vec2(60, 60), Vec2(0));
     }
-    Text* price = ui.Label("Price", shopArea, Vec2(0.5f), Vec2(300, 90), Vec2(-200, -190), 60, kInk);
-    ui.Icon("PriceCoin", shopArea, "coin", Vec2(0.5f), Vec2(64, 64), Vec2(-380, -190), kGold);
+    GameObject* priceTag = ui.Node("PriceTag", shopArea, Vec2(0.5f), Vec2(460, 100), Vec2(-270, -190));
+    Text* price = ui.Label("Price", priceTag, Vec2(0.5f), Vec2(300, 90), Vec2(70, 0), 60, kInk);
+    ui.Icon("PriceCoin", priceTag, "coin", Vec2(0.5f), Vec2(64, 64), Vec2(-110, 0), kGold);
+    GameObject* ownedTag = ui.Node("OwnedTag", shopArea, Vec2(0.5f), Vec2(520, 110), Vec2(0, -190));
+    Image* tickDisc = ui.Panel("Tick", ownedTag, Vec2(0.5f), Vec2(96, 96), Vec2(-170, 0), kGreen, 48.f);
+    tickDisc->raycastTarget = false;
+    ui.Icon("Check", &tickDisc->gameObject(), "check", Vec2(0.5f), Vec2(64, 64), Vec2(0));
+    Text* inUseText = ui.Caption("InUse", ownedTag, TextId::ShopInUse, Vec2(340, 90), 56, kGreenDark, Vec2(0.5f), Vec2(75, 0));
+    inUseText->alignment = TextAnchor::MiddleLeft;  // beside its tick
     Button* buyButton = ui.Btn("BuyButton", shopArea, Vec2(0.5f), Vec2(340, 120), Vec2(180, -190), kGreen,
                                [shop] { shop->BuyButtonOnclick(); }, 60.f);
     ui.Caption("Caption", &buyButton->gameObject(), TextId::ShopBuy, Vec2(300, 90), 56);
@@ -512,6 +519,9 @@ void BuildMain(Engine& e) {
     shop->buyButton = buyButton->gameObject().ref();
     shop->ADBuyButton = adBuy->gameObject().ref();
     shop->buyPriceText = price->ref<Text>();
+    shop->priceTag = priceTag->ref();
+    shop->ownedTag = ownedTag->ref();
+    shop->inUseText = inUseText->gameObject().ref();
     shop->modelPointTransform = previewPoint->ref();
     shop->seekModel = displayObj->ref();
     shop->addCanvas = tips->ref();

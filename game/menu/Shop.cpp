@@ -351,6 +351,10 @@ std::string Shop::WaitTipText(Engine& engine, LanguageType lang, int seconds) {
 void Shop::ShowBuyButtons(bool coins, bool advert) {
     SetActiveOf(buyButton, coins);
     SetActiveOf(ADBuyButton, advert);
+    SetActiveOf(priceTag, coins);
+    const bool owned = !coins && !advert && IsOwned(engine(), selectingButtonNum);
+    SetActiveOf(ownedTag, owned);
+    SetActiveOf(inUseText, owned && selectingButtonNum == SkinInUse(engine()));
 }
 
 void Shop::Click() {

@@ -44,6 +44,9 @@ public:
     Ref<GameObject> buyButton;                     // buy with coins
     Ref<GameObject> ADBuyButton;                   // unlock by advert
     Ref<Text> buyPriceText;
+    // The price beside the buy button (shown only with it), and what an owned
+    // skin shows there instead: a tick, with "in use" when it is worn.
+    Ref<GameObject> priceTag, ownedTag, inUseText;
     Ref<GameObject> modelPointTransform;           // where the preview stands
     Ref<GameObject> model;                         // the preview instance
     Ref<GameObject> seekModel;                     // the menu's display (SeekerModelImg)

@@ -59,6 +59,7 @@ const std::vector<View>& Views() {
         {"languages", [](MainMenu& m, Shop&) { m.LanguageBtnOnclick(); }, {"LanguageList"}},
         {"buff", [](MainMenu& m, Shop&) { m.HideBtnOnclick(); }, {"RandomBuffPanel"}},
         {"quit", [](MainMenu& m, Shop&) { m.ShowQuitPanel(); }, {"QuitPanel"}},
+        {"shopopen", [](MainMenu& m, Shop&) { m.ShopButtonOnclick(); }, {"ShopBack"}},
         {"shop",
          [](MainMenu& m, Shop& s) {
              m.ShopButtonOnclick();

@@ -495,6 +495,33 @@ TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
 
 // The stage changes figures when the shop's slide ends, both ways; while it
 // slides, its window is filled so the menu's buttons do not show through.
+// The price shows only beside its buy button; an owned skin shows a tick
+// instead, and "in use" when it is the one worn.
+TEST_F(Menu, ThePriceGoesWithItsButtonAndAnOwnedSkinSaysSo) {
+    prefs().SetInt(profile::kMoney, 5000);
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    auto area = [&](bool price, bool owned, bool inUse) {
+        EXPECT_EQ(shop->priceTag->activeInHierarchy(), price);
+        EXPECT_EQ(shop->priceTag->activeInHierarchy(), shop->buyButton->activeInHierarchy());
+        EXPECT_EQ(shop->ownedTag->activeInHierarchy(), owned);
+        EXPECT_EQ(shop->inUseText->activeInHierarchy(), inUse);
+    };
+    { SCOPED_TRACE("opened: the skin in use"); area(false, true, true); }
+    shop->ModelButtonOnclick(6);
+    { SCOPED_TRACE("a coin skin"); area(true, false, false); }
+    EXPECT_EQ(shop->buyPriceText->text(), "1500");
+    shop->ModelButtonOnclick(2);
+    { SCOPED_TRACE("an advert skin"); area(false, false, false); }
+    EXPECT_TRUE(shop->ADBuyButton->activeInHierarchy());
+    shop->ModelButtonOnclick(6);
+    shop->BuyButtonOnclick();
+    { SCOPED_TRACE("bought, not yet worn"); area(false, true, false); }
+    shop->ModelButtonOnclick(6);
+    { SCOPED_TRACE("worn"); area(false, true, true); }
+}
+
 TEST_F(Menu, TheStageChangesFiguresWhenTheShopsSlideEnds) {
     Open();
     auto shows = [&](bool shop, bool covered) {
