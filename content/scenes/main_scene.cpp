@@ -157,6 +157,20 @@ std::shared_ptr<Texture> SkinIcon(int i) {
     return t;
 }
 
+// A bar along one edge of its parent (a frame's side), by its anchors.
+struct Bar {
+    const char* name;
+    Vec2 min, max, size;
+};
+
+// How far a bar of this width moves in from its edge to lie inside the parent.
+Vec2 Inward(const Bar& b, float width) {
+    return Vec2(b.min.x == b.max.x ? (b.min.x == 0 ? 0.5f : -0.5f) * width : 0.f,
+                b.min.y == b.max.y ? (b.min.y == 0 ? 0.5f : -0.5f) * width : 0.f);
+}
+
+constexpr float kSelectedEdge = 8.f;
+
 std::shared_ptr<Texture> Plain(Color c) {
     auto t = std::make_shared<Texture>(4, 4);
     t->Fill(c);
@@ -412,10 +426,6 @@ void BuildMain(Engine& e) {
     RectOf(grass->gameObject()).Set(Vec2(0, 0), Vec2(1, 0.86f), Vec2(0.5f), Vec2(0));
     cover->gameObject().SetActive(false);
     menu->shopWindowCover = cover->gameObject().ref();
-    struct Bar {
-        const char* name;
-        Vec2 min, max, size;
-    };
     const Bar rims[4] = {{"RimLeft", Vec2(0, 0), Vec2(0, 1), Vec2(kRim, 0)},
                          {"RimRight", Vec2(1, 0), Vec2(1, 1), Vec2(kRim, 0)},
                          {"RimBottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, kRim)},
@@ -424,9 +434,7 @@ void BuildMain(Engine& e) {
         Image* rim = ui.Panel(b.name, &window->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), kGold, 0.f);
         rim->shadow = false;
         rim->raycastTarget = false;
-        const Vec2 inward(b.min.x == b.max.x ? (b.min.x == 0 ? 0.5f : -0.5f) * kRim : 0.f,
-                          b.min.y == b.max.y ? (b.min.y == 0 ? 0.5f : -0.5f) * kRim : 0.f);
-        RectOf(rim->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, inward);
+        RectOf(rim->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, Inward(b, kRim));
     }
     GameObject* shopArea = &shopBack->gameObject();
     ui.Caption("Title", &shopTop->gameObject(), TextId::MenuShop, Vec2(440, 120), 84, kInk, Vec2(0.5f), Vec2(0, 0));
@@ -452,6 +460,20 @@ void BuildMain(Engine& e) {
         icon->raycastTarget = false;
         Image* inUse = ui.Icon("InUse", &frame->gameObject(), "", Vec2(0.5f, 0), Vec2(180, 34), Vec2(0, 30), kGreen);
         inUse->cornerRadius = 17.f;
+        // The frame of the card last pressed: four bars along its edges.
+        GameObject* selected = CreateUiObject(e, Shop::kSelectedFrameName, &frame->gameObject());
+        RectOf(*selected).Stretch();
+        const Bar edges[4] = {{"Left", Vec2(0, 0), Vec2(0, 1), Vec2(kSelectedEdge, 0)},
+                              {"Right", Vec2(1, 0), Vec2(1, 1), Vec2(kSelectedEdge, 0)},
+                              {"Bottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, kSelectedEdge)},
+                              {"Top", Vec2(0, 1), Vec2(1, 1), Vec2(0, kSelectedEdge)}};
+        for (const Bar& b : edges) {
+            auto* bar = CreateUiObject(e, b.name, selected)->AddComponent<Image>();
+            bar->color = kBlue;
+            bar->raycastTarget = false;
+            RectOf(bar->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, Inward(b, kSelectedEdge));
+        }
+        selected->SetActive(false);
         shop->skinImg.push_back(SkinIcon(i));
     }
     shop->skinBtnImg = {Plain(HexColor(0xd7dbe0)), Plain(HexColor(0xffe7a3))};
@@ -464,9 +486,12 @@ void BuildMain(Engine& e) {
         shop->pageDot[static_cast<size_t>(i)] = dot->ref<Image>();
     }
     for (int side = 0; side < 2; ++side) {
-        Image* arrow = ui.Panel(side ? "PageRight" : "PageLeft", shopArea, Vec2(side ? 1.f : 0.f, 0.5f), Vec2(90, 150),
-                                Vec2(side ? -55.f : 55.f, 130), kBlue, 30.f);
+        Button* arrow = ui.Btn(side ? "PageRight" : "PageLeft", shopArea, Vec2(side ? 1.f : 0.f, 0.5f), Vec2(90, 150),
+                               Vec2(side ? -55.f : 55.f, 130), kBlue, nullptr, 30.f);
         auto* page = arrow->gameObject().AddComponent<PageButton>();
+        arrow->onClick.AddListener([w = page->ref<PageButton>()] {
+            if (PageButton* p = w.get()) p->Page();
+        });
         page->isLeft = side == 0;
         page->contentTransform = RectOf(*row).ref<RectTransform>();
         ui.Icon("Arrow", &arrow->gameObject(), side ? "arrow_right" : "arrow_left", Vec2(0.5f), Vec2(60, 60), Vec2(0));

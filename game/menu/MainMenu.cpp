@@ -50,6 +50,7 @@ void MainMenu::Start() {
     e.time().SetTimeScale(1.f);
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateLanguageBtn();
+    ApplyReadingDirection();
     const std::string stored = player_name::Sanitize(Prefs::Of(e).GetString(profile::kPlayerName));
     if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(e, Localization::Current()));
     if (InputField* field = inputName.get()) {
@@ -76,6 +77,7 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
     PlaceStage();
+    ShowNameHint();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
     if (!CloseTopPanel()) ShowQuitPanel();
@@ -217,6 +219,15 @@ void MainMenu::EditPlayerName() {
         if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(engine(), Localization::Current()));
 }
 
+// The caret of an empty field stands where the hint is drawn: the hint
+// gives way while the field is being typed in.
+void MainMenu::ShowNameHint() {
+    Text* hint = exName.get();
+    InputField* field = inputName.get();
+    if (!hint || !field) return;
+    hint->SetAlpha(field->isFocused() ? 0.f : 1.f);
+}
+
 // ------------------------------------------------------------ settings
 
 void MainMenu::ShowDimmer() {
@@ -336,6 +347,7 @@ void MainMenu::ChooseLanguage(LanguageType language) {
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateSwitchState();
     UpdateLanguageBtn();
+    ApplyReadingDirection();
     if (GameObject* list = languageBtnContentTrans.get()) DoScale(list->transform(), Vec3(1, 0, 1), 0.2f);
     languagesOpen_ = false;
 }
@@ -347,6 +359,11 @@ void MainMenu::UpdateLanguageBtn() {
     SetChild0Active(EnglishBtn, lang == LanguageType::English);
     SetChild0Active(ArabicBtn, lang == LanguageType::Arabic);
     SetChild0Active(HindiBtn, lang == LanguageType::Hindi);
+}
+
+// Keys walk the controls in the language's reading order.
+void MainMenu::ApplyReadingDirection() {
+    UiModule::Of(engine()).readingRightToLeft = Localization::Current() == LanguageType::Arabic;
 }
 
 // ------------------------------------------------------------ shop

@@ -95,10 +95,12 @@ public:
 
 private:
     void ShowRandomBuffPanel();
+    void ShowNameHint();
     void EnterRandomLevel();
     void UpdateSwitchState();
     void SwitchStateInitialize();
     void UpdateLanguageBtn();
+    void ApplyReadingDirection();
     void HideSettingBG();
     void ShowDimmer();
     void FadeDimmerOut(bool byInvoke);

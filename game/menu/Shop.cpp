@@ -124,6 +124,9 @@ void Shop::UpdateShopState() {
             if (auto* img = icon->GetComponent<Image>())
                 img->color = owned ? Color(1, 1, 1, 1) : Color(0.6f, 0.6f, 0.6f, 1.f);
         if (GameObject* mark = Child(*b, 1)) mark->SetActive(skin == inUse);
+        for (int c = 0; c < b->transform().childCount(); ++c)
+            if (GameObject& child = b->transform().GetChild(c)->gameObject(); child.name() == kSelectedFrameName)
+                child.SetActive(skin == selectingButtonNum);
     }
 }
 

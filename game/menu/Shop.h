@@ -35,6 +35,9 @@ inline constexpr int kLastAdvertSkin = 4;
 
 class Shop : public Component {
 public:
+    // The child of a skin button shown while it is the one last pressed.
+    static constexpr const char* kSelectedFrameName = "Selected";
+
     std::vector<Ref<GameObject>> modelButtonList;  // the row's buttons; button i is skin i
     int selectingButtonNum = 0;                    // the skin last pressed
     Ref<Text> moneySumText;                        // the menu's coin total
