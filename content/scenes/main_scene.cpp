@@ -177,6 +177,69 @@ std::shared_ptr<Texture> Plain(Color c) {
     return t;
 }
 
+// ---- the sky behind the stage ----
+
+// A cloud or bubble of the 3-D world that stands where its screen-space
+// stand-in (moved by Cloud or Bubble) is, on an upright plane behind the
+// stage: drawn in the scene, the stage and the character are in front of it.
+class BehindStage : public Component {
+public:
+    Ref<RectTransform> standIn;  // the drifting screen rectangle it follows
+    float planeZ = 20.f;         // world z of its plane, behind the stage
+    float across = 2.f;          // world units across its model at unit scale
+
+    void LateUpdate() override {
+        const RectTransform* r = standIn.get();
+        const Camera* cam = Camera::Main(engine());
+        if (!r || !cam) return;
+        const UiRect box = r->screenRect();
+        Vec3 left, right;
+        if (!OnPlane(*cam, Vec2(box.x, box.center().y), left) || !OnPlane(*cam, Vec2(box.xMax(), box.center().y), right))
+            return;
+        transform().SetPosition((left + right) * 0.5f);
+        transform().SetLocalScale(Vec3(std::max(0.01f, (right.x - left.x) / across)));
+    }
+
+private:
+    bool OnPlane(const Camera& cam, Vec2 screen, Vec3& out) const {
+        Vec3 origin;
+        const Vec3 dir = cam.ScreenPointToRay(screen, &origin);
+        if (std::abs(dir.z) < 1e-4f) return false;
+        const float t = (planeZ - origin.z) / dir.z;
+        if (t <= 0.f) return false;
+        out = origin + dir * t;
+        return true;
+    }
+};
+
+// A cloud of round lobes, two units across: a big middle, shoulders and
+// small ends, a slightly bluer underside for the shading's soft bottom.
+GameObject* CloudModel(Engine& e, const std::string& name) {
+    GameObject* o = e.CreateObject(name);
+    struct Lobe {
+        float x, y, r;
+        unsigned colour;
+    };
+    const Lobe lobes[] = {{0.f, 0.12f, 0.46f, 0xffffff},    {-0.42f, -0.02f, 0.34f, 0xffffff},
+                          {0.44f, 0.f, 0.38f, 0xffffff},    {-0.78f, -0.12f, 0.22f, 0xf4f8ff},
+                          {0.8f, -0.1f, 0.24f, 0xf4f8ff},   {-0.2f, -0.16f, 0.3f, 0xeaf2ff},
+                          {0.24f, -0.15f, 0.3f, 0xeaf2ff}};
+    int i = 0;
+    for (const Lobe& l : lobes)
+        Solid(e, "Lobe" + std::to_string(i++), o, UnitSphere(), HexColor(l.colour), Vec3(l.x, l.y, 0.f),
+              Vec3(2.f * l.r, 2.f * l.r, 1.2f * l.r), Vec3(0), kShaderDiffuse);
+    return o;
+}
+
+// A soap bubble one unit across: a clear blue ball with a bright glint.
+GameObject* BubbleModel(Engine& e, const std::string& name) {
+    GameObject* o = e.CreateObject(name);
+    Solid(e, "Ball", o, UnitSphere(), HexColor(0xbfe8ff, 0.4f), Vec3(0), Vec3(1.f), Vec3(0), kShaderTransparent);
+    Solid(e, "Glint", o, SmallSphere(), HexColor(0xffffff, 0.85f), Vec3(-0.22f, 0.24f, -0.42f), Vec3(0.18f), Vec3(0),
+          kShaderUnlitTransparent);
+    return o;
+}
+
 // ---- the shop's tip ----
 
 GameObject* BuildAddWaitTip(Engine& e) {
@@ -232,6 +295,7 @@ void BuildMain(Engine& e) {
 
     GameObject *displayObj = nullptr, *previewPoint = nullptr;
     BuildWorld(e, displayObj, previewPoint);
+    GameObject* ambientWorld = e.CreateObject("AmbientWorld");
     auto* display = displayObj->AddComponent<SeekerModelImg>();
 
     Canvas* canvas = CreateCanvas(e, profile::kMainCanvas);
@@ -243,24 +307,29 @@ void BuildMain(Engine& e) {
     menu->mainCamera = e.Find(profile::kMainCamera)->ref();
     menu->mainCamera->AddComponent<StartBuff>();
 
-    // Ambient decoration behind everything, under one holder the menu hides
-    // while the shop is open.
+    // Ambient decoration: Cloud and Bubble drift screen rectangles (drawn
+    // nothing) under one holder; clouds and bubbles of the world follow them
+    // on planes behind the stage, so the character always stands in front.
     GameObject* ambient = CreateUiObject(e, "Ambient", root);
     RectOf(*ambient).Stretch();
     menu->ambient = ambient->ref();
+    menu->ambientWorld = ambientWorld->ref();
+    auto follow = [&](GameObject* model, GameObject* standIn, float planeZ, float across) {
+        auto* f = model->AddComponent<BehindStage>();
+        f->standIn = RectOf(*standIn).ref<RectTransform>();
+        f->planeZ = planeZ;
+        f->across = across;
+        model->transform().SetParent(&ambientWorld->transform(), true);
+    };
     for (int i = 0; i < 3; ++i) {
-        auto* c = ui.Panel("Cloud" + std::to_string(i), ambient, Vec2(0), Vec2(300, 110), Vec2(300 + 700 * i, 850 - 120 * i),
-                           Color(1, 1, 1, 0.85f), 55.f);
-        c->raycastTarget = false;
-        c->shadow = false;
-        c->gameObject().AddComponent<Cloud>();
+        GameObject* c = ui.Node("Cloud" + std::to_string(i), ambient, Vec2(0), Vec2(300, 130), Vec2(300 + 700 * i, 880 - 110 * i));
+        c->AddComponent<Cloud>();
+        follow(CloudModel(e, "CloudModel" + std::to_string(i)), c, 26.f, 2.f);
     }
     for (int i = 0; i < 4; ++i) {
-        auto* b = ui.Panel("Bubble" + std::to_string(i), ambient, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i),
-                           Color(1, 1, 1, 0.35f), 60.f);
-        b->raycastTarget = false;
-        b->shadow = false;
-        b->gameObject().AddComponent<Bubble>();
+        GameObject* b = ui.Node("Bubble" + std::to_string(i), ambient, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i));
+        b->AddComponent<Bubble>();
+        follow(BubbleModel(e, "BubbleModel" + std::to_string(i)), b, 5.f, 1.f);
     }
 
     // Title and name entry, top left.

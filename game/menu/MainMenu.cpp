@@ -391,9 +391,6 @@ void MainMenu::SlideEnded() {
 void MainMenu::ShowOnStage(bool shop) {
     SetActiveOf(menuDisplay, !shop);
     SetActiveOf(shopPreview, shop);
-    // The drifting clouds and bubbles lie over the 3-D view: through the
-    // shop's window they would float across the dancing preview.
-    SetActiveOf(ambient, !shop);
 }
 
 // Slides the stage along its row so that it stands at stageScreenX of the

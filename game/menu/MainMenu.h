@@ -50,7 +50,8 @@ public:
     // Fills the shop's window while the shop slides: through a moving window
     // the menu's buttons and the wrong figure would show.
     Ref<GameObject> shopWindowCover;
-    Ref<GameObject> ambient;  // the clouds and bubbles
+    Ref<GameObject> ambient;       // the clouds' and bubbles' drifting screen rectangles
+    Ref<GameObject> ambientWorld;  // the clouds and bubbles drawn behind the stage, following them
     Ref<GameObject> quitPanel;  // "Quit the game?": scales in from 0 over the dimmer
     // The stage both stand on; kept under the shop's window whatever the
     // screen's shape (stageScreenX: the window's middle, a fraction of the width).

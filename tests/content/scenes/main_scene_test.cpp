@@ -26,6 +26,7 @@
 #include "game/menu/Localization.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/Shop.h"
+#include "game/props/Cloud.h"
 #include "game/shared/profile.h"
 #include "tests/engine/render/gl_test_fixture.h"
 
@@ -241,6 +242,50 @@ TEST_F(MainShot, TheShopsPreviewDancesLive) {
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); x += 2)
             if (testing::ColorDistance(first.At(x, y), later.At(x, y)) > 30) ++changed;
     EXPECT_GT(changed, 200) << "a still picture, not a dancing model";
+    Release(m);
+}
+
+// The clouds and bubbles are drawn behind the stage and the character: one
+// moved over the character's middle leaves those pixels as they were, and
+// where it passes over the sky it shows (white lobes, not a flat pill).
+TEST_F(MainShot, CloudsPassBehindTheCharacter) {
+    const Screen s{1280, 720};
+    MenuScreen m(s, 1);
+    Draw(m, s, nullptr);
+    m.Open(ViewNamed("menu"));
+    GameObject* model = m.menu->menuDisplay->transform().GetChild(0) ? &m.menu->menuDisplay->transform().GetChild(0)->gameObject() : nullptr;
+    ASSERT_NE(model, nullptr);
+    for (const char* name : {"BubbleModel0", "BubbleModel1", "BubbleModel2", "BubbleModel3", "CloudModel1", "CloudModel2"})
+        m.engine.Find(name)->SetActive(false);  // one cloud alone
+    GameObject* cloud = m.engine.Find("Cloud0");
+    ASSERT_NE(cloud, nullptr);
+    Component* drift = cloud->GetComponent<Cloud>();
+    ASSERT_NE(drift, nullptr);
+    drift->SetEnabled(false);
+    m.engine.time().SetTimeScale(0.f);  // the character stands still between the pictures
+    // The head stands above the horizon, against the sky, where a cloud is seen.
+    const Vec3 head = Camera::Main(m.engine)->WorldToScreenPoint(model->transform().position() + Vec3(0, 1.55f, 0));
+    auto placeCloud = [&](Vec2 at) {
+        cloud->transform().SetPosition(Vec3(at.x, at.y, 0));
+        m.Run(2.f / 60.f);
+    };
+    testing::Frame away, over;
+    placeCloud(Vec2(s.width * 0.7f, s.height * 1.5f));  // off the top
+    Draw(m, s, &away);
+    placeCloud(Vec2(head.x + 40.f, head.y));
+    Draw(m, s, &over, std::getenv("VT_SHOT_DIR") ? std::string(std::getenv("VT_SHOT_DIR")) + "/main_cloud_behind.png" : "");
+    EXPECT_LT(testing::ColorDistance(away.At(head), over.At(head)), 20) << "the cloud is drawn over the character";
+    const Vec3 beside(head.x + 110.f, head.y, 0);
+    EXPECT_GT(testing::ColorDistance(away.At(beside), over.At(beside)), 30) << "no cloud beside the head";
+    // High in the sky it shows, in white, rounded at its ends.
+    const Vec2 sky(s.width * 0.7f, s.height * 0.85f);
+    placeCloud(sky);
+    Draw(m, s, &over);
+    const auto c = over.At(int(sky.x), int(sky.y));
+    EXPECT_GT(c.r, 170) << "no cloud where it stands (the sky is far less red)";
+    const UiRect box = RectOf(*cloud).screenRect();
+    const auto corner = over.At(int(box.x + 4), int(box.yMax() - 4));
+    EXPECT_GT(testing::ColorDistance(corner, c), 30) << "a square corner: a pill or a box, not round lobes";
     Release(m);
 }
 

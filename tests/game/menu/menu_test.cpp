@@ -708,9 +708,9 @@ TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnc
     EXPECT_LT(centreX(), 1.5f * 1920 - 1.f);
     Run(0.4f);
     EXPECT_NEAR(centreX(), 0.5f * 1920, 1.f);
-    // The drifting clouds would float across the preview seen through the shop's window.
+    // The clouds stay: they drift behind the stage, the preview in front of them.
     ASSERT_TRUE(menu->ambient);
-    EXPECT_FALSE(menu->ambient->activeSelf());
+    EXPECT_TRUE(menu->ambient->activeSelf());
 
     auto activeDot = [&] {
         int active = -1;
