@@ -32,6 +32,44 @@ void SetChild0Active(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get(); g && g->transform().childCount() > 0) g->transform().GetChild(0)->gameObject().SetActive(on);
 }
 
+TextAnchor MirroredAnchor(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+        case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+        case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+        case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+        case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+        case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+        default: return a;
+    }
+}
+
+// Mirrors every rectangle below t about its parent's vertical middle: anchors,
+// pivots and positions; texts swap their side, arrows their direction. Twice
+// is the layout as built.
+void MirrorTree(Transform& t, const GameObject* skip) {
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform& c = *t.GetChild(i);
+        GameObject& o = c.gameObject();
+        if (&o == skip) continue;
+        if (auto* r = o.GetComponent<RectTransform>()) {
+            const Vec2 at = r->anchoredPosition();
+            const float minX = r->anchorMin.x, maxX = r->anchorMax.x;
+            r->anchorMin.x = 1.f - maxX;
+            r->anchorMax.x = 1.f - minX;
+            r->pivot.x = 1.f - r->pivot.x;
+            r->SetAnchoredPosition(Vec2(-at.x, at.y));
+        }
+        if (auto* text = o.GetComponent<Text>()) text->alignment = MirroredAnchor(text->alignment);
+        if (auto* img = o.GetComponent<Image>()) {
+            if (img->icon == "arrow_left") img->icon = "arrow_right";
+            else if (img->icon == "arrow_right") img->icon = "arrow_left";
+            if (img->fillMethod == Image::FillMethod::Horizontal) img->fillOrigin = 1 - img->fillOrigin;
+        }
+        MirrorTree(c, skip);
+    }
+}
+
 }  // namespace
 
 void MainMenu::Awake() {
@@ -361,9 +399,23 @@ void MainMenu::UpdateLanguageBtn() {
     SetChild0Active(HindiBtn, lang == LanguageType::Hindi);
 }
 
-// Keys walk the controls in the language's reading order.
+// Keys walk the controls in the language's reading order, and the screens
+// are laid out in it.
 void MainMenu::ApplyReadingDirection() {
-    UiModule::Of(engine()).readingRightToLeft = Localization::Current() == LanguageType::Arabic;
+    const bool rtl = Localization::Current() == LanguageType::Arabic;
+    UiModule::Of(engine()).readingRightToLeft = rtl;
+    if (rtl != mirrored_) MirrorLayout();
+}
+
+// A right-to-left phone layout is the left-to-right one in a mirror: the
+// role buttons on the left, the stage on the right, the skin row starting
+// at the right with its arrows turned, the coin badge at the left. The
+// drifting decoration keeps its own way.
+void MainMenu::MirrorLayout() {
+    mirrored_ = !mirrored_;
+    MirrorTree(transform(), ambient.get());
+    placedForWidth_ = placedForHeight_ = 0;  // the stage crosses to the other side
+    PlaceStage();
 }
 
 // ------------------------------------------------------------ shop
@@ -408,19 +460,22 @@ void MainMenu::PlaceStage() {
     const Vec3 at = root->transform().position();
     const Vec3 onScreen = cam->WorldToScreenPoint(at);
     Vec3 origin;
-    const Vec3 dir = cam->ScreenPointToRay(Vec2(stageScreenX * map.width, onScreen.y), &origin);
+    const float across = mirrored_ ? 1.f - stageScreenX : stageScreenX;
+    const Vec3 dir = cam->ScreenPointToRay(Vec2(across * map.width, onScreen.y), &origin);
     if (std::abs(dir.z) < 1e-4f) return;
     const float t = (at.z - origin.z) / dir.z;
     if (t <= 0.f) return;
     root->transform().SetPosition(Vec3(origin.x + dir.x * t, at.y, at.z));
 }
 
-// Moves the shop to screenX screen widths across, mid-height.
+// Moves the shop to screenX screen widths across (from the reading side), mid-height.
 void MainMenu::SlideShop(float screenX, bool instant) {
     GameObject* shop = shopBGPanel.get();
     if (!shop) return;
     UiModule& ui = UiModule::Of(engine());
-    const Vec2 target(screenX * static_cast<float>(ui.screenWidth()), 0.5f * static_cast<float>(ui.screenHeight()));
+    // Right to left, the shop comes in from the left.
+    const float across = mirrored_ ? 1.f - screenX : screenX;
+    const Vec2 target(across * static_cast<float>(ui.screenWidth()), 0.5f * static_cast<float>(ui.screenHeight()));
     shopSlide_.Kill();  // a slide turned back midway must not change the stage over
     auto* rect = shop->GetComponent<RectTransform>();
     if (instant || !rect) {

@@ -56,7 +56,9 @@ public:
     // The stage both stand on; kept under the shop's window whatever the
     // screen's shape (stageScreenX: the window's middle, a fraction of the width).
     Ref<GameObject> stage;
-    float stageScreenX = 0.18f;
+    float stageScreenX = 0.18f;  // left to right; a right-to-left layout takes 1 minus it
+    // True while the menu and the shop are laid out right to left (Arabic).
+    bool isMirrored() const { return mirrored_; }
 
     void Awake() override;
     void Start() override;
@@ -102,6 +104,7 @@ private:
     void SwitchStateInitialize();
     void UpdateLanguageBtn();
     void ApplyReadingDirection();
+    void MirrorLayout();
     void HideSettingBG();
     void ShowDimmer();
     void FadeDimmerOut(bool byInvoke);
@@ -113,6 +116,7 @@ private:
     void ShowOnStage(bool shop);
     void PlaceStage();
     int placedForWidth_ = 0, placedForHeight_ = 0;
+    bool mirrored_ = false;
     bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false, quitOpen_ = false;
     Tween dimmerFade_;
     Tween shopSlide_;

@@ -1,5 +1,8 @@
 #include "game/menu/MainUIState.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/shared/profile.h"
@@ -50,9 +53,42 @@ void MainUIState::SetLocalization() {
     Set(e, noAddText, TextId::MenuNoThanks, lang);
     Set(e, noEnoughText, TextId::MenuNotEnoughCoins, lang);
     Set(e, noEnoughCloseText, TextId::MenuNoThanks, lang);
+    for (Caption& c : captions) ApplyScriptLook(c.text, lang);
+    for (const Ref<Text>* t : {&randomBuffText, &noBuffText, &addText, &noAddText, &noEnoughText, &noEnoughCloseText,
+                               &nameInputPlaceholder})
+        ApplyScriptLook(*t, lang);
     // A stored name keeps the hint as it was; it is hidden behind the name anyway.
     if (Prefs::Of(e).GetString(profile::kPlayerName).empty())
         if (Text* t = nameInputPlaceholder.get()) t->SetText(PlaceholderText(e, lang));
+}
+
+// The title stays Latin in every language: only texts in Arabic letters change.
+void MainUIState::ApplyScriptLook(const Ref<Text>& ref, LanguageType lang) {
+    Text* t = ref.get();
+    if (!t) return;
+    auto* rect = t->GetComponent<RectTransform>();
+    auto it = std::find_if(looks_.begin(), looks_.end(), [t](const Look& l) { return l.text.get() == t; });
+    if (it == looks_.end()) {
+        looks_.push_back({ref, t->fontSize, t->bestFitMinSize, rect ? rect->sizeDelta : Vec2(0), t->outline,
+                          t->outlineWidth, t->outlineColor});
+        it = looks_.end() - 1;
+    }
+    const Look& l = *it;
+    const bool arabic = lang == LanguageType::Arabic && t->text() != TextTable::Of(engine()).Get(TextId::GameTitle, lang);
+    const float k = arabic ? kArabicScale : 1.f;
+    t->fontSize = static_cast<int>(std::lround(static_cast<float>(l.fontSize) * k));
+    t->bestFitMinSize = static_cast<int>(std::lround(static_cast<float>(l.bestFitMinSize) * k));
+    // The taller lines of the Arabic face need the height, or the fit shrinks them back.
+    if (rect) rect->sizeDelta = Vec2(l.size.x, l.size.y * (arabic ? kArabicScale + 0.1f : 1.f));
+    if (arabic && !l.outline) {
+        t->outline = true;
+        t->outlineColor = t->color;
+        t->outlineWidth = kArabicStroke;
+    } else {
+        t->outline = l.outline;
+        t->outlineColor = l.outlineColor;
+        t->outlineWidth = l.outlineWidth;
+    }
 }
 
 std::string MainUIState::PlaceholderText(Engine& engine, LanguageType language) {

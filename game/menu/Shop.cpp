@@ -137,7 +137,8 @@ void Shop::UpdatePage() {
     RectTransform* view = rect ? rect->parentRect() : nullptr;
     if (rect && view) {
         const float travel = rect->size().x - view->size().x;
-        const float scrolled = -(rect->anchoredPosition().x);
+        // A row laid out right to left hangs from its right end and scrolls the other way.
+        const float scrolled = rect->pivot.x > 0.5f ? rect->anchoredPosition().x : -(rect->anchoredPosition().x);
         if (travel > 0.f) page = std::clamp(static_cast<int>(scrolled / travel * 3.f), 0, 2);
     }
     for (int i = 0; i < 3; ++i)

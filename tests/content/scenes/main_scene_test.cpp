@@ -185,6 +185,90 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainLayout,
                                     kLanguages[std::get<1>(info.param)];
                          });
 
+// Arabic lays the menu and the shop out right to left, as phones do: the
+// role buttons on the left and the stage on the right, the coin badge on the
+// left, the skin row starting at the right with its arrows turned, the shop's
+// window on the right. Back in English, everything is where it was.
+class MainMirror : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(MainMirror, ArabicMirrorsTheMenuAndTheShop) {
+    const Screen screen = GetParam();
+    const float mid = screen.width * 0.5f;
+    auto centre = [](MenuScreen& m, const char* name) {
+        GameObject* o = m.engine.Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? RectOf(*o).screenRect().center() : Vec2(-1e6f);
+    };
+    const std::vector<const char*> named = {"SeekButton", "HideButton", "RandomButton", "ShopButton", "MoneySum",
+                                            "SettingButton", "NameInput", "PreviewFrame", "ShopMoneySum", "AddButton",
+                                            "ShopClose", "OwnedTag", "PageLeft", "Skin0", "Skin5"};
+    std::vector<Vec2> built;
+    {
+        // One menu at a time: the language component is one per run.
+        MenuScreen en(screen, 1);
+        en.Open(ViewNamed("shopopen"));
+        EXPECT_FALSE(en.menu->isMirrored());
+        for (const char* name : named) built.push_back(centre(en, name));
+    }
+    MenuScreen ar(screen, 2);
+    ar.Open(ViewNamed("shopopen"));
+    EXPECT_TRUE(ar.menu->isMirrored());
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (std::string(named[i]).rfind("Skin", 0) == 0 || std::string(named[i]) == "PageLeft") continue;
+        SCOPED_TRACE(named[i]);
+        const Vec2 a = centre(ar, named[i]);
+        EXPECT_NEAR(a.x, screen.width - built[i].x, 1.5f) << "mirrored about the middle";
+        EXPECT_NEAR(a.y, built[i].y, 0.5f);
+    }
+    EXPECT_LT(centre(ar, "SeekButton").x, mid);
+    EXPECT_LT(centre(ar, "MoneySum").x, mid);
+    // The stage follows the shop's window to the right (the camera's own
+    // picture may differ in size from the screen without a renderer).
+    const Camera* cam = Camera::Main(ar.engine);
+    const float stageAcross = cam->WorldToScreenPoint(ar.menu->stage->transform().position()).x / cam->screenMapping().width;
+    const UiRect window = RectOf(*ar.engine.Find("PreviewFrame")).screenRect();
+    EXPECT_GT(stageAcross, window.x / screen.width);
+    EXPECT_LT(stageAcross, window.xMax() / screen.width);
+    EXPECT_GT(stageAcross, 0.5f);
+    // The row reads from the right: skin 0 rightmost, in view.
+    const UiRect view = RectOf(*ar.engine.Find("Viewport")).screenRect();
+    const UiRect first = RectOf(*ar.shop->modelButtonList[0]).screenRect();
+    EXPECT_GT(first.center().x, RectOf(*ar.shop->modelButtonList[1]).screenRect().center().x);
+    EXPECT_NEAR(first.xMax(), view.xMax() - 20.f * view.height / 330.f, 2.f);
+    // Each arrow points outwards from the row, and pages the row its own way.
+    for (const char* name : {"PageLeft", "PageRight"}) {
+        SCOPED_TRACE(name);
+        GameObject* arrow = ar.engine.Find(name);
+        const bool onLeft = RectOf(*arrow).screenRect().center().x < view.center().x;
+        EXPECT_EQ(arrow->transform().GetChild(0)->gameObject().GetComponent<Image>()->icon, onLeft ? "arrow_left" : "arrow_right");
+    }
+    const float x0 = first.x;
+    GameObject* leftArrow = RectOf(*ar.engine.Find("PageLeft")).screenRect().x < view.x ? ar.engine.Find("PageLeft") : ar.engine.Find("PageRight");
+    EXPECT_EQ(leftArrow->name(), "PageRight") << "the arrows swap sides";
+    leftArrow->GetComponent<Button>()->Click();  // towards the far end, which lies to the left
+    ar.Run(0.6f);
+    EXPECT_GT(RectOf(*ar.shop->modelButtonList[0]).screenRect().x, x0 + 100.f) << "the row moves right, bringing later skins in";
+    // Back to English: the layout as built.
+    ar.menu->ShopCloseButtonOnclick();
+    ar.Run(0.7f);
+    ar.menu->EnglishBtnOnclick();
+    ar.Run(0.3f);
+    ar.menu->ShopButtonOnclick();
+    ar.Run(0.7f);
+    RectOf(*ar.engine.Find(profile::kShopContent)).SetAnchoredPosition(Vec2(0));
+    EXPECT_FALSE(ar.menu->isMirrored());
+    for (size_t i = 0; i < named.size(); ++i) {
+        SCOPED_TRACE(std::string("back: ") + named[i]);
+        const Vec2 a = centre(ar, named[i]);
+        EXPECT_NEAR(a.x, built[i].x, 1.f);
+        EXPECT_NEAR(a.y, built[i].y, 1.f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainMirror,
+                         ::testing::Values(Screen{1920, 1080}, Screen{1280, 720}, Screen{2400, 1080}, Screen{1024, 768}),
+                         [](const auto& info) { return std::to_string(info.param.width) + "x" + std::to_string(info.param.height); });
+
 // ---------------------------------------------------------------- drawn
 
 class MainShot : public ::testing::Test {
@@ -287,6 +371,37 @@ TEST_F(MainShot, CloudsPassBehindTheCharacter) {
     const auto corner = over.At(int(box.x + 4), int(box.yMax() - 4));
     EXPECT_GT(testing::ColorDistance(corner, c), 30) << "a square corner: a pill or a box, not round lobes";
     Release(m);
+}
+
+// Arabic captions are drawn as large and as heavy as the Latin ones: the
+// role buttons' words cover about as many pixels in Arabic as in English.
+TEST_F(MainShot, ArabicCaptionsAreAsLargeAndHeavyAsLatinOnes) {
+    const Screen s{1280, 720};
+    auto ink = [&](int lang) {
+        MenuScreen m(s, lang);
+        Draw(m, s, nullptr);
+        m.Open(ViewNamed("menu"));
+        testing::Frame f;
+        Draw(m, s, &f);
+        int n = 0;
+        for (const char* name : {"SeekButton", "HideButton", "RandomButton"}) {
+            GameObject* b = m.engine.Find(name);
+            const UiRect r = RectOf(*b).screenRect();
+            // The words' half of the button, away from its icon.
+            const UiRect words = lang == 2 ? UiRect{r.x, r.y, r.width * 0.62f, r.height}
+                                           : UiRect{r.x + r.width * 0.38f, r.y, r.width * 0.62f, r.height};
+            for (int y = int(words.y); y < int(words.yMax()); ++y)
+                for (int x = int(words.x); x < int(words.xMax()); ++x) {
+                    const auto c = f.At(x, y);
+                    if (c.r > 235 && c.g > 235 && c.b > 235) ++n;
+                }
+        }
+        Release(m);
+        return n;
+    };
+    const int latin = ink(1), arabic = ink(2);
+    ASSERT_GT(latin, 500);
+    EXPECT_GT(arabic, latin * 3 / 4) << "Arabic " << arabic << " pixels of ink against English " << latin;
 }
 
 // Every screen in every language, written out to be looked at.
