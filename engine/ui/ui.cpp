@@ -844,6 +844,8 @@ bool UiModule::FocusNext(bool backward) {
     else next = ((at - order.begin()) + (backward ? n - 1 : 1)) % n;
     PointerHandler* h = order[static_cast<size_t>(next)];
     if (h == current) return false;
+    // Leaving a field being typed in ends the typing: keys follow the focus.
+    if (InputField* f = focused_.get(); f && static_cast<PointerHandler*>(f) != h) f->DeactivateInputField();
     focusedControl_ = h->ref<PointerHandler>();
     ScrollIntoView(*h);
     PlaceFocusRing();

@@ -548,6 +548,13 @@ TEST_F(Menu, TheEmptyFieldsHintIsNotDrawnUnderTheCaret) {
     menu->inputName->DeactivateInputField();
     Run(2.f / 60.f);
     EXPECT_TRUE(hintDrawn());
+    // Tab out of the field being typed in ends the typing, and the hint is back.
+    menu->inputName->ActivateInputField();
+    Input::Of(engine)->InjectKey(KeyCode::Tab, true);
+    Input::Of(engine)->InjectKey(KeyCode::Tab, false);
+    Run(2.f / 60.f);
+    EXPECT_FALSE(menu->inputName->isFocused());
+    EXPECT_TRUE(hintDrawn());
 }
 
 TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
