@@ -82,7 +82,7 @@ void MainUIState::ApplyScriptLook(const Ref<Text>& ref, LanguageType lang) {
     if (rect) rect->sizeDelta = Vec2(l.size.x, l.size.y * (arabic ? kArabicScale + 0.1f : 1.f));
     if (arabic && !l.outline) {
         t->outline = true;
-        t->outlineColor = t->color;
+        t->outlineColor = Color(1, 1, 1, 1);  // tinted by the text's colour as its letters are: the same colour
         t->outlineWidth = kArabicStroke;
     } else {
         t->outline = l.outline;
