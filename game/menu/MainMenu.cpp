@@ -393,6 +393,13 @@ void MainMenu::ChooseLanguage(LanguageType language) {
 void MainMenu::UpdateLanguageBtn() {
     const LanguageType lang = Localization::Current();
     if (Text* t = languageImg.get()) t->SetText(std::string(TextTable::Of(engine()).Get(TextId::LanguageName, lang)));
+    if (MainUIState* ui = MainUIState::instance) {
+        ui->FitScript(languageImg);
+        // Each list button's name (child 1) is in its own script.
+        for (const Ref<GameObject>* b : {&ChineseBtn, &EnglishBtn, &ArabicBtn, &HindiBtn})
+            if (GameObject* o = b->get(); o && o->transform().childCount() > 1)
+                if (auto* name = o->transform().GetChild(1)->gameObject().GetComponent<Text>()) ui->FitScript(name->ref<Text>());
+    }
     SetChild0Active(ChineseBtn, lang == LanguageType::Chinese);
     SetChild0Active(EnglishBtn, lang == LanguageType::English);
     SetChild0Active(ArabicBtn, lang == LanguageType::Arabic);

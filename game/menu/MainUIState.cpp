@@ -53,17 +53,26 @@ void MainUIState::SetLocalization() {
     Set(e, noAddText, TextId::MenuNoThanks, lang);
     Set(e, noEnoughText, TextId::MenuNotEnoughCoins, lang);
     Set(e, noEnoughCloseText, TextId::MenuNoThanks, lang);
-    for (Caption& c : captions) ApplyScriptLook(c.text, lang);
+    for (Caption& c : captions) FitScript(c.text);
     for (const Ref<Text>* t : {&randomBuffText, &noBuffText, &addText, &noAddText, &noEnoughText, &noEnoughCloseText,
                                &nameInputPlaceholder})
-        ApplyScriptLook(*t, lang);
+        FitScript(*t);
     // A stored name keeps the hint as it was; it is hidden behind the name anyway.
     if (Prefs::Of(e).GetString(profile::kPlayerName).empty())
         if (Text* t = nameInputPlaceholder.get()) t->SetText(PlaceholderText(e, lang));
 }
 
-// The title stays Latin in every language: only texts in Arabic letters change.
-void MainUIState::ApplyScriptLook(const Ref<Text>& ref, LanguageType lang) {
+// Arabic letters, U+0600 to U+06FF: their UTF-8 lead bytes are 0xD8 to 0xDB.
+static bool HasArabicLetters(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xD8 && b <= 0xDB;
+    });
+}
+
+// By the letters, not the language: the title and the cooldown tip stay
+// Latin in Arabic, and the language list names Arabic in every language.
+void MainUIState::FitScript(const Ref<Text>& ref) {
     Text* t = ref.get();
     if (!t) return;
     auto* rect = t->GetComponent<RectTransform>();
@@ -74,7 +83,7 @@ void MainUIState::ApplyScriptLook(const Ref<Text>& ref, LanguageType lang) {
         it = looks_.end() - 1;
     }
     const Look& l = *it;
-    const bool arabic = lang == LanguageType::Arabic && t->text() != TextTable::Of(engine()).Get(TextId::GameTitle, lang);
+    const bool arabic = HasArabicLetters(t->text());
     const float k = arabic ? kArabicScale : 1.f;
     t->fontSize = static_cast<int>(std::lround(static_cast<float>(l.fontSize) * k));
     t->bestFitMinSize = static_cast<int>(std::lround(static_cast<float>(l.bestFitMinSize) * k));

@@ -61,6 +61,9 @@ public:
     // their own colour this wide (canvas units) for the weight.
     static constexpr float kArabicScale = 1.25f;
     static constexpr float kArabicStroke = 1.2f;
+    // Gives a text written in Arabic letters that size and weight, and any
+    // other text its look as built; call after setting its words.
+    void FitScript(const Ref<Text>& t);
 
 private:
     std::array<AdvertButton*, 4> AdvertButtons();
@@ -73,7 +76,6 @@ private:
         float outlineWidth;
         Color outlineColor;
     };
-    void ApplyScriptLook(const Ref<Text>& t, LanguageType lang);
     std::vector<Look> looks_;
 };
 

@@ -478,6 +478,7 @@ TEST_F(Menu, TabWalksEveryControlInReadingOrder) {
     const Case screens[] = {
         {"menu", [] {}},
         {"settings", [&] { menu->SettingButtonOnclick(); }},
+        {"languages", [&] { menu->LanguageBtnOnclick(); }},
         {"buff", [&] { menu->SeekBtnOnclick(); }},
         {"quit", [&] { menu->ShowQuitPanel(); }},
         {"shop", [&] { menu->ShopButtonOnclick(); }},
