@@ -408,26 +408,29 @@ TEST_F(MainShot, ArabicCaptionsAreAsLargeAndHeavyAsLatinOnes) {
 // menu's role buttons nor the dancing preview: sky and grass until it stops.
 TEST_F(MainShot, TheShopsWindowHidesTheMenuWhileItSlides) {
     const Screen s{1280, 720};
-    MenuScreen m(s, 1);
-    Draw(m, s, nullptr);
-    m.Open(ViewNamed("menu"));
-    m.menu->ShopButtonOnclick();
-    m.Run(0.15f);
-    testing::Frame f;
-    const char* dir = std::getenv("VT_SHOT_DIR");
-    Draw(m, s, &f, dir ? std::string(dir) + "/main_shop_sliding.png" : "");
-    const UiRect window = RectOf(*m.engine.Find("PreviewFrame")).screenRect();
-    const UiRect seek = RectOf(*m.engine.Find("SeekButton")).screenRect();
-    ASSERT_LT(window.x, seek.center().x) << "the window should be over the role buttons by now";
-    ASSERT_GT(window.xMax(), seek.x + 20.f);
-    const testing::Rgb red{0xf0, 0x54, 0x4f};
-    int shown = 0;
-    for (int y = int(seek.y); y < int(seek.yMax()); ++y)
-        for (int x = int(std::max(seek.x, window.x + 20.f)); x < int(std::min(seek.xMax(), window.xMax() - 20.f)); ++x)
-            if (testing::ColorDistance(f.At(x, y), red) < 60) ++shown;
-    EXPECT_LT(shown, 20) << "the seek button shows through the sliding window";
-    EXPECT_TRUE(m.menu->menuDisplay->activeSelf()) << "the walking figure stays until the shop stops";
-    Release(m);
+    for (int lang : {1, 2}) {  // from the right, and right to left from the left
+        SCOPED_TRACE(kLanguages[lang]);
+        MenuScreen m(s, lang);
+        Draw(m, s, nullptr);
+        m.Open(ViewNamed("menu"));
+        m.menu->ShopButtonOnclick();
+        m.Run(0.15f);
+        testing::Frame f;
+        const char* dir = std::getenv("VT_SHOT_DIR");
+        Draw(m, s, &f, dir ? std::string(dir) + "/main_shop_sliding_" + kLanguages[lang] + ".png" : "");
+        const UiRect window = RectOf(*m.engine.Find("PreviewFrame")).screenRect();
+        const UiRect seek = RectOf(*m.engine.Find("SeekButton")).screenRect();
+        ASSERT_GT(std::min(window.xMax(), seek.xMax()) - std::max(window.x, seek.x), 60.f)
+            << "the window should be over the seek button by now";
+        const testing::Rgb red{0xf0, 0x54, 0x4f};
+        int shown = 0;
+        for (int y = int(seek.y); y < int(seek.yMax()); ++y)
+            for (int x = int(std::max(seek.x, window.x + 20.f)); x < int(std::min(seek.xMax(), window.xMax() - 20.f)); ++x)
+                if (testing::ColorDistance(f.At(x, y), red) < 60) ++shown;
+        EXPECT_LT(shown, 20) << "the seek button shows through the sliding window";
+        EXPECT_TRUE(m.menu->menuDisplay->activeSelf()) << "the walking figure stays until the shop stops";
+        Release(m);
+    }
 }
 
 // Every screen in every language, written out to be looked at.
