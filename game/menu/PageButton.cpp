@@ -41,15 +41,35 @@ bool PageButton::Page() {
     const float most = std::max(0.f, vr.x - cr.x), least = std::min(0.f, vr.xMax() - cr.xMax());
     const float step = std::clamp(isLeft ? page : -page, least, most);
     if (std::abs(step) < 0.5f) {
-        if (from != now) glide_ = DoAnchorPos(*row, from, pageSeconds);
-        target_ = from;
+        if (from != now) GlideTo(*row, from);
         return false;
     }
     const Transform* parent = row->transform().parent();
     const float scale = parent ? parent->lossyScale().x : 1.f;
-    target_ = from + Vec2(scale != 0.f ? step / scale : 0.f, 0.f);
-    glide_ = DoAnchorPos(*row, target_, pageSeconds).SetLink(row->gameObject());
+    GlideTo(*row, from + Vec2(scale != 0.f ? step / scale : 0.f, 0.f));
     return true;
+}
+
+void PageButton::GlideTo(RectTransform& row, Vec2 target) {
+    target_ = target;
+    placed_ = row.anchoredPosition();
+    const float startX = placed_.x;
+    glide_ = DoValue(engine(), startX, target.x, pageSeconds,
+                     [w = contentTransform, self = ref<PageButton>()](float x) {
+                         RectTransform* r = w.get();
+                         PageButton* b = self.get();
+                         if (!r || !b) return;
+                         b->placed_ = Vec2(x, r->anchoredPosition().y);
+                         r->SetAnchoredPosition(b->placed_);
+                     })
+                 .SetLink(row.gameObject());
+}
+
+void PageButton::Update() {
+    const RectTransform* row = contentTransform.get();
+    if (!row || !glide_.IsActive()) return;
+    const Vec2 at = row->anchoredPosition();
+    if (std::abs(at.x - placed_.x) > 0.5f) glide_.Kill();
 }
 
 }  // namespace vt

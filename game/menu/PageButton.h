@@ -16,10 +16,14 @@ public:
 
     // One page towards this arrow's side; false at the row's end.
     bool Page();
+    // A finger dragging the row during a glide takes it over.
+    void Update() override;
 
 private:
+    void GlideTo(RectTransform& row, Vec2 target);
     Tween glide_;
     Vec2 target_{0};  // where the running glide ends: a quick second press pages on from there
+    Vec2 placed_{0};  // where the glide last put the row
 };
 
 }  // namespace vt

@@ -674,6 +674,13 @@ TEST_F(Menu, APageArrowPressMovesOnePageAndStopsAtTheEnds) {
     EXPECT_NEAR(row.screenRect().xMax(), view.xMax(), 1.f) << "the far end stops it";
     for (int i = 0; i < 12; ++i) Obj("PageLeft")->GetComponent<Button>()->Click(), Run(0.5f);
     EXPECT_NEAR(row.screenRect().x, x0, 1.f) << "and the start";
+    // A drag midway through a glide takes the row over: it stays where it is dragged.
+    Obj("PageRight")->GetComponent<Button>()->Click();
+    Run(0.1f);
+    Obj("Viewport")->GetComponent<ScrollRect>()->ScrollBy(Vec2(40, 0));
+    const float dragged = row.screenRect().x;
+    Run(0.5f);
+    EXPECT_NEAR(row.screenRect().x, dragged, 0.5f);
 }
 
 TEST_F(Menu, TheStageChangesFiguresWhenTheShopsSlideEnds) {
