@@ -157,10 +157,87 @@ std::shared_ptr<Texture> SkinIcon(int i) {
     return t;
 }
 
+// A bar along one edge of its parent (a frame's side), by its anchors.
+struct Bar {
+    const char* name;
+    Vec2 min, max, size;
+};
+
+// How far a bar of this width moves in from its edge to lie inside the parent.
+Vec2 Inward(const Bar& b, float width) {
+    return Vec2(b.min.x == b.max.x ? (b.min.x == 0 ? 0.5f : -0.5f) * width : 0.f,
+                b.min.y == b.max.y ? (b.min.y == 0 ? 0.5f : -0.5f) * width : 0.f);
+}
+
+constexpr float kSelectedEdge = 8.f;
+
 std::shared_ptr<Texture> Plain(Color c) {
     auto t = std::make_shared<Texture>(4, 4);
     t->Fill(c);
     return t;
+}
+
+// ---- the sky behind the stage ----
+
+// A cloud or bubble of the 3-D world that stands where its screen-space
+// stand-in (moved by Cloud or Bubble) is, on an upright plane behind the
+// stage: drawn in the scene, the stage and the character are in front of it.
+class BehindStage : public Component {
+public:
+    Ref<RectTransform> standIn;  // the drifting screen rectangle it follows
+    float planeZ = 20.f;         // world z of its plane, behind the stage
+    float across = 2.f;          // world units across its model at unit scale
+
+    void LateUpdate() override {
+        const RectTransform* r = standIn.get();
+        const Camera* cam = Camera::Main(engine());
+        if (!r || !cam) return;
+        const UiRect box = r->screenRect();
+        Vec3 left, right;
+        if (!OnPlane(*cam, Vec2(box.x, box.center().y), left) || !OnPlane(*cam, Vec2(box.xMax(), box.center().y), right))
+            return;
+        transform().SetPosition((left + right) * 0.5f);
+        transform().SetLocalScale(Vec3(std::max(0.01f, (right.x - left.x) / across)));
+    }
+
+private:
+    bool OnPlane(const Camera& cam, Vec2 screen, Vec3& out) const {
+        Vec3 origin;
+        const Vec3 dir = cam.ScreenPointToRay(screen, &origin);
+        if (std::abs(dir.z) < 1e-4f) return false;
+        const float t = (planeZ - origin.z) / dir.z;
+        if (t <= 0.f) return false;
+        out = origin + dir * t;
+        return true;
+    }
+};
+
+// A cloud of round lobes, two units across: a big middle, shoulders and
+// small ends, a slightly bluer underside for the shading's soft bottom.
+GameObject* CloudModel(Engine& e, const std::string& name) {
+    GameObject* o = e.CreateObject(name);
+    struct Lobe {
+        float x, y, r;
+        unsigned colour;
+    };
+    const Lobe lobes[] = {{0.f, 0.12f, 0.46f, 0xffffff},    {-0.42f, -0.02f, 0.34f, 0xffffff},
+                          {0.44f, 0.f, 0.38f, 0xffffff},    {-0.78f, -0.12f, 0.22f, 0xf4f8ff},
+                          {0.8f, -0.1f, 0.24f, 0xf4f8ff},   {-0.2f, -0.16f, 0.3f, 0xeaf2ff},
+                          {0.24f, -0.15f, 0.3f, 0xeaf2ff}};
+    int i = 0;
+    for (const Lobe& l : lobes)
+        Solid(e, "Lobe" + std::to_string(i++), o, UnitSphere(), HexColor(l.colour), Vec3(l.x, l.y, 0.f),
+              Vec3(2.f * l.r, 2.f * l.r, 1.2f * l.r), Vec3(0), kShaderDiffuse);
+    return o;
+}
+
+// A soap bubble one unit across: a clear blue ball with a bright glint.
+GameObject* BubbleModel(Engine& e, const std::string& name) {
+    GameObject* o = e.CreateObject(name);
+    Solid(e, "Ball", o, UnitSphere(), HexColor(0xbfe8ff, 0.4f), Vec3(0), Vec3(1.f), Vec3(0), kShaderTransparent);
+    Solid(e, "Glint", o, SmallSphere(), HexColor(0xffffff, 0.85f), Vec3(-0.22f, 0.24f, -0.42f), Vec3(0.18f), Vec3(0),
+          kShaderUnlitTransparent);
+    return o;
 }
 
 // ---- the shop's tip ----
@@ -218,6 +295,7 @@ void BuildMain(Engine& e) {
 
     GameObject *displayObj = nullptr, *previewPoint = nullptr;
     BuildWorld(e, displayObj, previewPoint);
+    GameObject* ambientWorld = e.CreateObject("AmbientWorld");
     auto* display = displayObj->AddComponent<SeekerModelImg>();
 
     Canvas* canvas = CreateCanvas(e, profile::kMainCanvas);
@@ -229,24 +307,29 @@ void BuildMain(Engine& e) {
     menu->mainCamera = e.Find(profile::kMainCamera)->ref();
     menu->mainCamera->AddComponent<StartBuff>();
 
-    // Ambient decoration behind everything, under one holder the menu hides
-    // while the shop is open.
+    // Ambient decoration: Cloud and Bubble drift screen rectangles (drawn
+    // nothing) under one holder; clouds and bubbles of the world follow them
+    // on planes behind the stage, so the character always stands in front.
     GameObject* ambient = CreateUiObject(e, "Ambient", root);
     RectOf(*ambient).Stretch();
     menu->ambient = ambient->ref();
+    menu->ambientWorld = ambientWorld->ref();
+    auto follow = [&](GameObject* model, GameObject* standIn, float planeZ, float across) {
+        auto* f = model->AddComponent<BehindStage>();
+        f->standIn = RectOf(*standIn).ref<RectTransform>();
+        f->planeZ = planeZ;
+        f->across = across;
+        model->transform().SetParent(&ambientWorld->transform(), true);
+    };
     for (int i = 0; i < 3; ++i) {
-        auto* c = ui.Panel("Cloud" + std::to_string(i), ambient, Vec2(0), Vec2(300, 110), Vec2(300 + 700 * i, 850 - 120 * i),
-                           Color(1, 1, 1, 0.85f), 55.f);
-        c->raycastTarget = false;
-        c->shadow = false;
-        c->gameObject().AddComponent<Cloud>();
+        GameObject* c = ui.Node("Cloud" + std::to_string(i), ambient, Vec2(0), Vec2(300, 130), Vec2(300 + 700 * i, 880 - 110 * i));
+        c->AddComponent<Cloud>();
+        follow(CloudModel(e, "CloudModel" + std::to_string(i)), c, 26.f, 2.f);
     }
     for (int i = 0; i < 4; ++i) {
-        auto* b = ui.Panel("Bubble" + std::to_string(i), ambient, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i),
-                           Color(1, 1, 1, 0.35f), 60.f);
-        b->raycastTarget = false;
-        b->shadow = false;
-        b->gameObject().AddComponent<Bubble>();
+        GameObject* b = ui.Node("Bubble" + std::to_string(i), ambient, Vec2(0), Vec2(70 + 20 * i), Vec2(900 + 150 * i, -200 - 300 * i));
+        b->AddComponent<Bubble>();
+        follow(BubbleModel(e, "BubbleModel" + std::to_string(i)), b, 5.f, 1.f);
     }
 
     // Title and name entry, top left.
@@ -372,6 +455,19 @@ void BuildMain(Engine& e) {
     ui.Icon("X", &buffBack->gameObject(), "arrow_left", Vec2(0.5f), Vec2(56, 56), Vec2(0));
     menu->randomBuffPanel = buff->ref();
 
+    // The back key's question on the bare menu.
+    GameObject* quit = ui.PopPanel("QuitPanel", root, Vec2(860, 460));
+    ui.Caption("Question", quit, TextId::MenuQuitQuestion, Vec2(760, 150), 60, kInk, Vec2(0.5f), Vec2(0, 90));
+    GameObject* quitNo = TextButton(e, "QuitNo", quit, Vec2(-190, -110), ButtonKind::Primary,
+                                    TextTable::Of(e).Get(TextId::MenuQuitNo, LanguageType::English),
+                                    LanguageType::English, [menu] { menu->QuitNoBtnOnclick(); }, Vec2(320, 120));
+    ui.Register(quitNo->GetComponentInChildren<Text>(), TextId::MenuQuitNo);
+    GameObject* quitYes = TextButton(e, "QuitYes", quit, Vec2(190, -110), ButtonKind::Back,
+                                     TextTable::Of(e).Get(TextId::MenuQuitYes, LanguageType::English),
+                                     LanguageType::English, [menu] { menu->QuitYesBtnOnclick(); }, Vec2(320, 120));
+    ui.Register(quitYes->GetComponentInChildren<Text>(), TextId::MenuQuitYes);
+    menu->quitPanel = quit->ref();
+
     // ---- the shop, parked off the right edge ----
     GameObject* shopPanel = CreateUiObject(e, "ShopBGPanel", root);
     RectOf(*shopPanel).Stretch();
@@ -388,10 +484,17 @@ void BuildMain(Engine& e) {
     RectOf(shopTop->gameObject()).Set(Vec2(0, kWindowTop), Vec2(kWindowRight, 1), Vec2(0.5f), Vec2(0));
     Image* shopBack = ui.Panel("ShopBack", shopPanel, Vec2(0.5f), Vec2(0), Vec2(0), kPanel, 0.f);
     RectOf(shopBack->gameObject()).Set(Vec2(kWindowRight, 0), Vec2(1, 1), Vec2(0.5f), Vec2(0));
-    struct Bar {
-        const char* name;
-        Vec2 min, max, size;
-    };
+    // Sky and grass in the window while the shop slides (the menu changes the figures over when it stops).
+    Image* cover = ui.Panel("WindowCover", &window->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), HexColor(0x8fd3ff), 0.f);
+    cover->shadow = false;
+    cover->raycastTarget = false;
+    RectOf(cover->gameObject()).Stretch();
+    Image* grass = ui.Panel("Grass", &cover->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), HexColor(0x9be27a), 0.f);
+    grass->shadow = false;
+    grass->raycastTarget = false;
+    RectOf(grass->gameObject()).Set(Vec2(0, 0), Vec2(1, 0.86f), Vec2(0.5f), Vec2(0));
+    cover->gameObject().SetActive(false);
+    menu->shopWindowCover = cover->gameObject().ref();
     const Bar rims[4] = {{"RimLeft", Vec2(0, 0), Vec2(0, 1), Vec2(kRim, 0)},
                          {"RimRight", Vec2(1, 0), Vec2(1, 1), Vec2(kRim, 0)},
                          {"RimBottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, kRim)},
@@ -400,9 +503,7 @@ void BuildMain(Engine& e) {
         Image* rim = ui.Panel(b.name, &window->gameObject(), Vec2(0.5f), Vec2(0), Vec2(0), kGold, 0.f);
         rim->shadow = false;
         rim->raycastTarget = false;
-        const Vec2 inward(b.min.x == b.max.x ? (b.min.x == 0 ? 0.5f : -0.5f) * kRim : 0.f,
-                          b.min.y == b.max.y ? (b.min.y == 0 ? 0.5f : -0.5f) * kRim : 0.f);
-        RectOf(rim->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, inward);
+        RectOf(rim->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, Inward(b, kRim));
     }
     GameObject* shopArea = &shopBack->gameObject();
     ui.Caption("Title", &shopTop->gameObject(), TextId::MenuShop, Vec2(440, 120), 84, kInk, Vec2(0.5f), Vec2(0, 0));
@@ -428,6 +529,20 @@ void BuildMain(Engine& e) {
         icon->raycastTarget = false;
         Image* inUse = ui.Icon("InUse", &frame->gameObject(), "", Vec2(0.5f, 0), Vec2(180, 34), Vec2(0, 30), kGreen);
         inUse->cornerRadius = 17.f;
+        // The frame of the card last pressed: four bars along its edges.
+        GameObject* selected = CreateUiObject(e, Shop::kSelectedFrameName, &frame->gameObject());
+        RectOf(*selected).Stretch();
+        const Bar edges[4] = {{"Left", Vec2(0, 0), Vec2(0, 1), Vec2(kSelectedEdge, 0)},
+                              {"Right", Vec2(1, 0), Vec2(1, 1), Vec2(kSelectedEdge, 0)},
+                              {"Bottom", Vec2(0, 0), Vec2(1, 0), Vec2(0, kSelectedEdge)},
+                              {"Top", Vec2(0, 1), Vec2(1, 1), Vec2(0, kSelectedEdge)}};
+        for (const Bar& b : edges) {
+            auto* bar = CreateUiObject(e, b.name, selected)->AddComponent<Image>();
+            bar->color = kBlue;
+            bar->raycastTarget = false;
+            RectOf(bar->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, Inward(b, kSelectedEdge));
+        }
+        selected->SetActive(false);
         shop->skinImg.push_back(SkinIcon(i));
     }
     shop->skinBtnImg = {Plain(HexColor(0xd7dbe0)), Plain(HexColor(0xffe7a3))};
@@ -440,15 +555,25 @@ void BuildMain(Engine& e) {
         shop->pageDot[static_cast<size_t>(i)] = dot->ref<Image>();
     }
     for (int side = 0; side < 2; ++side) {
-        Image* arrow = ui.Panel(side ? "PageRight" : "PageLeft", shopArea, Vec2(side ? 1.f : 0.f, 0.5f), Vec2(90, 150),
-                                Vec2(side ? -55.f : 55.f, 130), kBlue, 30.f);
+        Button* arrow = ui.Btn(side ? "PageRight" : "PageLeft", shopArea, Vec2(side ? 1.f : 0.f, 0.5f), Vec2(90, 150),
+                               Vec2(side ? -55.f : 55.f, 130), kBlue, nullptr, 30.f);
         auto* page = arrow->gameObject().AddComponent<PageButton>();
+        arrow->onClick.AddListener([w = page->ref<PageButton>()] {
+            if (PageButton* p = w.get()) p->Page();
+        });
         page->isLeft = side == 0;
         page->contentTransform = RectOf(*row).ref<RectTransform>();
         ui.Icon("Arrow", &arrow->gameObject(), side ? "arrow_right" : "arrow_left", Vec2(0.5f), Vec2(60, 60), Vec2(0));
     }
-    Text* price = ui.Label("Price", shopArea, Vec2(0.5f), Vec2(300, 90), Vec2(-200, -190), 60, kInk);
-    ui.Icon("PriceCoin", shopArea, "coin", Vec2(0.5f), Vec2(64, 64), Vec2(-380, -190), kGold);
+    GameObject* priceTag = ui.Node("PriceTag", shopArea, Vec2(0.5f), Vec2(460, 100), Vec2(-270, -190));
+    Text* price = ui.Label("Price", priceTag, Vec2(0.5f), Vec2(300, 90), Vec2(70, 0), 60, kInk);
+    ui.Icon("PriceCoin", priceTag, "coin", Vec2(0.5f), Vec2(64, 64), Vec2(-110, 0), kGold);
+    GameObject* ownedTag = ui.Node("OwnedTag", shopArea, Vec2(0.5f), Vec2(520, 110), Vec2(0, -190));
+    Image* tickDisc = ui.Panel("Tick", ownedTag, Vec2(0.5f), Vec2(96, 96), Vec2(-170, 0), kGreen, 48.f);
+    tickDisc->raycastTarget = false;
+    ui.Icon("Check", &tickDisc->gameObject(), "check", Vec2(0.5f), Vec2(64, 64), Vec2(0));
+    Text* inUseText = ui.Caption("InUse", ownedTag, TextId::ShopInUse, Vec2(340, 90), 56, kGreenDark, Vec2(0.5f), Vec2(75, 0));
+    inUseText->alignment = TextAnchor::MiddleLeft;  // beside its tick
     Button* buyButton = ui.Btn("BuyButton", shopArea, Vec2(0.5f), Vec2(340, 120), Vec2(180, -190), kGreen,
                                [shop] { shop->BuyButtonOnclick(); }, 60.f);
     ui.Caption("Caption", &buyButton->gameObject(), TextId::ShopBuy, Vec2(300, 90), 56);
@@ -488,6 +613,9 @@ void BuildMain(Engine& e) {
     shop->buyButton = buyButton->gameObject().ref();
     shop->ADBuyButton = adBuy->gameObject().ref();
     shop->buyPriceText = price->ref<Text>();
+    shop->priceTag = priceTag->ref();
+    shop->ownedTag = ownedTag->ref();
+    shop->inUseText = inUseText->gameObject().ref();
     shop->modelPointTransform = previewPoint->ref();
     shop->seekModel = displayObj->ref();
     shop->addCanvas = tips->ref();

@@ -94,6 +94,10 @@ constexpr TextEntry kRows[] = {
     {ShopWaitTip,
      {"请等待 {n} 秒", "Please wait {n} seconds to cooldown", "Please wait {n} seconds to cooldown",
       "कृपया {n} सेकंड प्रतीक्षा करें"}},
+    {ShopInUse, {"使用中", "IN USE", "قيد الاستخدام", "उपयोग में"}},
+    {MenuQuitQuestion, {"要退出游戏吗？", "Quit the game?", "هل تريد الخروج من اللعبة؟", "क्या आप खेल छोड़ना चाहते हैं?"}},
+    {MenuQuitYes, {"退出", "QUIT", "خروج", "छोड़ें"}},
+    {MenuQuitNo, {"取消", "NO", "لا", "नहीं"}},
 
     // ---- advert overlay ----
     {AdvertTitle, {"广告", "Advertisement", "إعلان", "विज्ञापन"}},

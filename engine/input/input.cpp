@@ -614,13 +614,14 @@ void Input::NavigateUi() {
     if (!ui) return;
     const bool typing = ui->focusedInputField() != nullptr;
     Vec2 dir(0);
+    int tab = 0;  // reading order: 1 forward, -1 back
     bool submit = false;
     for (const KeyEvent& k : keyEvents_) {
         if (!k.down) continue;
         switch (k.key) {
             case KeyCode::Up: dir = Vec2(0, 1); break;
             case KeyCode::Down: dir = Vec2(0, -1); break;
-            case KeyCode::Tab: dir = (k.mods & KeyModShift) ? Vec2(-1, 0) : Vec2(1, 0); break;
+            case KeyCode::Tab: tab = (k.mods & KeyModShift) ? -1 : 1; break;
             case KeyCode::Left: if (!typing) dir = Vec2(-1, 0); break;
             case KeyCode::Right: if (!typing) dir = Vec2(1, 0); break;
             case KeyCode::Return: case KeyCode::KeypadEnter: case KeyCode::Space:
@@ -639,7 +640,8 @@ void Input::NavigateUi() {
     if (pushed(stick.x, prevStick_.x)) dir = Vec2(stick.x > 0 ? 1.f : -1.f, 0);
     if (pushed(stick.y, prevStick_.y)) dir = Vec2(0, stick.y > 0 ? 1.f : -1.f);
     if (GetGamepadButtonDown(GamepadButton::A)) submit = true;
-    if (dir != Vec2(0)) ui->MoveFocus(dir);
+    if (tab != 0) ui->FocusNext(tab < 0);
+    else if (dir != Vec2(0)) ui->MoveFocus(dir);
     if (submit) ui->SubmitFocus();
 }
 

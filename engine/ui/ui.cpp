@@ -780,9 +780,12 @@ bool UiModule::MoveFocus(const Vec2& direction) {
         const Vec2 from = centre(current);
         const float len = std::sqrt(direction.x * direction.x + direction.y * direction.y);
         const Vec2 dir = len > 0 ? direction / len : Vec2(1, 0);
+        // Along a scrolling row the keys keep to the row until it ends.
+        ScrollRect* view = ScrollViewOf(*current);
         float bestScore = 0.f;
+        for (int pass = view ? 0 : 1; pass < 2 && !best; ++pass)
         for (PointerHandler* h : all) {
-            if (h == current) continue;
+            if (h == current || (pass == 0 && ScrollViewOf(*h) != view)) continue;
             const Vec2 d = centre(h) - from;
             const float along = d.x * dir.x + d.y * dir.y;
             if (along <= 1.f) continue;
@@ -798,6 +801,53 @@ bool UiModule::MoveFocus(const Vec2& direction) {
     if (!best) return false;
     focusedControl_ = best->ref<PointerHandler>();
     ScrollIntoView(*best);
+    PlaceFocusRing();
+    return true;
+}
+
+bool UiModule::FocusNext(bool backward) {
+    std::vector<PointerHandler*> all = FocusableControls();
+    if (all.empty()) return false;
+    auto rect = [](PointerHandler* h) { return h->GetComponent<RectTransform>()->screenRect(); };
+    std::stable_sort(all.begin(), all.end(),
+                     [&](PointerHandler* a, PointerHandler* b) { return rect(a).center().y > rect(b).center().y; });
+    // Rows: a control whose middle lies within the height of a row's first
+    // control reads in that row.
+    std::vector<PointerHandler*> order;
+    order.reserve(all.size());
+    for (size_t i = 0; i < all.size();) {
+        const UiRect head = rect(all[i]);
+        size_t j = i + 1;
+        while (j < all.size() && rect(all[j]).center().y >= head.y) ++j;
+        // A scrolling row's controls read as one block where its view stands,
+        // in their order along the row, however far it is scrolled.
+        auto place = [&](PointerHandler* h) {
+            ScrollRect* s = ScrollViewOf(*h);
+            RectTransform* view = s ? ViewportOf(*s) : nullptr;
+            const float x = rect(h).center().x;
+            return Vec2(view ? view->screenRect().center().x : x, x);
+        };
+        std::stable_sort(all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(j),
+                         [&](PointerHandler* a, PointerHandler* b) {
+                             Vec2 pa = place(a), pb = place(b);
+                             if (readingRightToLeft) pa = -pa, pb = -pb;
+                             return pa.x < pb.x || (pa.x == pb.x && pa.y < pb.y);
+                         });
+        order.insert(order.end(), all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(j));
+        i = j;
+    }
+    PointerHandler* current = focusedControl();
+    const auto at = std::find(order.begin(), order.end(), current);
+    const long n = static_cast<long>(order.size());
+    long next = 0;
+    if (at == order.end()) next = backward ? n - 1 : 0;
+    else next = ((at - order.begin()) + (backward ? n - 1 : 1)) % n;
+    PointerHandler* h = order[static_cast<size_t>(next)];
+    if (h == current) return false;
+    // Leaving a field being typed in ends the typing: keys follow the focus.
+    if (InputField* f = focused_.get(); f && static_cast<PointerHandler*>(f) != h) f->DeactivateInputField();
+    focusedControl_ = h->ref<PointerHandler>();
+    ScrollIntoView(*h);
     PlaceFocusRing();
     return true;
 }

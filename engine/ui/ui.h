@@ -551,6 +551,12 @@ public:
     // Moves the focus to the nearest focusable control in a screen direction
     // (y up); with no focus yet, takes the top-left one. True when it moved.
     bool MoveFocus(const Vec2& direction);
+    // Moves the focus to the next focusable control in reading order (rows
+    // from the top, each row in the reading direction), or the previous one;
+    // it wraps at the ends. True when it moved.
+    bool FocusNext(bool backward = false);
+    // Rows read right to left (an Arabic screen); set by the game.
+    bool readingRightToLeft = false;
     // Presses the focused button, or starts typing in the focused field.
     bool SubmitFocus();
     // Drops the key focus (a pointer press does this too).

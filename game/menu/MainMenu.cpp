@@ -32,6 +32,44 @@ void SetChild0Active(const Ref<GameObject>& o, bool on) {
     if (GameObject* g = o.get(); g && g->transform().childCount() > 0) g->transform().GetChild(0)->gameObject().SetActive(on);
 }
 
+TextAnchor MirroredAnchor(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+        case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+        case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+        case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+        case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+        case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+        default: return a;
+    }
+}
+
+// Mirrors every rectangle below t about its parent's vertical middle: anchors,
+// pivots and positions; texts swap their side, arrows their direction. Twice
+// is the layout as built.
+void MirrorTree(Transform& t, const GameObject* skip) {
+    for (int i = 0; i < t.childCount(); ++i) {
+        Transform& c = *t.GetChild(i);
+        GameObject& o = c.gameObject();
+        if (&o == skip) continue;
+        if (auto* r = o.GetComponent<RectTransform>()) {
+            const Vec2 at = r->anchoredPosition();
+            const float minX = r->anchorMin.x, maxX = r->anchorMax.x;
+            r->anchorMin.x = 1.f - maxX;
+            r->anchorMax.x = 1.f - minX;
+            r->pivot.x = 1.f - r->pivot.x;
+            r->SetAnchoredPosition(Vec2(-at.x, at.y));
+        }
+        if (auto* text = o.GetComponent<Text>()) text->alignment = MirroredAnchor(text->alignment);
+        if (auto* img = o.GetComponent<Image>()) {
+            if (img->icon == "arrow_left") img->icon = "arrow_right";
+            else if (img->icon == "arrow_right") img->icon = "arrow_left";
+            if (img->fillMethod == Image::FillMethod::Horizontal) img->fillOrigin = 1 - img->fillOrigin;
+        }
+        MirrorTree(c, skip);
+    }
+}
+
 }  // namespace
 
 void MainMenu::Awake() {
@@ -50,6 +88,7 @@ void MainMenu::Start() {
     e.time().SetTimeScale(1.f);
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateLanguageBtn();
+    ApplyReadingDirection();
     const std::string stored = player_name::Sanitize(Prefs::Of(e).GetString(profile::kPlayerName));
     if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(e, Localization::Current()));
     if (InputField* field = inputName.get()) {
@@ -62,9 +101,8 @@ void MainMenu::Start() {
         if (GameObject* a = e.Find(profile::kAudioManage))
             if (auto* am = a->GetComponent<AudioManage>()) audioManage = am->ref<AudioManage>();
     PlaceStage();
-    SlideShop(1.5f, /*instant=*/true);
     shopOpen_ = false;
-    ShowOnStage();
+    SlideShop(1.5f, /*instant=*/true);
     SwitchStateInitialize();
     UpdateSwitchState();
     if (GameObject* b = hideButton.get()) DoScale(b->transform(), 1.1f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
@@ -77,13 +115,17 @@ void MainMenu::Start() {
 
 void MainMenu::Update() {
     PlaceStage();
+    ShowNameHint();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
-    // The store is already on disk: quitting from the bare menu loses nothing.
-    if (!CloseTopPanel()) engine().Quit();
+    if (!CloseTopPanel()) ShowQuitPanel();
 }
 
 bool MainMenu::CloseTopPanel() {
+    if (quitOpen_) {
+        QuitNoBtnOnclick();
+        return true;
+    }
     if (languagesOpen_) {
         if (GameObject* list = languageBtnContentTrans.get()) DoScale(list->transform(), Vec3(1, 0, 1), 0.2f);
         languagesOpen_ = false;
@@ -104,6 +146,31 @@ bool MainMenu::CloseTopPanel() {
         return true;
     }
     return false;
+}
+
+// ------------------------------------------------------------ quitting
+
+void MainMenu::ShowQuitPanel() {
+    if (!quitPanel) {
+        engine().Quit();  // a scene without the question: nothing to ask with
+        return;
+    }
+    ShowDimmer();
+    if (GameObject* p = quitPanel.get()) DoScale(p->transform(), 1.f, 0.3f).SetEase(Ease::OutBack);
+    quitOpen_ = true;
+}
+
+// The store is already on disk: quitting from the menu loses nothing.
+void MainMenu::QuitYesBtnOnclick() {
+    Click();
+    engine().Quit();
+}
+
+void MainMenu::QuitNoBtnOnclick() {
+    Click();
+    FadeDimmerOut(/*byInvoke=*/false);
+    if (GameObject* p = quitPanel.get()) DoScale(p->transform(), 0.f, 0.25f).SetEase(Ease::InBack);
+    quitOpen_ = false;
 }
 
 // ------------------------------------------------------------ role
@@ -188,6 +255,15 @@ void MainMenu::EditPlayerName() {
     Prefs::Of(engine()).SetString(profile::kPlayerName, name);
     if (name.empty())
         if (Text* hint = exName.get()) hint->SetText(MainUIState::PlaceholderText(engine(), Localization::Current()));
+}
+
+// The caret of an empty field stands where the hint is drawn: the hint
+// gives way while the field is being typed in.
+void MainMenu::ShowNameHint() {
+    Text* hint = exName.get();
+    InputField* field = inputName.get();
+    if (!hint || !field) return;
+    hint->SetAlpha(field->isFocused() ? 0.f : 1.f);
 }
 
 // ------------------------------------------------------------ settings
@@ -309,6 +385,7 @@ void MainMenu::ChooseLanguage(LanguageType language) {
     if (MainUIState* ui = MainUIState::instance) ui->SetLocalization();
     UpdateSwitchState();
     UpdateLanguageBtn();
+    ApplyReadingDirection();
     if (GameObject* list = languageBtnContentTrans.get()) DoScale(list->transform(), Vec3(1, 0, 1), 0.2f);
     languagesOpen_ = false;
 }
@@ -316,34 +393,63 @@ void MainMenu::ChooseLanguage(LanguageType language) {
 void MainMenu::UpdateLanguageBtn() {
     const LanguageType lang = Localization::Current();
     if (Text* t = languageImg.get()) t->SetText(std::string(TextTable::Of(engine()).Get(TextId::LanguageName, lang)));
+    if (MainUIState* ui = MainUIState::instance) {
+        ui->FitScript(languageImg);
+        // Each list button's name (child 1) is in its own script.
+        for (const Ref<GameObject>* b : {&ChineseBtn, &EnglishBtn, &ArabicBtn, &HindiBtn})
+            if (GameObject* o = b->get(); o && o->transform().childCount() > 1)
+                if (auto* name = o->transform().GetChild(1)->gameObject().GetComponent<Text>()) ui->FitScript(name->ref<Text>());
+    }
     SetChild0Active(ChineseBtn, lang == LanguageType::Chinese);
     SetChild0Active(EnglishBtn, lang == LanguageType::English);
     SetChild0Active(ArabicBtn, lang == LanguageType::Arabic);
     SetChild0Active(HindiBtn, lang == LanguageType::Hindi);
 }
 
+// Keys walk the controls in the language's reading order, and the screens
+// are laid out in it.
+void MainMenu::ApplyReadingDirection() {
+    const bool rtl = Localization::Current() == LanguageType::Arabic;
+    UiModule::Of(engine()).readingRightToLeft = rtl;
+    if (rtl != mirrored_) MirrorLayout();
+}
+
+// A right-to-left phone layout is the left-to-right one in a mirror: the
+// role buttons on the left, the stage on the right, the skin row starting
+// at the right with its arrows turned, the coin badge at the left. The
+// drifting decoration keeps its own way.
+void MainMenu::MirrorLayout() {
+    mirrored_ = !mirrored_;
+    MirrorTree(transform(), ambient.get());
+    placedForWidth_ = placedForHeight_ = 0;  // the stage crosses to the other side
+    PlaceStage();
+}
+
 // ------------------------------------------------------------ shop
 
 void MainMenu::ShopButtonOnclick() {
     Click();
-    SlideShop(0.5f, false);
     shopOpen_ = true;
-    ShowOnStage();
+    SlideShop(0.5f, false);
 }
 
 void MainMenu::ShopCloseButtonOnclick() {
     Click();
-    SlideShop(1.5f, false);
     shopOpen_ = false;
-    ShowOnStage();
+    SlideShop(1.5f, false);
 }
 
-void MainMenu::ShowOnStage() {
-    SetActiveOf(menuDisplay, !shopOpen_);
-    SetActiveOf(shopPreview, shopOpen_);
-    // The drifting clouds and bubbles lie over the 3-D view: through the
-    // shop's window they would float across the dancing preview.
-    SetActiveOf(ambient, !shopOpen_);
+// The stage changes figures only once the shop has arrived or gone: the
+// walking figure stays until the window is over it, the dancing one until
+// the shop is off the screen.
+void MainMenu::SlideEnded() {
+    SetActiveOf(shopWindowCover, false);
+    ShowOnStage(shopOpen_);
+}
+
+void MainMenu::ShowOnStage(bool shop) {
+    SetActiveOf(menuDisplay, !shop);
+    SetActiveOf(shopPreview, shop);
 }
 
 // Slides the stage along its row so that it stands at stageScreenX of the
@@ -361,25 +467,34 @@ void MainMenu::PlaceStage() {
     const Vec3 at = root->transform().position();
     const Vec3 onScreen = cam->WorldToScreenPoint(at);
     Vec3 origin;
-    const Vec3 dir = cam->ScreenPointToRay(Vec2(stageScreenX * map.width, onScreen.y), &origin);
+    const float across = mirrored_ ? 1.f - stageScreenX : stageScreenX;
+    const Vec3 dir = cam->ScreenPointToRay(Vec2(across * map.width, onScreen.y), &origin);
     if (std::abs(dir.z) < 1e-4f) return;
     const float t = (at.z - origin.z) / dir.z;
     if (t <= 0.f) return;
     root->transform().SetPosition(Vec3(origin.x + dir.x * t, at.y, at.z));
 }
 
-// Moves the shop to screenX screen widths across, mid-height.
+// Moves the shop to screenX screen widths across (from the reading side), mid-height.
 void MainMenu::SlideShop(float screenX, bool instant) {
     GameObject* shop = shopBGPanel.get();
     if (!shop) return;
     UiModule& ui = UiModule::Of(engine());
-    const Vec2 target(screenX * static_cast<float>(ui.screenWidth()), 0.5f * static_cast<float>(ui.screenHeight()));
-    if (instant) {
+    // Right to left, the shop comes in from the left.
+    const float across = mirrored_ ? 1.f - screenX : screenX;
+    const Vec2 target(across * static_cast<float>(ui.screenWidth()), 0.5f * static_cast<float>(ui.screenHeight()));
+    shopSlide_.Kill();  // a slide turned back midway must not change the stage over
+    auto* rect = shop->GetComponent<RectTransform>();
+    if (instant || !rect) {
         const Vec3 p = shop->transform().position();
         shop->transform().SetPosition(Vec3(target.x, target.y, p.z));
-    } else if (auto* rect = shop->GetComponent<RectTransform>()) {
-        DoScreenMove(*rect, target, 0.5f);
+        SlideEnded();
+        return;
     }
+    SetActiveOf(shopWindowCover, true);
+    shopSlide_ = DoScreenMove(*rect, target, 0.5f).OnComplete([w = ref<MainMenu>()] {
+        if (MainMenu* m = w.get()) m->SlideEnded();
+    });
 }
 
 void MainMenu::Click() {

@@ -3,7 +3,8 @@
 // chance buttons (each stores "playerIdentity" and offers the starting
 // buff before a random level), the settings panel with its music, sound and
 // vibration switches, the language list, and the shop that slides in from
-// the right. Escape closes the topmost panel, and on the bare menu quits.
+// the right. Escape closes the topmost panel; on the bare menu it asks
+// whether to quit.
 
 #include <array>
 #include <memory>
@@ -46,11 +47,18 @@ public:
     // One stage shows the menu's walking display, or the shop's dancing
     // preview while the shop is open.
     Ref<GameObject> menuDisplay, shopPreview;
-    Ref<GameObject> ambient;  // the clouds and bubbles, hidden while the shop is open
+    // Fills the shop's window while the shop slides: through a moving window
+    // the menu's buttons and the wrong figure would show.
+    Ref<GameObject> shopWindowCover;
+    Ref<GameObject> ambient;       // the clouds' and bubbles' drifting screen rectangles
+    Ref<GameObject> ambientWorld;  // the clouds and bubbles drawn behind the stage, following them
+    Ref<GameObject> quitPanel;  // "Quit the game?": scales in from 0 over the dimmer
     // The stage both stand on; kept under the shop's window whatever the
     // screen's shape (stageScreenX: the window's middle, a fraction of the width).
     Ref<GameObject> stage;
-    float stageScreenX = 0.18f;
+    float stageScreenX = 0.18f;  // left to right; a right-to-left layout takes 1 minus it
+    // True while the menu and the shop are laid out right to left (Arabic).
+    bool isMirrored() const { return mirrored_; }
 
     void Awake() override;
     void Start() override;
@@ -77,19 +85,26 @@ public:
     void HindiBtnOnclick();
     void ShopButtonOnclick();
     void ShopCloseButtonOnclick();
+    void QuitYesBtnOnclick();
+    void QuitNoBtnOnclick();
 
     // Paid by the advert broker for the starting-buff advert.
     void RandomBuff();
 
     // The back key: closes the topmost open panel; false when none was open.
     bool CloseTopPanel();
+    // The back key on the bare menu: asks before the game ends.
+    void ShowQuitPanel();
 
 private:
     void ShowRandomBuffPanel();
+    void ShowNameHint();
     void EnterRandomLevel();
     void UpdateSwitchState();
     void SwitchStateInitialize();
     void UpdateLanguageBtn();
+    void ApplyReadingDirection();
+    void MirrorLayout();
     void HideSettingBG();
     void ShowDimmer();
     void FadeDimmerOut(bool byInvoke);
@@ -97,11 +112,14 @@ private:
     void StoreRole(const char* role);
     void Click();
     void SlideShop(float screenX, bool instant);
-    void ShowOnStage();
+    void SlideEnded();
+    void ShowOnStage(bool shop);
     void PlaceStage();
     int placedForWidth_ = 0, placedForHeight_ = 0;
-    bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false;
+    bool mirrored_ = false;
+    bool settingOpen_ = false, buffOpen_ = false, shopOpen_ = false, languagesOpen_ = false, quitOpen_ = false;
     Tween dimmerFade_;
+    Tween shopSlide_;
 };
 
 }  // namespace vt

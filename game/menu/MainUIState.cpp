@@ -1,5 +1,8 @@
 #include "game/menu/MainUIState.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
 #include "game/shared/profile.h"
@@ -50,9 +53,51 @@ void MainUIState::SetLocalization() {
     Set(e, noAddText, TextId::MenuNoThanks, lang);
     Set(e, noEnoughText, TextId::MenuNotEnoughCoins, lang);
     Set(e, noEnoughCloseText, TextId::MenuNoThanks, lang);
+    for (Caption& c : captions) FitScript(c.text);
+    for (const Ref<Text>* t : {&randomBuffText, &noBuffText, &addText, &noAddText, &noEnoughText, &noEnoughCloseText,
+                               &nameInputPlaceholder})
+        FitScript(*t);
     // A stored name keeps the hint as it was; it is hidden behind the name anyway.
     if (Prefs::Of(e).GetString(profile::kPlayerName).empty())
         if (Text* t = nameInputPlaceholder.get()) t->SetText(PlaceholderText(e, lang));
+}
+
+// Arabic letters, U+0600 to U+06FF: their UTF-8 lead bytes are 0xD8 to 0xDB.
+static bool HasArabicLetters(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xD8 && b <= 0xDB;
+    });
+}
+
+// By the letters, not the language: the title and the cooldown tip stay
+// Latin in Arabic, and the language list names Arabic in every language.
+void MainUIState::FitScript(const Ref<Text>& ref) {
+    Text* t = ref.get();
+    if (!t) return;
+    auto* rect = t->GetComponent<RectTransform>();
+    auto it = std::find_if(looks_.begin(), looks_.end(), [t](const Look& l) { return l.text.get() == t; });
+    if (it == looks_.end()) {
+        looks_.push_back({ref, t->fontSize, t->bestFitMinSize, rect ? rect->sizeDelta : Vec2(0), t->outline,
+                          t->outlineWidth, t->outlineColor});
+        it = looks_.end() - 1;
+    }
+    const Look& l = *it;
+    const bool arabic = HasArabicLetters(t->text());
+    const float k = arabic ? kArabicScale : 1.f;
+    t->fontSize = static_cast<int>(std::lround(static_cast<float>(l.fontSize) * k));
+    t->bestFitMinSize = static_cast<int>(std::lround(static_cast<float>(l.bestFitMinSize) * k));
+    // The taller lines of the Arabic face need the height, or the fit shrinks them back.
+    if (rect) rect->sizeDelta = Vec2(l.size.x, l.size.y * (arabic ? kArabicScale + 0.1f : 1.f));
+    if (arabic && !l.outline) {
+        t->outline = true;
+        t->outlineColor = Color(1, 1, 1, 1);  // tinted by the text's colour as its letters are: the same colour
+        t->outlineWidth = kArabicStroke;
+    } else {
+        t->outline = l.outline;
+        t->outlineColor = l.outlineColor;
+        t->outlineWidth = l.outlineWidth;
+    }
 }
 
 std::string MainUIState::PlaceholderText(Engine& engine, LanguageType language) {

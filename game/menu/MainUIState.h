@@ -56,8 +56,27 @@ public:
     // The hint of the empty name field in a language.
     static std::string PlaceholderText(Engine& engine, LanguageType language);
 
+    // Arabic letters stand smaller and thinner than Latin capitals at the
+    // same size: its captions are drawn this much larger, with a stroke of
+    // their own colour this wide (canvas units) for the weight.
+    static constexpr float kArabicScale = 1.25f;
+    static constexpr float kArabicStroke = 1.2f;
+    // Gives a text written in Arabic letters that size and weight, and any
+    // other text its look as built; call after setting its words.
+    void FitScript(const Ref<Text>& t);
+
 private:
     std::array<AdvertButton*, 4> AdvertButtons();
+    // A text's look as built, to scale from and come back to.
+    struct Look {
+        Ref<Text> text;
+        int fontSize, bestFitMinSize;
+        Vec2 size;
+        bool outline;
+        float outlineWidth;
+        Color outlineColor;
+    };
+    std::vector<Look> looks_;
 };
 
 }  // namespace vt

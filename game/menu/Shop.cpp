@@ -124,6 +124,9 @@ void Shop::UpdateShopState() {
             if (auto* img = icon->GetComponent<Image>())
                 img->color = owned ? Color(1, 1, 1, 1) : Color(0.6f, 0.6f, 0.6f, 1.f);
         if (GameObject* mark = Child(*b, 1)) mark->SetActive(skin == inUse);
+        for (int c = 0; c < b->transform().childCount(); ++c)
+            if (GameObject& child = b->transform().GetChild(c)->gameObject(); child.name() == kSelectedFrameName)
+                child.SetActive(skin == selectingButtonNum);
     }
 }
 
@@ -134,7 +137,8 @@ void Shop::UpdatePage() {
     RectTransform* view = rect ? rect->parentRect() : nullptr;
     if (rect && view) {
         const float travel = rect->size().x - view->size().x;
-        const float scrolled = -(rect->anchoredPosition().x);
+        // A row laid out right to left hangs from its right end and scrolls the other way.
+        const float scrolled = rect->pivot.x > 0.5f ? rect->anchoredPosition().x : -(rect->anchoredPosition().x);
         if (travel > 0.f) page = std::clamp(static_cast<int>(scrolled / travel * 3.f), 0, 2);
     }
     for (int i = 0; i < 3; ++i)
@@ -316,7 +320,9 @@ void Shop::HidePanel(GameObject* panel) {
             dimmerFade_ = DoFade(*img, 0.f, 0.5f).OnComplete([w = settingBG] {
                 if (GameObject* o = w.get()) o->SetActive(false);
             });
-    if (panel) DoScale(panel->transform(), 0.f, 0.5f).SetEase(Ease::OutBack);
+    // Closing with the opening's overshoot would carry the scale past zero and
+    // show the panel mirrored for a few frames: in-back stays at or above it.
+    if (panel) DoScale(panel->transform(), 0.f, 0.5f).SetEase(Ease::InBack);
 }
 
 void Shop::ShowAddTip() {
@@ -349,6 +355,10 @@ std::string Shop::WaitTipText(Engine& engine, LanguageType lang, int seconds) {
 void Shop::ShowBuyButtons(bool coins, bool advert) {
     SetActiveOf(buyButton, coins);
     SetActiveOf(ADBuyButton, advert);
+    SetActiveOf(priceTag, coins);
+    const bool owned = !coins && !advert && IsOwned(engine(), selectingButtonNum);
+    SetActiveOf(ownedTag, owned);
+    SetActiveOf(inUseText, owned && selectingButtonNum == SkinInUse(engine()));
 }
 
 void Shop::Click() {

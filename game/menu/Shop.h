@@ -35,6 +35,9 @@ inline constexpr int kLastAdvertSkin = 4;
 
 class Shop : public Component {
 public:
+    // The child of a skin button shown while it is the one last pressed.
+    static constexpr const char* kSelectedFrameName = "Selected";
+
     std::vector<Ref<GameObject>> modelButtonList;  // the row's buttons; button i is skin i
     int selectingButtonNum = 0;                    // the skin last pressed
     Ref<Text> moneySumText;                        // the menu's coin total
@@ -44,6 +47,9 @@ public:
     Ref<GameObject> buyButton;                     // buy with coins
     Ref<GameObject> ADBuyButton;                   // unlock by advert
     Ref<Text> buyPriceText;
+    // The price beside the buy button (shown only with it), and what an owned
+    // skin shows there instead: a tick, with "in use" when it is worn.
+    Ref<GameObject> priceTag, ownedTag, inUseText;
     Ref<GameObject> modelPointTransform;           // where the preview stands
     Ref<GameObject> model;                         // the preview instance
     Ref<GameObject> seekModel;                     // the menu's display (SeekerModelImg)

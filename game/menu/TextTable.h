@@ -86,6 +86,10 @@ enum class TextId : uint16_t {
     ShopBuy,
     MenuBack,             // the settings and shop close buttons
     ShopWaitTip,          // "{n}": seconds until free coins may be taken again
+    ShopInUse,            // beside the tick of the skin in use
+    MenuQuitQuestion,     // the back key on the bare menu asks first
+    MenuQuitYes,
+    MenuQuitNo,
 
     // ---- advert overlay ----
     AdvertTitle,

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/content.h"
 #include "engine/audio/audio.h"
@@ -363,7 +366,38 @@ TEST_F(Menu, APanelOpenedDuringAnotherPanelsClosingFadeKeepsItsDimmer) {
     EXPECT_GT(menu->settingBG->GetComponent<Image>()->alpha(), 0.4f);
 }
 
-TEST_F(Menu, EscapeClosesTheTopmostPanelAndQuitsOnTheBareMenu) {
+// A closing panel shrinks to nothing and never through it: a scale below
+// zero draws the panel as its own mirror image.
+TEST_F(Menu, ClosingPanelsNeverScaleBelowZero) {
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    struct Case {
+        const char* name;
+        std::function<void()> open, close;
+        Ref<GameObject> panel;
+    };
+    const Case cases[] = {
+        {"add", [&] { shop->AddBtnOnclick(); }, [&] { shop->AddCloseBtnOnclick(); }, shop->addPanel},
+        {"noenough", [&] { shop->ShowNoEnoughPanel(); }, [&] { shop->NoEnoughCloseOnclick(); }, shop->noEnoughPanel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        Run(0.6f);
+        ASSERT_TRUE(Shown(c.panel));
+        c.close();
+        float least = 1.f;
+        for (int i = 0; i < 40; ++i) {
+            engine.Frame(1.f / 60.f);
+            least = std::min({least, c.panel->transform().localScale().x, c.panel->transform().localScale().y});
+        }
+        EXPECT_GE(least, 0.f);
+        EXPECT_NEAR(c.panel->transform().localScale().x, 0.f, 1e-4f);
+    }
+}
+
+TEST_F(Menu, EscapeClosesTheTopmostPanelAndAsksBeforeQuittingOnTheBareMenu) {
     Open();
     Input& in = *Input::Of(engine);
     auto escape = [&] {
@@ -384,7 +418,22 @@ TEST_F(Menu, EscapeClosesTheTopmostPanelAndQuitsOnTheBareMenu) {
     escape();  // ends the typing only
     EXPECT_FALSE(engine.quitRequested());
     EXPECT_FALSE(menu->inputName->isFocused());
+    // On the bare menu the back key asks first; back again, or "no", keeps the game.
     escape();
+    EXPECT_FALSE(engine.quitRequested());
+    EXPECT_TRUE(Shown(menu->quitPanel));
+    escape();
+    EXPECT_FALSE(Shown(menu->quitPanel));
+    EXPECT_FALSE(menu->settingBG->activeSelf());
+    EXPECT_FALSE(engine.quitRequested());
+    escape();
+    ASSERT_TRUE(Shown(menu->quitPanel));
+    Obj("QuitNo")->GetComponent<Button>()->Click();
+    Run(0.5f);
+    EXPECT_FALSE(Shown(menu->quitPanel));
+    EXPECT_FALSE(engine.quitRequested());
+    escape();
+    Obj("QuitYes")->GetComponent<Button>()->Click();
     EXPECT_TRUE(engine.quitRequested());
 }
 
@@ -418,6 +467,97 @@ TEST_F(Menu, KeysAndAPadMoveAFocusRingAndPressButtons) {
     for (PointerHandler* h : ui.FocusableControls()) EXPECT_TRUE(inside(&h->transform())) << h->gameObject().name();
 }
 
+// Tab walks every control of the screen in front once, row by row from the
+// top and each row in the reading direction (right to left in Arabic), and
+// wraps; Shift+Tab walks the same ring backwards.
+TEST_F(Menu, TabWalksEveryControlInReadingOrder) {
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case screens[] = {
+        {"menu", [] {}},
+        {"settings", [&] { menu->SettingButtonOnclick(); }},
+        {"languages", [&] { menu->LanguageBtnOnclick(); }},
+        {"buff", [&] { menu->SeekBtnOnclick(); }},
+        {"quit", [&] { menu->ShowQuitPanel(); }},
+        {"shop", [&] { menu->ShopButtonOnclick(); }},
+        {"add", [&] { menu->ShopButtonOnclick(); Run(0.6f); shop->AddBtnOnclick(); }},
+        {"noenough", [&] { menu->ShopButtonOnclick(); Run(0.6f); shop->ShowNoEnoughPanel(); }},
+    };
+    for (const LanguageType lang : {LanguageType::English, LanguageType::Arabic})
+        for (const Case& c : screens) {
+            SCOPED_TRACE(std::string(c.name) + (lang == LanguageType::Arabic ? " ar" : " en"));
+            Open();
+            if (lang == LanguageType::Arabic) menu->ArabicBtnOnclick();
+            else menu->EnglishBtnOnclick();
+            Run(0.3f);
+            c.open();
+            Run(0.8f);
+            Input& in = *Input::Of(engine);
+            UiModule& ui = UiModule::Of(engine);
+            auto tab = [&](bool back) {
+                in.InjectKey(KeyCode::Tab, true, false, back ? KeyModShift : KeyModNone);
+                in.InjectKey(KeyCode::Tab, false);
+                Run(2.f / 60.f);
+                return ui.focusedControl();
+            };
+            const std::vector<PointerHandler*> all = ui.FocusableControls();
+            ASSERT_GE(all.size(), 2u);
+            std::vector<PointerHandler*> ring;
+            for (size_t i = 0; i < all.size(); ++i) ring.push_back(tab(false));
+            std::string names;
+            for (PointerHandler* h : ring) names += (h ? h->gameObject().name() : std::string("-")) + " ";
+            SCOPED_TRACE(names);
+            EXPECT_EQ(tab(false), ring.front()) << "wraps to the start";
+            for (PointerHandler* h : all)
+                EXPECT_EQ(std::count(ring.begin(), ring.end(), h), 1) << h->gameObject().name();
+            const bool rtl = lang == LanguageType::Arabic;
+            // Checked with the row scrolled back to its start: the order is the row's, not the scroll's.
+            if (auto* view = Obj("Viewport")->GetComponent<ScrollRect>(); shop->gameObject().activeInHierarchy())
+                view->ScrollBy(Vec2(rtl ? -100000.f : 100000.f, 0));
+            for (size_t i = 0; i + 1 < ring.size(); ++i) {
+                const UiRect a = RectOf(ring[i]->gameObject()).screenRect(), b = RectOf(ring[i + 1]->gameObject()).screenRect();
+                const bool scrolled = ring[i]->transform().parent() == ring[i + 1]->transform().parent() &&
+                                      ring[i]->transform().parent()->gameObject().name() == profile::kShopContent;
+                if (!scrolled && (ring[i]->transform().parent()->gameObject().name() == profile::kShopContent ||
+                                  ring[i + 1]->transform().parent()->gameObject().name() == profile::kShopContent))
+                    continue;  // into or out of the row: the row reads as a block between its arrows
+                const bool nextRow = b.center().y < a.y;
+                const bool onward = rtl ? b.center().x < a.center().x : b.center().x > a.center().x;
+                EXPECT_TRUE(nextRow || (b.center().y <= a.yMax() && onward))
+                    << ring[i]->gameObject().name() << " then " << ring[i + 1]->gameObject().name();
+            }
+            // Backwards: the same ring the other way round.
+            for (size_t k = 1; k <= ring.size(); ++k) EXPECT_EQ(tab(true), ring[(ring.size() - k) % ring.size()]) << k;
+        }
+}
+
+// The caret of the empty name field would cut through its hint: the hint
+// steps aside while the field is typed in.
+TEST_F(Menu, TheEmptyFieldsHintIsNotDrawnUnderTheCaret) {
+    Open();
+    auto hintDrawn = [&] {
+        for (const UiElement& el : UiModule::Of(engine).Elements())
+            if (el.text == menu->exName.get() && el.color.a > 0.01f) return true;
+        return false;
+    };
+    EXPECT_TRUE(hintDrawn());
+    menu->inputName->ActivateInputField();
+    Run(2.f / 60.f);
+    EXPECT_FALSE(hintDrawn());
+    menu->inputName->DeactivateInputField();
+    Run(2.f / 60.f);
+    EXPECT_TRUE(hintDrawn());
+    // Tab out of the field being typed in ends the typing, and the hint is back.
+    menu->inputName->ActivateInputField();
+    Input::Of(engine)->InjectKey(KeyCode::Tab, true);
+    Input::Of(engine)->InjectKey(KeyCode::Tab, false);
+    Run(2.f / 60.f);
+    EXPECT_FALSE(menu->inputName->isFocused());
+    EXPECT_TRUE(hintDrawn());
+}
+
 TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
     Open();
     menu->ShopButtonOnclick();
@@ -446,6 +586,131 @@ TEST_F(Menu, KeysWalkTheWholeSkinRowScrollingItIntoView) {
     EXPECT_TRUE(shop->buyButton->activeSelf());
 }
 
+// The stage changes figures when the shop's slide ends, both ways; while it
+// slides, its window is filled so the menu's buttons do not show through.
+// The price shows only beside its buy button; an owned skin shows a tick
+// instead, and "in use" when it is the one worn.
+TEST_F(Menu, ThePriceGoesWithItsButtonAndAnOwnedSkinSaysSo) {
+    prefs().SetInt(profile::kMoney, 5000);
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    auto area = [&](bool price, bool owned, bool inUse) {
+        EXPECT_EQ(shop->priceTag->activeInHierarchy(), price);
+        EXPECT_EQ(shop->priceTag->activeInHierarchy(), shop->buyButton->activeInHierarchy());
+        EXPECT_EQ(shop->ownedTag->activeInHierarchy(), owned);
+        EXPECT_EQ(shop->inUseText->activeInHierarchy(), inUse);
+    };
+    { SCOPED_TRACE("opened: the skin in use"); area(false, true, true); }
+    shop->ModelButtonOnclick(6);
+    { SCOPED_TRACE("a coin skin"); area(true, false, false); }
+    EXPECT_EQ(shop->buyPriceText->text(), "1500");
+    shop->ModelButtonOnclick(2);
+    { SCOPED_TRACE("an advert skin"); area(false, false, false); }
+    EXPECT_TRUE(shop->ADBuyButton->activeInHierarchy());
+    shop->ModelButtonOnclick(6);
+    shop->BuyButtonOnclick();
+    { SCOPED_TRACE("bought, not yet worn"); area(false, true, false); }
+    shop->ModelButtonOnclick(6);
+    { SCOPED_TRACE("worn"); area(false, true, true); }
+}
+
+// The selection frame sits on the card last pressed, and on no other.
+TEST_F(Menu, TheSelectionFrameFollowsTheCardPressed) {
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    auto framed = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < kSkinCount; ++i) {
+            Transform& card = shop->modelButtonList[static_cast<size_t>(i)]->transform();
+            for (int c = 0; c < card.childCount(); ++c)
+                if (card.GetChild(c)->gameObject().name() == Shop::kSelectedFrameName &&
+                    card.GetChild(c)->gameObject().activeInHierarchy())
+                    out.push_back(i);
+        }
+        return out;
+    };
+    EXPECT_EQ(framed(), std::vector<int>{0}) << "the skin in use at first";
+    for (int i : {3, 9, 0, 17}) {
+        SkinButton(i)->Click();
+        EXPECT_EQ(framed(), std::vector<int>{i});
+    }
+}
+
+// One press of an arrow moves the row by whole cards, gliding to a stop,
+// however long the arrow is held; the ends stop it.
+TEST_F(Menu, APageArrowPressMovesOnePageAndStopsAtTheEnds) {
+    Open();
+    menu->ShopButtonOnclick();
+    Run(0.6f);
+    Input& in = *Input::Of(engine);
+    RectTransform& row = RectOf(*Obj(profile::kShopContent));
+    const float cell = RectOf(SkinButton(1)->gameObject()).screenRect().x - RectOf(SkinButton(0)->gameObject()).screenRect().x;
+    const UiRect view = RectOf(*Obj("Viewport")).screenRect();
+    auto pressFor = [&](const char* arrow, float seconds) {
+        const Vec2 at = RectOf(*Obj(arrow)).screenRect().center();
+        in.InjectMouse(at, true);
+        Run(seconds);
+        in.InjectMouse(at, false);
+        Run(0.5f);
+    };
+    const float x0 = row.screenRect().x;
+    pressFor("PageRight", 1.5f);  // held long: still one page
+    const float moved = x0 - row.screenRect().x;
+    const float page = std::floor(view.width / cell) * cell;
+    EXPECT_NEAR(moved, page, 1.f);
+    // Midway through a glide the row is between the pages: it eases, not jumps.
+    const Vec2 at = RectOf(*Obj("PageRight")).screenRect().center();
+    in.InjectMouse(at, true);
+    Run(1.f / 60.f);
+    in.InjectMouse(at, false);
+    Run(0.1f);
+    const float mid = x0 - row.screenRect().x;
+    EXPECT_GT(mid, page + 1.f);
+    EXPECT_LT(mid, 2 * page - 1.f);
+    Run(0.5f);
+    for (int i = 0; i < 12; ++i) Obj("PageRight")->GetComponent<Button>()->Click(), Run(0.5f);
+    EXPECT_NEAR(row.screenRect().xMax(), view.xMax(), 1.f) << "the far end stops it";
+    for (int i = 0; i < 12; ++i) Obj("PageLeft")->GetComponent<Button>()->Click(), Run(0.5f);
+    EXPECT_NEAR(row.screenRect().x, x0, 1.f) << "and the start";
+    // A drag midway through a glide takes the row over: it stays where it is dragged.
+    Obj("PageRight")->GetComponent<Button>()->Click();
+    Run(0.1f);
+    Obj("Viewport")->GetComponent<ScrollRect>()->ScrollBy(Vec2(40, 0));
+    const float dragged = row.screenRect().x;
+    Run(0.5f);
+    EXPECT_NEAR(row.screenRect().x, dragged, 0.5f);
+}
+
+TEST_F(Menu, TheStageChangesFiguresWhenTheShopsSlideEnds) {
+    Open();
+    auto shows = [&](bool shop, bool covered) {
+        EXPECT_EQ(menu->menuDisplay->activeSelf(), !shop);
+        EXPECT_EQ(menu->shopPreview->activeSelf(), shop);
+        EXPECT_EQ(menu->shopWindowCover->activeSelf(), covered);
+    };
+    shows(false, false);
+    menu->ShopButtonOnclick();
+    Run(0.25f);
+    { SCOPED_TRACE("opening"); shows(false, true); }
+    Run(0.35f);
+    { SCOPED_TRACE("open"); shows(true, false); }
+    menu->ShopCloseButtonOnclick();
+    Run(0.25f);
+    { SCOPED_TRACE("closing"); shows(true, true); }
+    Run(0.35f);
+    { SCOPED_TRACE("closed"); shows(false, false); }
+    // Turned back midway: the stage keeps the menu's figure throughout.
+    menu->ShopButtonOnclick();
+    Run(0.2f);
+    menu->ShopCloseButtonOnclick();
+    Run(0.1f);
+    { SCOPED_TRACE("turned back"); shows(false, true); }
+    Run(0.5f);
+    { SCOPED_TRACE("back"); shows(false, false); }
+}
+
 TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnce) {
     prefs().SetInt(profile::kMoney, 100);
     Open();
@@ -458,9 +723,9 @@ TEST_F(Menu, TheShopSlidesInFromTheRightItsDotsFollowTheRowAndItsCoinsCountAtOnc
     EXPECT_LT(centreX(), 1.5f * 1920 - 1.f);
     Run(0.4f);
     EXPECT_NEAR(centreX(), 0.5f * 1920, 1.f);
-    // The drifting clouds would float across the preview seen through the shop's window.
+    // The clouds stay: they drift behind the stage, the preview in front of them.
     ASSERT_TRUE(menu->ambient);
-    EXPECT_FALSE(menu->ambient->activeSelf());
+    EXPECT_TRUE(menu->ambient->activeSelf());
 
     auto activeDot = [&] {
         int active = -1;
