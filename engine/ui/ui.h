@@ -90,6 +90,50 @@ private:
     int nextId_ = 0;
 };
 
+// ------------------------------------------------------- layout inputs
+
+// The layout is retained, as in retained-mode UI toolkits: a rectangle
+// keeps its size and anchor reference, a canvas its scale factor, and they
+// are recomputed only once something they are made of has changed. A
+// rectangle is made of its own LayoutInputs (anchors, pivot, sizeDelta),
+// those of its ancestors, the hierarchy, the screen size and the canvases'
+// scaling. Every change is stamped from one growing counter: a rectangle's
+// layout stamp is the newest stamp along its chain of parents (and the
+// global one), so a change reaches the subtree under it and nothing else.
+// Moved transforms need no stamp: a rectangle compares its localPosition
+// with the one it last saw whenever it is synced.
+//
+// Marks every layout stale (the screen size or a canvas's scaling changed).
+void MarkLayoutStale();
+// A fresh stamp for a change to one rectangle's inputs.
+uint64_t NextLayoutEdit();
+
+// A field that feeds the layout. Reads as its value; assigning a different
+// value stamps its owner's inputs (or, without an owner, every layout).
+template <class T>
+class LayoutInput {
+public:
+    LayoutInput(const T& v = T(), uint64_t* owner = nullptr) : v_(v), owner_(owner) {}
+    LayoutInput(const LayoutInput&) = delete;
+    LayoutInput& operator=(const LayoutInput& o) { return *this = o.v_; }
+    LayoutInput& operator=(const T& v) {
+        if (!(v_ == v)) {
+            v_ = v;
+            if (owner_) *owner_ = NextLayoutEdit();
+            else MarkLayoutStale();
+        }
+        return *this;
+    }
+    operator const T&() const { return v_; }
+    const T& value() const { return v_; }
+    friend bool operator==(const LayoutInput& a, const T& b) { return a.v_ == b; }
+    friend bool operator==(const LayoutInput& a, const LayoutInput& b) { return a.v_ == b.v_; }
+
+private:
+    T v_;
+    uint64_t* owner_;
+};
+
 // ------------------------------------------------------------ rectangles
 
 // Anchors, pivot and size of a UI object; position and scale live in its
@@ -99,14 +143,14 @@ public:
     // Anchors as fractions of the parent's rectangle (0,0 bottom-left, 1,1
     // top-right). Equal anchors: a fixed-size box; spread anchors: it
     // stretches with the parent, sizeDelta added.
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
+    LayoutInput<Vec2> anchorMin{Vec2(0.5f, 0.5f), &inputsEdit_};
+    LayoutInput<Vec2> anchorMax{Vec2(0.5f, 0.5f), &inputsEdit_};
     // The point the object is placed, scaled and turned about, as a
     // fraction of its own rectangle.
-    Vec2 pivot{0.5f, 0.5f};
+    LayoutInput<Vec2> pivot{Vec2(0.5f, 0.5f), &inputsEdit_};
     // Size beyond the anchors' span, in parent units (the size itself when
     // the anchors meet).
-    Vec2 sizeDelta{100.f, 100.f};
+    LayoutInput<Vec2> sizeDelta{Vec2(100.f, 100.f), &inputsEdit_};
 
     // Size in own units (before scale).
     Vec2 size() const;
@@ -145,10 +189,19 @@ private:
     Vec2 AnchorReference() const;
     // The same, given the parent and its size.
     Vec2 AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const;
+    // The size from the inputs (size() keeps it until the layout is stale).
+    Vec2 ComputeSize() const;
+    // A screen-space canvas at the root: placed by the UI module, not synced.
+    bool IsCanvasRoot() const;
     // Brings localPosition and anchoredPosition into agreement: a moved
     // transform redefines the anchored position, a moved anchor reference
     // (parent resized, anchors changed) moves the transform.
     void Sync() const;
+    // Sync against the parent's rectangle (the canvas-root test left out);
+    // stamp is LayoutStamp().
+    void SyncToParent(uint64_t stamp) const;
+    // The newest change this rectangle's layout is made of (see above).
+    uint64_t LayoutStamp() const;
     // Sync against a known anchor reference.
     void SyncTo(const Vec2& ref) const;
     // Sync for every RectTransform from the root down to this one.
@@ -157,6 +210,20 @@ private:
     mutable Vec2 lastLocal_{0};
     mutable Vec2 lastReference_{0};
     mutable bool synced_ = false;
+    // The stamp of the last change to this rectangle's own inputs.
+    uint64_t inputsEdit_ = 0;
+    // What the retained layout keeps, each with the stamp it was made at
+    // (0: never): LayoutStamp() for what the layout inputs decide,
+    // HierarchyVersion() for what only the hierarchy decides.
+    mutable uint64_t referenceStamp_ = 0;  // lastReference_
+    mutable uint64_t sizeStamp_ = 0;
+    mutable Vec2 size_{0};
+    mutable uint64_t parentStamp_ = 0;
+    mutable RectTransform* parentRect_ = nullptr;
+    mutable uint64_t rootStamp_ = 0;
+    mutable bool canvasRoot_ = false;
+    mutable uint64_t canvasStamp_ = 0;
+    mutable Canvas* canvas_ = nullptr;
     // Set when a Canvas shares the object (the layout's walk then takes the
     // general path); never cleared, which only costs that path.
     bool onCanvas_ = false;
@@ -173,11 +240,11 @@ RectTransform& RectOf(GameObject& obj);
 class Canvas : public Component {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    LayoutInput<RenderMode> renderMode{RenderMode::ScreenSpaceOverlay};
     int sortingOrder = 0;
     // Canvas scaler.
-    Vec2 referenceResolution{1920.f, 1080.f};
-    float matchWidthOrHeight = 1.f;  // 0 width, 1 height; blended in log space
+    LayoutInput<Vec2> referenceResolution{Vec2(1920.f, 1080.f)};
+    LayoutInput<float> matchWidthOrHeight{1.f};  // 0 width, 1 height; blended in log space
     // Keys and pads may move the focus among this canvas's buttons and
     // text fields (a menu); off for a play screen, where arrows steer.
     bool navigable = false;
@@ -190,6 +257,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    float ComputeScaleFactor() const;
+    mutable uint64_t factorStamp_ = 0;  // the global layout stamp the kept factor was made at
+    mutable float factor_ = 1.f;
 };
 
 // Multiplies the alpha of everything below it; can switch off interaction.
@@ -589,10 +661,10 @@ private:
     };
     void BuildLayoutTrees();
     void AddLayoutNodes(Transform& t, int parent);
-    void SyncTree(const LayoutTree& tree, const RectTransform& rootRect, const Vec2& rootSize);
+    void SyncTree(const LayoutTree& tree, uint64_t rootStamp);
     std::vector<LayoutNode> layoutNodes_;
-    std::vector<Vec2> layoutSizes_;  // per node, this pass: the size it hands its children
     std::vector<LayoutTree> layoutTrees_;
+    std::vector<uint64_t> layoutStamps_;  // per node, this pass: its layout stamp
     uint64_t layoutVersion_ = 0;     // the hierarchy version the trees were built at
     bool canvasesChanged_ = true;
     void PlaceCanvas(Canvas& c);

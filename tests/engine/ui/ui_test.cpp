@@ -148,6 +148,74 @@ TEST_F(UiFixture, TheLayoutPassFollowsTheTreeAsItChanges) {
     EXPECT_NEAR(dot->transform().position().x, 2400 - 5, 0.01f);
 }
 
+// The layout keeps sizes and anchor references between frames: whatever
+// input changes after they were taken, a tree laid out and asked before
+// the change must end where one built with the change from the start does.
+TEST(RetainedLayout, EveryInputChangeReachesTheRectanglesBelowIt) {
+    struct Tree {
+        Engine e;
+        UiModule& ui = UiModule::Of(e);
+        Canvas* canvas = CreateCanvas(e, "Canvas");
+        RectTransform* panel = nullptr;
+        RectTransform* row = nullptr;
+        RectTransform* dot = nullptr;
+        RectTransform* other = nullptr;
+        Tree() {
+            GameObject* p = CreateUiObject(e, "panel", &canvas->gameObject());
+            panel = &RectOf(*p);
+            panel->Set(Vec2(0.1f, 0), Vec2(0.9f, 1), Vec2(0.5f), Vec2(-40, -100));
+            GameObject* r = CreateUiObject(e, "row", p);
+            row = &RectOf(*r);
+            row->Set(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(-20, 80), Vec2(0, -10));
+            GameObject* d = CreateUiObject(e, "dot", r);
+            dot = &RectOf(*d);
+            dot->Set(Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(30, 30), Vec2(-4, 4));
+            GameObject* o = CreateUiObject(e, "other", &canvas->gameObject());
+            other = &RectOf(*o);
+            other->Set(Vec2(0), Vec2(0), Vec2(0), Vec2(50, 50), Vec2(7, 7));
+        }
+    };
+    struct Case { const char* what; void (*change)(Tree&); };
+    const Case cases[] = {
+        {"panel sizeDelta", [](Tree& t) { t.panel->sizeDelta = Vec2(-300, -60); }},
+        {"panel anchors", [](Tree& t) { t.panel->anchorMin = Vec2(0.3f, 0.2f); }},
+        {"panel pivot", [](Tree& t) { t.panel->pivot = Vec2(0, 1); }},
+        {"panel SetSize", [](Tree& t) { t.panel->SetSize(Vec2(500, 300)); }},
+        {"row anchors", [](Tree& t) { t.row->anchorMax = Vec2(0.5f, 1); }},
+        {"row pivot", [](Tree& t) { t.row->pivot = Vec2(0, 0); }},
+        {"dot anchors", [](Tree& t) { t.dot->anchorMin = t.dot->anchorMax = Vec2(0.5f); }},
+        {"canvas match", [](Tree& t) { t.canvas->matchWidthOrHeight = 0.f; }},
+        {"canvas reference", [](Tree& t) { t.canvas->referenceResolution = Vec2(1280, 720); }},
+        {"screen size", [](Tree& t) { t.ui.SetScreenSize(2400, 1080); }},
+        {"new parent", [](Tree& t) { t.dot->transform().SetParent(&t.panel->transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        Tree early;
+        early.ui.SetScreenSize(1600, 900);
+        c.change(early);
+        for (int i = 0; i < 2; ++i) early.e.Frame(1.f / 60.f);
+        Tree late;
+        late.ui.SetScreenSize(1600, 900);
+        for (int i = 0; i < 2; ++i) late.e.Frame(1.f / 60.f);
+        (void)late.dot->screenRect();  // sizes and references taken
+        (void)late.other->anchoredPosition();
+        const uint64_t hierarchy = HierarchyVersion();
+        c.change(late);
+        for (int i = 0; i < 2; ++i) late.e.Frame(1.f / 60.f);
+        // Only a change of parent may touch the hierarchy: the rest must be
+        // found by the stamps alone.
+        if (std::string(c.what) != "new parent") EXPECT_EQ(HierarchyVersion(), hierarchy) << c.what;
+        for (auto pick : {&Tree::panel, &Tree::row, &Tree::dot, &Tree::other}) {
+            const RectTransform& a = *(late.*pick);
+            const RectTransform& b = *(early.*pick);
+            EXPECT_EQ(a.transform().position(), b.transform().position()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.size(), b.size()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.anchoredPosition(), b.anchoredPosition()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.screenRect(), b.screenRect()) << c.what << ": " << a.gameObject().name();
+        }
+    }
+}
+
 TEST_F(UiFixture, HitTestFindsTheTopmostTarget) {
     Image* back = ImageBox("back", nullptr, Vec2(0.5f), Vec2(400, 400));
     Image* front = ImageBox("front", nullptr, Vec2(0.5f), Vec2(100, 100));
