@@ -81,7 +81,15 @@ uint64_t GlobalLayoutStamp() {
 // ------------------------------------------------------------ layout inputs
 
 void MarkLayoutStale() { g_globalEdit = ++g_layoutEdits; }
-uint64_t NextLayoutEdit() { return ++g_layoutEdits; }
+
+void LayoutInputChanged(RectTransform* owner) {
+    if (!owner) {
+        MarkLayoutStale();
+        return;
+    }
+    owner->inputsEdit_ = ++g_layoutEdits;
+    owner->MarkForLayout();
+}
 
 // ------------------------------------------------------------ RectTransform
 
@@ -90,8 +98,36 @@ RectTransform& RectOf(GameObject& obj) {
     return *obj.AddComponent<RectTransform>();
 }
 
-RectTransform* RectTransform::parentRect() const {
-    const uint64_t h = HierarchyVersion();
+void RectTransform::OnEnable() {
+    if (!ui_) ui_ = &UiModule::Of(engine());
+    transform().SetWatcher(this);
+    MarkForLayout();  // missed the passes while it was hidden
+}
+
+void RectTransform::OnDestroy() {
+    if (transform().watcher() == this) transform().SetWatcher(nullptr);
+    if (queued_ && ui_) {
+        auto& q = ui_->layoutQueue_;
+        q.erase(std::remove(q.begin(), q.end(), this), q.end());
+        queued_ = false;
+    }
+}
+
+// A canvas root's own place is the module's to set, and nothing below it
+// depends on it.
+void RectTransform::TransformChanged() {
+    if (!queued_ && !IsCanvasRoot()) MarkForLayout();
+}
+
+void RectTransform::MarkForLayout() {
+    if (!ui_ || queued_) return;
+    ui_->layoutQueue_.push_back(this);
+    queued_ = true;
+}
+
+RectTransform* RectTransform::parentRect() const { return ParentRectAt(HierarchyVersion()); }
+
+RectTransform* RectTransform::ParentRectAt(uint64_t h) const {
     if (parentStamp_ != h) {
         parentRect_ = RectOfTransform(transform().parent());
         parentStamp_ = h;
@@ -111,10 +147,11 @@ Canvas* RectTransform::canvas() const {
     return canvas_;
 }
 
-bool RectTransform::IsCanvasRoot() const {
-    const uint64_t h = HierarchyVersion();
+bool RectTransform::IsCanvasRoot() const { return IsCanvasRootAt(HierarchyVersion()); }
+
+bool RectTransform::IsCanvasRootAt(uint64_t h) const {
     if (rootStamp_ != h) {
-        canvasRoot_ = GetComponent<Canvas>() && !parentRect();
+        canvasRoot_ = GetComponent<Canvas>() && !ParentRectAt(h);
         rootStamp_ = h;
     }
     return canvasRoot_;
@@ -213,15 +250,19 @@ void RectTransform::SyncTo(const Vec2& ref) const {
 }
 
 void RectTransform::SyncChain() const {
+    // Asked for every frame by game code (a row stacker, a follower): one
+    // walk up, the hierarchy's version read once.
+    const uint64_t h = HierarchyVersion();
     const RectTransform* chain[64];
     int n = 0;
-    for (const RectTransform* r = this; r && n < 64; r = r->parentRect()) chain[n++] = r;
+    const RectTransform* r = this;
+    for (; r && n < 64; r = r->ParentRectAt(h)) chain[n++] = r;
     // Stamps from the top down: each is the newest of its parent's and its own.
-    uint64_t stamp = chain[n - 1]->LayoutStamp();
+    uint64_t stamp = r ? chain[n - 1]->LayoutStamp() : GlobalLayoutStamp();
     while (n > 0) {
-        const RectTransform* r = chain[--n];
-        stamp = std::max(stamp, r->inputsEdit_);
-        if (!r->IsCanvasRoot()) r->SyncToParent(stamp);
+        const RectTransform* c = chain[--n];
+        stamp = std::max(stamp, c->inputsEdit_);
+        if (!c->IsCanvasRootAt(h)) c->SyncToParent(stamp);
     }
 }
 
@@ -307,7 +348,10 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (auto* ui = engine().GetModule<UiModule>()) ui->PlaceCanvas(*this);
+    if (auto* ui = engine().GetModule<UiModule>()) {
+        ui->PlaceCanvas(*this);
+        ui->fullLayout_ = true;  // its tree missed the passes while it was off
+    }
 }
 
 void Canvas::OnDisable() {}
@@ -686,21 +730,23 @@ void UiModule::Layout() {
                     canvases_.end());
     if (canvases_.size() != before) canvasesChanged_ = true;
     if (canvasesChanged_ || layoutVersion_ != HierarchyVersion()) BuildLayoutTrees();
-    for (const LayoutTree& tree : layoutTrees_) {
-        Canvas* c = tree.canvas;
-        if (!c->isActiveAndEnabled()) continue;
-        PlaceCanvas(*c);
-        // A nested canvas is reached from its root's walk (a node's sync
-        // reads only its parent's size, never its place, so one pass does).
-        if (tree.begin < 0) continue;
-        RectTransform* rt = c->GetComponent<RectTransform>();
-        if (!rt) continue;
-        rt->Sync();
-        SyncTree(tree, rt->LayoutStamp());
+    // Canvases first: placing one touches its own tree only.
+    for (const LayoutTree& tree : layoutTrees_)
+        if (tree.canvas->isActiveAndEnabled()) PlaceCanvas(*tree.canvas);
+    if (GlobalLayoutStamp() != laidOutGlobal_) fullLayout_ = true;
+    if (fullLayout_) {
+        for (const LayoutTree& tree : layoutTrees_) SyncTree(tree);
+    } else {
+        SyncQueued();
     }
+    for (RectTransform* r : layoutQueue_) r->queued_ = false;
+    layoutQueue_.clear();
+    fullLayout_ = false;
+    laidOutGlobal_ = GlobalLayoutStamp();
 }
 
 void UiModule::BuildLayoutTrees() {
+    ++layoutBuild_;
     layoutNodes_.clear();
     layoutTrees_.clear();
     for (auto& r : canvases_) {
@@ -709,29 +755,51 @@ void UiModule::BuildLayoutTrees() {
             layoutTrees_.push_back({c, -1, -1});  // placed, but laid out from its root
             continue;
         }
+        const int tree = static_cast<int>(layoutTrees_.size());
+        if (RectTransform* rt = c->GetComponent<RectTransform>()) {
+            rt->layoutRoot_ = true;
+            rt->layoutIndex_ = tree;
+            rt->layoutBuild_ = layoutBuild_;
+        }
         const int begin = static_cast<int>(layoutNodes_.size());
-        for (int i = 0; i < c->transform().childCount(); ++i) AddLayoutNodes(*c->transform().GetChild(i), -1);
+        for (int i = 0; i < c->transform().childCount(); ++i) AddLayoutNodes(*c->transform().GetChild(i), -1, tree);
         layoutTrees_.push_back({c, begin, static_cast<int>(layoutNodes_.size())});
     }
     layoutStamps_.resize(layoutNodes_.size());
     layoutVersion_ = HierarchyVersion();
     canvasesChanged_ = false;
+    fullLayout_ = true;  // the copy is new: nothing is known of it
 }
 
-void UiModule::AddLayoutNodes(Transform& t, int parent) {
+void UiModule::AddLayoutNodes(Transform& t, int parent, int tree) {
     const int self = static_cast<int>(layoutNodes_.size());
-    layoutNodes_.push_back({&t, t.gameObject().GetComponent<RectTransform>(), parent, 0});
-    for (int i = 0; i < t.childCount(); ++i) AddLayoutNodes(*t.GetChild(i), self);
+    RectTransform* rt = t.gameObject().GetComponent<RectTransform>();
+    if (rt) {
+        rt->layoutRoot_ = false;
+        rt->layoutIndex_ = self;
+        rt->layoutBuild_ = layoutBuild_;
+    }
+    layoutNodes_.push_back({&t, rt, parent, 0, tree});
+    for (int i = 0; i < t.childCount(); ++i) AddLayoutNodes(*t.GetChild(i), self, tree);
     layoutNodes_[static_cast<size_t>(self)].end = static_cast<int>(layoutNodes_.size());
+}
+
+void UiModule::SyncTree(const LayoutTree& tree) {
+    Canvas* c = tree.canvas;
+    // A nested canvas is reached from its root's walk (a node's sync reads
+    // only its parent's size, never its place, so one pass does).
+    if (!c->isActiveAndEnabled() || tree.begin < 0) return;
+    RectTransform* rt = c->GetComponent<RectTransform>();
+    if (!rt) return;
+    SyncRange(tree.begin, tree.end, rt->LayoutStamp());
 }
 
 // Parents first, each node's layout stamp handed down (the newest of its
 // own and its parent's): a node whose stamp has not moved keeps its anchor
-// reference, so an unchanged frame costs a look at each active node's
-// local position.
-void UiModule::SyncTree(const LayoutTree& tree, uint64_t rootStamp) {
+// reference and only looks at its local position.
+void UiModule::SyncRange(int begin, int end, uint64_t outerStamp) {
     const uint64_t global = GlobalLayoutStamp();
-    for (int i = tree.begin; i < tree.end;) {
+    for (int i = begin; i < end;) {
         const LayoutNode& node = layoutNodes_[static_cast<size_t>(i)];
         if (!node.t->gameObject().activeSelf()) {
             i = node.end;  // an inactive subtree is left as it is
@@ -739,7 +807,7 @@ void UiModule::SyncTree(const LayoutTree& tree, uint64_t rootStamp) {
         }
         uint64_t stamp = global;  // a plain transform: its children have no parent rectangle
         if (RectTransform* rt = node.rt) {
-            const uint64_t parent = node.parent < 0 ? rootStamp : layoutStamps_[static_cast<size_t>(node.parent)];
+            const uint64_t parent = node.parent < begin ? outerStamp : layoutStamps_[static_cast<size_t>(node.parent)];
             stamp = std::max(parent, rt->inputsEdit_);
             // A canvas below a canvas, or one below plain transforms: the
             // general path knows its special cases.
@@ -752,6 +820,46 @@ void UiModule::SyncTree(const LayoutTree& tree, uint64_t rootStamp) {
         }
         layoutStamps_[static_cast<size_t>(i)] = stamp;
         ++i;
+    }
+}
+
+bool UiModule::NodeShown(int index) const {
+    const LayoutNode& node = layoutNodes_[static_cast<size_t>(index)];
+    if (!layoutTrees_[static_cast<size_t>(node.tree)].canvas->isActiveAndEnabled()) return false;
+    for (int i = index; i >= 0; i = layoutNodes_[static_cast<size_t>(i)].parent)
+        if (!layoutNodes_[static_cast<size_t>(i)].t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+// What the full pass would find changed, it finds here: a rectangle whose
+// reference or position can have moved is in the queue (its inputs were
+// written, its transform moved, it was enabled), or lies under one that is.
+// A hidden one is left, as the full pass leaves it; enabled again, it queues.
+void UiModule::SyncQueued() {
+    queuedNodes_.clear();
+    for (RectTransform* r : layoutQueue_) {
+        if (r->layoutBuild_ != layoutBuild_) continue;  // on no tree: no pass would sync it
+        if (r->layoutRoot_) {
+            SyncTree(layoutTrees_[static_cast<size_t>(r->layoutIndex_)]);  // a node of it synced again is no change
+            continue;
+        }
+        queuedNodes_.push_back(r->layoutIndex_);
+    }
+    std::sort(queuedNodes_.begin(), queuedNodes_.end());
+    int covered = -1;  // one past the last subtree synced
+    for (int i : queuedNodes_) {
+        if (i < covered) continue;
+        const LayoutNode& node = layoutNodes_[static_cast<size_t>(i)];
+        if (!NodeShown(i)) continue;
+        uint64_t outer = GlobalLayoutStamp();
+        if (node.parent < 0) {
+            if (RectTransform* root = layoutTrees_[static_cast<size_t>(node.tree)].canvas->GetComponent<RectTransform>())
+                outer = root->LayoutStamp();
+        } else if (RectTransform* p = layoutNodes_[static_cast<size_t>(node.parent)].rt) {
+            outer = p->LayoutStamp();
+        }
+        SyncRange(i, node.end, outer);
+        covered = node.end;
     }
 }
 

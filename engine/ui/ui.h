@@ -50,6 +50,7 @@ class Image;
 class Text;
 class Button;
 class InputField;
+class UiModule;
 
 // An axis-aligned rectangle: (x, y) is the bottom-left corner.
 struct UiRect {
@@ -100,27 +101,30 @@ private:
 // scaling. Every change is stamped from one growing counter: a rectangle's
 // layout stamp is the newest stamp along its chain of parents (and the
 // global one), so a change reaches the subtree under it and nothing else.
-// Moved transforms need no stamp: a rectangle compares its localPosition
-// with the one it last saw whenever it is synced.
+// The layout pass each frame visits only what may have moved: rectangles
+// whose inputs changed, whose transforms moved (each watches its own) or
+// that were just enabled, with the subtrees under them; a global change
+// makes one full pass. A rectangle compares its localPosition with the one
+// it last saw whenever it is synced, so a moved transform still redefines
+// its anchored position at the next pass, as before.
 //
 // Marks every layout stale (the screen size or a canvas's scaling changed).
 void MarkLayoutStale();
-// A fresh stamp for a change to one rectangle's inputs.
-uint64_t NextLayoutEdit();
+// Stamps a change to one rectangle's inputs (nullptr: every layout's).
+void LayoutInputChanged(RectTransform* owner);
 
 // A field that feeds the layout. Reads as its value; assigning a different
 // value stamps its owner's inputs (or, without an owner, every layout).
 template <class T>
 class LayoutInput {
 public:
-    LayoutInput(const T& v = T(), uint64_t* owner = nullptr) : v_(v), owner_(owner) {}
+    LayoutInput(const T& v = T(), RectTransform* owner = nullptr) : v_(v), owner_(owner) {}
     LayoutInput(const LayoutInput&) = delete;
     LayoutInput& operator=(const LayoutInput& o) { return *this = o.v_; }
     LayoutInput& operator=(const T& v) {
         if (!(v_ == v)) {
             v_ = v;
-            if (owner_) *owner_ = NextLayoutEdit();
-            else MarkLayoutStale();
+            LayoutInputChanged(owner_);
         }
         return *this;
     }
@@ -131,26 +135,26 @@ public:
 
 private:
     T v_;
-    uint64_t* owner_;
+    RectTransform* owner_;
 };
 
 // ------------------------------------------------------------ rectangles
 
 // Anchors, pivot and size of a UI object; position and scale live in its
 // Transform (see the top of this file).
-class RectTransform : public Component {
+class RectTransform : public Component, public TransformWatcher {
 public:
     // Anchors as fractions of the parent's rectangle (0,0 bottom-left, 1,1
     // top-right). Equal anchors: a fixed-size box; spread anchors: it
     // stretches with the parent, sizeDelta added.
-    LayoutInput<Vec2> anchorMin{Vec2(0.5f, 0.5f), &inputsEdit_};
-    LayoutInput<Vec2> anchorMax{Vec2(0.5f, 0.5f), &inputsEdit_};
+    LayoutInput<Vec2> anchorMin{Vec2(0.5f, 0.5f), this};
+    LayoutInput<Vec2> anchorMax{Vec2(0.5f, 0.5f), this};
     // The point the object is placed, scaled and turned about, as a
     // fraction of its own rectangle.
-    LayoutInput<Vec2> pivot{Vec2(0.5f, 0.5f), &inputsEdit_};
+    LayoutInput<Vec2> pivot{Vec2(0.5f, 0.5f), this};
     // Size beyond the anchors' span, in parent units (the size itself when
     // the anchors meet).
-    LayoutInput<Vec2> sizeDelta{Vec2(100.f, 100.f), &inputsEdit_};
+    LayoutInput<Vec2> sizeDelta{Vec2(100.f, 100.f), this};
 
     // Size in own units (before scale).
     Vec2 size() const;
@@ -182,17 +186,33 @@ public:
     // The root Canvas this object draws on, or nullptr.
     Canvas* canvas() const;
 
+    void OnEnable() override;
+    void OnDestroy() override;
+    void TransformChanged() override;
+
 private:
     friend class UiModule;
     friend class Canvas;
+    friend void LayoutInputChanged(RectTransform* owner);
+    // Queues this rectangle for the next layout pass.
+    void MarkForLayout();
+    UiModule* ui_ = nullptr;        // the module it queues with, once enabled
+    bool queued_ = false;           // in ui_'s queue
+    int layoutIndex_ = -1;          // its node in the layout's flat trees (see UiModule), when
+    uint64_t layoutBuild_ = 0;      // built in this build of them
+    bool layoutRoot_ = false;       // ... or a tree's root canvas
     // Anchor reference point relative to the parent's pivot, parent units.
     Vec2 AnchorReference() const;
     // The same, given the parent and its size.
     Vec2 AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const;
     // The size from the inputs (size() keeps it until the layout is stale).
     Vec2 ComputeSize() const;
-    // A screen-space canvas at the root: placed by the UI module, not synced.
+    // A canvas with no rectangle above it: placed by the UI module (or, in
+    // the world, by the game), never synced.
     bool IsCanvasRoot() const;
+    // The same two, at a known HierarchyVersion().
+    bool IsCanvasRootAt(uint64_t hierarchy) const;
+    RectTransform* ParentRectAt(uint64_t hierarchy) const;
     // Brings localPosition and anchoredPosition into agreement: a moved
     // transform redefines the anchored position, a moved anchor reference
     // (parent resized, anchors changed) moves the transform.
@@ -654,14 +674,27 @@ private:
         RectTransform* rt;  // nullptr: a plain transform (its children get no rectangle)
         int parent;         // index in layoutNodes_, or -1 for a child of the canvas
         int end;            // one past the node's last descendant
+        int tree;           // index in layoutTrees_
     };
     struct LayoutTree {
         Canvas* canvas;
         int begin, end;
     };
     void BuildLayoutTrees();
-    void AddLayoutNodes(Transform& t, int parent);
-    void SyncTree(const LayoutTree& tree, uint64_t rootStamp);
+    void AddLayoutNodes(Transform& t, int parent, int tree);
+    // Syncs the nodes [begin, end) parents first; a node whose parent lies
+    // before begin takes outerStamp as its parent's layout stamp.
+    void SyncRange(int begin, int end, uint64_t outerStamp);
+    void SyncTree(const LayoutTree& tree);
+    // Syncs what the queue names (and what lies under it), for a pass that
+    // need not look at everything.
+    void SyncQueued();
+    bool NodeShown(int index) const;  // active, and on an active, enabled canvas
+    std::vector<RectTransform*> layoutQueue_;  // rectangles to look at in the next pass
+    std::vector<int> queuedNodes_;        // their nodes, this pass (reused)
+    bool fullLayout_ = true;              // the next pass looks at everything
+    uint64_t laidOutGlobal_ = 0;          // the global layout stamp of the last pass
+    uint64_t layoutBuild_ = 0;            // counts BuildLayoutTrees
     std::vector<LayoutNode> layoutNodes_;
     std::vector<LayoutTree> layoutTrees_;
     std::vector<uint64_t> layoutStamps_;  // per node, this pass: its layout stamp
