@@ -30,11 +30,11 @@ void ApplyStoredOptions(Engine& engine, const Options& o) {
         prefs.SetString(profile::kPlayerIdentity, seeker ? profile::kSeeker : profile::kHider);
         return;
     }
-    // No role asked for: a window without the menu in front plays as seeker,
-    // and any other run fills in a missing role the same way.
+    // No role asked for: the role the player last chose stays (only the role
+    // buttons change it); a missing or unreadable one becomes seeker.
     const std::string stored = prefs.GetString(profile::kPlayerIdentity);
     const bool valid = stored == profile::kSeeker || stored == profile::kHider;
-    if ((o.mode == RunMode::Window && !o.scene) || !valid) prefs.SetString(profile::kPlayerIdentity, profile::kSeeker);
+    if (!valid) prefs.SetString(profile::kPlayerIdentity, profile::kSeeker);
 }
 
 }  // namespace vt::app

@@ -44,12 +44,21 @@ AudioClipHandle Deferred(const char* name, float seconds, std::function<Buffer()
     return std::make_shared<AudioClip>(name, frames, std::move(make), kSampleRate, 1);
 }
 
-float TrackSeconds(const TrackScore& t) { return 60.f / t.bpm * 4.f * t.bars + 0.3f; }
+// Peak levels the clips are made at, below full scale so that the music and
+// a few cues at once still leave the mixer room: the music under everything
+// (at its loudest source volume it peaks near 0.33), a cue clear above it.
+// The mixer's limiter only rounds off the rare moment when they all peak.
+constexpr float kMusicPeak = 0.55f;
+constexpr float kCuePeak = 0.6f;
+
+// A track is exactly its bars long, so it loops on the beat.
+float TrackSeconds(const TrackScore& t) { return 60.f / t.bpm * 4.f * t.bars; }
+int TrackFrames(const TrackScore& t) { return static_cast<int>(std::lround(TrackSeconds(t) * kSampleRate)); }
 
 Buffer RenderTrack(const TrackScore& t) {
     const float beat = 60.f / t.bpm;
-    const float seconds = beat * 4.f * t.bars;
-    Buffer b(TrackSeconds(t));
+    const float seconds = TrackSeconds(t);
+    Buffer b(seconds + 0.3f);  // room for the last notes' release, folded onto the start below
     Instrument lead;
     lead.wave = t.leadWave;
     lead.volume = t.leadVolume;
@@ -70,9 +79,11 @@ Buffer RenderTrack(const TrackScore& t) {
     const float bassLen = beat * 8.f;
     for (float at = 0.f; at + 0.01f < seconds; at += bassLen) b.AddSequence(at, t.bpm, 1.f, bassNotes, bass);
     b.AddDrumPattern(0.f, t.bpm, 0.25f, t.drums, t.bars, 0.35f);
+    // No fades at the ends: the join is the middle of the music, with the
+    // tail ringing on into the first beat as it would from any other bar.
+    b.FoldIntoLoop(TrackFrames(t));
     b.SoftClip();
-    b.Normalize(0.8f);
-    b.FadeEdges(0.01f);
+    b.Normalize(kMusicPeak);
     return b;
 }
 
@@ -130,7 +141,7 @@ AudioClipHandle Jingle(const char* name, float bpm, const char* notes, Wave w, f
         inst.volume = vol;
         inst.envelope = {0.005f, 0.06f, 0.6f, 0.12f};
         b.AddSequence(0.f, bpm, 0.5f, seq, inst);
-        b.Normalize(0.85f);
+        b.Normalize(kCuePeak);
         b.FadeEdges();
         return b;
     });
@@ -148,7 +159,7 @@ Buffer RenderTransfer() {
     t.vibratoDepth = 0.6f;
     b.AddTone(0.f, t);
     b.AddNoise(0.f, 0.45f, 0.15f, {0.1f, 0.1f, 0.5f, 0.1f}, 3000.f, 7);
-    b.Normalize(0.8f);
+    b.Normalize(kCuePeak);
     return b;
 }
 
@@ -162,7 +173,7 @@ Buffer RenderCatch() {
     t.duration = 0.3f;
     t.volume = 0.35f;
     b.AddTone(0.02f, t);
-    b.Normalize(0.85f);
+    b.Normalize(kCuePeak);
     return b;
 }
 
@@ -178,7 +189,7 @@ Buffer RenderEarnMoney() {
         t.volume = 0.3f;
         b.AddTone(0.12f * i, t);
     }
-    b.Normalize(0.8f);
+    b.Normalize(kCuePeak);
     return b;
 }
 

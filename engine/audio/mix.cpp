@@ -1,6 +1,7 @@
 #include "engine/audio/mix.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vt::mix {
 
@@ -37,11 +38,49 @@ void AddChannel(Channel& c, std::span<float> out) {
 
 }  // namespace
 
-void MixInto(std::span<Channel> channels, std::span<float> out) {
+float Limit(float v) {
+    const float a = std::fabs(v);
+    if (a <= kLimiterKnee) return v;
+    if (std::isnan(v)) return 0.f;
+    // tanh has slope 1 at 0 and tends to 1: the curve leaves the straight
+    // line without a kink and flattens out at the ceiling.
+    constexpr float room = kLimiterCeiling - kLimiterKnee;
+    const float y = kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room);
+    return std::copysign(std::min(y, kLimiterCeiling), v);
+}
+
+void Limiter::Process(std::span<float> out) {
+    // One pole back towards 1 with the release's time constant.
+    const float up = 1.f - std::exp(-1.f / (kLimiterReleaseSeconds * static_cast<float>(kRate)));
+    float g = std::isfinite(gain) ? std::clamp(gain, 0.f, 1.f) : 1.f;
+    for (float& v : out) {
+        const float a = std::fabs(v);
+        const float need = a > kLimiterKnee ? kLimiterKnee / a : 1.f;  // NaN and silence: no change
+        if (need < g) g = need;
+        else g += (1.f - g) * up;
+        v = Limit(v * g);
+    }
+    gain = g;
+}
+
+namespace {
+
+void Sum(std::span<Channel> channels, std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.f);
     for (Channel& c : channels)
         if (c.playing() && !c.paused) AddChannel(c, out);
-    for (float& v : out) v = std::clamp(v, -1.f, 1.f);
+}
+
+}  // namespace
+
+void MixInto(std::span<Channel> channels, std::span<float> out) {
+    Sum(channels, out);
+    for (float& v : out) v = Limit(v);
+}
+
+void MixInto(std::span<Channel> channels, std::span<float> out, Limiter& limiter) {
+    Sum(channels, out);
+    limiter.Process(out);
 }
 
 }  // namespace vt::mix

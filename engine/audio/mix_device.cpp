@@ -55,7 +55,8 @@ MixDevice::~MixDevice() {
 void SDLCALL MixDevice::Fill(void* self, Uint8* stream, int bytes) {
     auto& device = *static_cast<MixDevice*>(self);
     mix::MixInto(device.channels_,
-                 std::span(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float)));
+                 std::span(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float)),
+                 device.limiter_);
 }
 
 void MixDevice::Grow(size_t count) {

@@ -65,6 +65,7 @@ private:
     // Only this thread resizes it (under the lock), so reading its size
     // here needs no lock.
     std::vector<mix::Channel> channels_;
+    mix::Limiter limiter_;  // touched by the callback only
 };
 
 }  // namespace vt

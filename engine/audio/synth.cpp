@@ -331,6 +331,18 @@ void Buffer::FadeEdges(float seconds) {
     }
 }
 
+void Buffer::FoldIntoLoop(int loopFrames) {
+    if (loopFrames <= 0) {
+        samples_.clear();
+        return;
+    }
+    const size_t loop = static_cast<size_t>(loopFrames) * static_cast<size_t>(channels_);
+    EnsureFrames(loopFrames);
+    // A tail longer than the loop goes round more than once.
+    for (size_t i = loop; i < samples_.size(); ++i) samples_[i % loop] += samples_[i];
+    samples_.resize(loop);
+}
+
 AudioClipHandle Buffer::ToClip(const std::string& name) const {
     return std::make_shared<AudioClip>(name, samples_, sampleRate_, channels_);
 }

@@ -119,8 +119,13 @@ public:
     void Normalize(float peak = 0.9f);
     // Soft-clips every sample into -1..1 (tanh), for busy mixes.
     void SoftClip();
-    // Short fades at both ends so a loop or a cut does not click.
+    // Short fades at both ends so a cut does not click.
     void FadeEdges(float seconds = 0.005f);
+    // Makes a seamless loop of the first loopFrames frames: whatever rings on
+    // past them (the last notes' release) is added onto the start, where it
+    // would sound when the loop comes round, and the rest is cut. A score
+    // that repeats within loopFrames then joins with no dip and no click.
+    void FoldIntoLoop(int loopFrames);
     // Peak magnitude.
     float Peak() const;
 

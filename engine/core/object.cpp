@@ -27,7 +27,10 @@ void HierarchyChanged() { ++g_hierarchyVersion; }
 
 // ---------------------------------------------------------------- Transform
 
-void Transform::Touch() { version_ = NextVersion(); }
+void Transform::Touch() {
+    version_ = NextVersion();
+    if (watcher_) watcher_->TransformChanged();
+}
 
 void Transform::SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
 void Transform::SetLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Touch(); }

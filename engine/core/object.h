@@ -80,6 +80,17 @@ private:
 uint64_t HierarchyVersion();
 void HierarchyChanged();
 
+// Hears of one transform's own changes (position, rotation, scale, parent),
+// as they happen: lets a module keep results made from a few transforms
+// without looking at every one of them each frame (the UI's layout).
+class TransformWatcher {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of an object, local to its parent.
 class Transform {
 public:
@@ -144,6 +155,10 @@ public:
         for (const Transform* p = parent_; p; p = p->parent_) v = v < p->version_ ? p->version_ : v;
         return v;
     }
+    // The one watcher of this transform's own changes, or nullptr; it must
+    // outlive the watch or end it.
+    void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class GameObject;
@@ -156,6 +171,7 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     uint64_t version_ = 1;
+    TransformWatcher* watcher_ = nullptr;
 };
 
 // A named thing in a scene: tag, layer, active flag, transform, components.

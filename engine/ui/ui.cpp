@@ -60,7 +60,36 @@ bool GroupsAllowInteraction(const GameObject& o) {
     return true;
 }
 
+// Layout stamps: every change takes the next value of g_layoutEdits.
+uint64_t g_layoutEdits = 0;
+uint64_t g_globalEdit = 0;       // the stamp of the last change that concerns every layout
+uint64_t g_seenHierarchy = 0;    // the HierarchyVersion() g_globalEdit has taken in
+
+// The stamp every layout is at least at. A hierarchy change (a component
+// added or lost, a new parent, an object gone) counts as a global change,
+// taken in when it is first noticed.
+uint64_t GlobalLayoutStamp() {
+    if (const uint64_t h = HierarchyVersion(); h != g_seenHierarchy) {
+        g_seenHierarchy = h;
+        g_globalEdit = ++g_layoutEdits;
+    }
+    return g_globalEdit;
+}
+
 }  // namespace
+
+// ------------------------------------------------------------ layout inputs
+
+void MarkLayoutStale() { g_globalEdit = ++g_layoutEdits; }
+
+void LayoutInputChanged(RectTransform* owner) {
+    if (!owner) {
+        MarkLayoutStale();
+        return;
+    }
+    owner->inputsEdit_ = ++g_layoutEdits;
+    owner->MarkForLayout();
+}
 
 // ------------------------------------------------------------ RectTransform
 
@@ -69,38 +98,104 @@ RectTransform& RectOf(GameObject& obj) {
     return *obj.AddComponent<RectTransform>();
 }
 
-RectTransform* RectTransform::parentRect() const { return RectOfTransform(transform().parent()); }
+void RectTransform::OnEnable() {
+    if (!ui_) ui_ = &UiModule::Of(engine());
+    transform().SetWatcher(this);
+    MarkForLayout();  // missed the passes while it was hidden
+}
+
+void RectTransform::OnDestroy() {
+    if (transform().watcher() == this) transform().SetWatcher(nullptr);
+    if (queued_ && ui_) {
+        auto& q = ui_->layoutQueue_;
+        q.erase(std::remove(q.begin(), q.end(), this), q.end());
+        queued_ = false;
+    }
+}
+
+// A canvas root's own place is the module's to set, and nothing below it
+// depends on it.
+void RectTransform::TransformChanged() {
+    if (!queued_ && !IsCanvasRoot()) MarkForLayout();
+}
+
+void RectTransform::MarkForLayout() {
+    if (!ui_ || queued_) return;
+    ui_->layoutQueue_.push_back(this);
+    queued_ = true;
+}
+
+RectTransform* RectTransform::parentRect() const { return ParentRectAt(HierarchyVersion()); }
+
+RectTransform* RectTransform::ParentRectAt(uint64_t h) const {
+    if (parentStamp_ != h) {
+        parentRect_ = RectOfTransform(transform().parent());
+        parentStamp_ = h;
+    }
+    return parentRect_;
+}
 
 Canvas* RectTransform::canvas() const {
-    Canvas* found = nullptr;
-    for (Transform* t = &transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
-    return found;
+    const uint64_t h = HierarchyVersion();
+    if (canvasStamp_ != h) {
+        Canvas* found = nullptr;
+        for (Transform* t = &transform(); t; t = t->parent())
+            if (auto* c = t->gameObject().GetComponent<Canvas>()) found = c;
+        canvas_ = found;
+        canvasStamp_ = h;
+    }
+    return canvas_;
+}
+
+bool RectTransform::IsCanvasRoot() const { return IsCanvasRootAt(HierarchyVersion()); }
+
+bool RectTransform::IsCanvasRootAt(uint64_t h) const {
+    if (rootStamp_ != h) {
+        canvasRoot_ = GetComponent<Canvas>() && !ParentRectAt(h);
+        rootStamp_ = h;
+    }
+    return canvasRoot_;
+}
+
+uint64_t RectTransform::LayoutStamp() const {
+    uint64_t s = GlobalLayoutStamp();
+    for (const RectTransform* r = this; r; r = r->parentRect()) s = std::max(s, r->inputsEdit_);
+    return s;
 }
 
 Vec2 RectTransform::size() const {
+    const uint64_t stamp = LayoutStamp();
+    if (sizeStamp_ != stamp) {
+        size_ = ComputeSize();
+        sizeStamp_ = stamp;
+    }
+    return size_;
+}
+
+Vec2 RectTransform::ComputeSize() const {
     if (auto* c = GetComponent<Canvas>();
         c && c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay && IsRootCanvas(*c)) {
         const UiModule* ui = engine().GetModule<UiModule>();
-        const float w = ui ? static_cast<float>(ui->screenWidth()) : c->referenceResolution.x;
-        const float h = ui ? static_cast<float>(ui->screenHeight()) : c->referenceResolution.y;
+        const float w = ui ? static_cast<float>(ui->screenWidth()) : c->referenceResolution.value().x;
+        const float h = ui ? static_cast<float>(ui->screenHeight()) : c->referenceResolution.value().y;
         const float f = c->scaleFactor();
         return {w / f, h / f};
     }
     const RectTransform* p = parentRect();
     const Vec2 ps = p ? p->size() : Vec2(0);
-    return ps * (anchorMax - anchorMin) + sizeDelta;
+    return ps * (anchorMax.value() - anchorMin.value()) + sizeDelta.value();
 }
 
 void RectTransform::SetSize(const Vec2& s) {
     const RectTransform* p = parentRect();
     const Vec2 ps = p ? p->size() : Vec2(0);
-    sizeDelta = s - ps * (anchorMax - anchorMin);
+    sizeDelta = s - ps * (anchorMax.value() - anchorMin.value());
 }
 
 UiRect RectTransform::localRect() const {
     const Vec2 s = size();
-    return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+    const Vec2& pv = pivot;
+    return {-pv.x * s.x, -pv.y * s.y, s.x, s.y};
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -110,14 +205,31 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 Vec2 RectTransform::AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const {
-    const Vec2 parentMin = -parent.pivot * parentSize;
-    const Vec2 a = anchorMin + (anchorMax - anchorMin) * pivot;
+    const Vec2& aMin = anchorMin;
+    const Vec2& aMax = anchorMax;
+    const Vec2 parentMin = -parent.pivot.value() * parentSize;
+    const Vec2 a = aMin + (aMax - aMin) * pivot.value();
     return parentMin + parentSize * a;
 }
 
 void RectTransform::Sync() const {
-    if (GetComponent<Canvas>() && !parentRect()) return;  // a canvas root is placed by the module
+    if (IsCanvasRoot()) return;  // a canvas root is placed by the module
+    SyncToParent(LayoutStamp());
+}
+
+void RectTransform::SyncToParent(uint64_t stamp) const {
+    if (synced_ && referenceStamp_ == stamp) {
+        // Nothing the reference is made of changed since it was taken: only
+        // a moved transform can have anything to say.
+        const Vec3 local = transform().localPosition();
+        if (local.x != lastLocal_.x || local.y != lastLocal_.y) {
+            lastLocal_ = Vec2(local.x, local.y);
+            anchored_ = lastLocal_ - lastReference_;
+        }
+        return;
+    }
     SyncTo(AnchorReference());
+    referenceStamp_ = stamp;
 }
 
 void RectTransform::SyncTo(const Vec2& ref) const {
@@ -138,10 +250,20 @@ void RectTransform::SyncTo(const Vec2& ref) const {
 }
 
 void RectTransform::SyncChain() const {
+    // Asked for every frame by game code (a row stacker, a follower): one
+    // walk up, the hierarchy's version read once.
+    const uint64_t h = HierarchyVersion();
     const RectTransform* chain[64];
     int n = 0;
-    for (const RectTransform* r = this; r && n < 64; r = r->parentRect()) chain[n++] = r;
-    while (n > 0) chain[--n]->Sync();
+    const RectTransform* r = this;
+    for (; r && n < 64; r = r->ParentRectAt(h)) chain[n++] = r;
+    // Stamps from the top down: each is the newest of its parent's and its own.
+    uint64_t stamp = r ? chain[n - 1]->LayoutStamp() : GlobalLayoutStamp();
+    while (n > 0) {
+        const RectTransform* c = chain[--n];
+        stamp = std::max(stamp, c->inputsEdit_);
+        if (!c->IsCanvasRootAt(h)) c->SyncToParent(stamp);
+    }
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -157,6 +279,7 @@ void RectTransform::SetAnchoredPosition(const Vec2& p) {
     anchored_ = p;
     lastLocal_ = ref + p;
     lastReference_ = ref;
+    referenceStamp_ = LayoutStamp();
     synced_ = true;
 }
 
@@ -198,12 +321,22 @@ void RectTransform::Stretch() { Set(Vec2(0), Vec2(1), Vec2(0.5f), Vec2(0), Vec2(
 // ------------------------------------------------------------------ Canvas
 
 float Canvas::scaleFactor() const {
+    const uint64_t stamp = GlobalLayoutStamp();
+    if (factorStamp_ != stamp) {
+        factor_ = ComputeScaleFactor();
+        factorStamp_ = stamp;
+    }
+    return factor_;
+}
+
+float Canvas::ComputeScaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1.f;
+    const Vec2& referenceResolution = this->referenceResolution;
     const UiModule* ui = engine().GetModule<UiModule>();
     const float w = ui ? static_cast<float>(ui->screenWidth()) : referenceResolution.x;
     const float h = ui ? static_cast<float>(ui->screenHeight()) : referenceResolution.y;
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
-    const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
+    const float m = std::clamp(matchWidthOrHeight.value(), 0.f, 1.f);
     const float lw = std::log2(w / referenceResolution.x);
     const float lh = std::log2(h / referenceResolution.y);
     return std::exp2(lw + (lh - lw) * m);
@@ -215,7 +348,10 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (auto* ui = engine().GetModule<UiModule>()) ui->PlaceCanvas(*this);
+    if (auto* ui = engine().GetModule<UiModule>()) {
+        ui->PlaceCanvas(*this);
+        ui->fullLayout_ = true;  // its tree missed the passes while it was off
+    }
 }
 
 void Canvas::OnDisable() {}
@@ -534,7 +670,8 @@ void InputField::OnDestroy() { OnDisable(); }
 
 // ---------------------------------------------------------------- UiModule
 
-UiModule::UiModule(Engine& engine) : engine_(engine) {}
+// A new module changes what the screen size reads as.
+UiModule::UiModule(Engine& engine) : engine_(engine) { MarkLayoutStale(); }
 UiModule::~UiModule() = default;
 
 UiModule& UiModule::Of(Engine& engine) {
@@ -543,8 +680,10 @@ UiModule& UiModule::Of(Engine& engine) {
 }
 
 void UiModule::SetScreenSize(int width, int height) {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
+    const int w = std::max(1, width), h = std::max(1, height);
+    if (w != width_ || h != height_) MarkLayoutStale();
+    width_ = w;
+    height_ = h;
     Layout();
 }
 
@@ -591,21 +730,23 @@ void UiModule::Layout() {
                     canvases_.end());
     if (canvases_.size() != before) canvasesChanged_ = true;
     if (canvasesChanged_ || layoutVersion_ != HierarchyVersion()) BuildLayoutTrees();
-    for (const LayoutTree& tree : layoutTrees_) {
-        Canvas* c = tree.canvas;
-        if (!c->isActiveAndEnabled()) continue;
-        PlaceCanvas(*c);
-        // A nested canvas is reached from its root's walk (a node's sync
-        // reads only its parent's size, never its place, so one pass does).
-        if (tree.begin < 0) continue;
-        RectTransform* rt = c->GetComponent<RectTransform>();
-        if (!rt) continue;
-        rt->Sync();
-        SyncTree(tree, *rt, rt->size());
+    // Canvases first: placing one touches its own tree only.
+    for (const LayoutTree& tree : layoutTrees_)
+        if (tree.canvas->isActiveAndEnabled()) PlaceCanvas(*tree.canvas);
+    if (GlobalLayoutStamp() != laidOutGlobal_) fullLayout_ = true;
+    if (fullLayout_) {
+        for (const LayoutTree& tree : layoutTrees_) SyncTree(tree);
+    } else {
+        SyncQueued();
     }
+    for (RectTransform* r : layoutQueue_) r->queued_ = false;
+    layoutQueue_.clear();
+    fullLayout_ = false;
+    laidOutGlobal_ = GlobalLayoutStamp();
 }
 
 void UiModule::BuildLayoutTrees() {
+    ++layoutBuild_;
     layoutNodes_.clear();
     layoutTrees_.clear();
     for (auto& r : canvases_) {
@@ -614,47 +755,111 @@ void UiModule::BuildLayoutTrees() {
             layoutTrees_.push_back({c, -1, -1});  // placed, but laid out from its root
             continue;
         }
+        const int tree = static_cast<int>(layoutTrees_.size());
+        if (RectTransform* rt = c->GetComponent<RectTransform>()) {
+            rt->layoutRoot_ = true;
+            rt->layoutIndex_ = tree;
+            rt->layoutBuild_ = layoutBuild_;
+        }
         const int begin = static_cast<int>(layoutNodes_.size());
-        for (int i = 0; i < c->transform().childCount(); ++i) AddLayoutNodes(*c->transform().GetChild(i), -1);
+        for (int i = 0; i < c->transform().childCount(); ++i) AddLayoutNodes(*c->transform().GetChild(i), -1, tree);
         layoutTrees_.push_back({c, begin, static_cast<int>(layoutNodes_.size())});
     }
-    layoutSizes_.resize(layoutNodes_.size());
+    layoutStamps_.resize(layoutNodes_.size());
     layoutVersion_ = HierarchyVersion();
     canvasesChanged_ = false;
+    fullLayout_ = true;  // the copy is new: nothing is known of it
 }
 
-void UiModule::AddLayoutNodes(Transform& t, int parent) {
+void UiModule::AddLayoutNodes(Transform& t, int parent, int tree) {
     const int self = static_cast<int>(layoutNodes_.size());
-    layoutNodes_.push_back({&t, t.gameObject().GetComponent<RectTransform>(), parent, 0});
-    for (int i = 0; i < t.childCount(); ++i) AddLayoutNodes(*t.GetChild(i), self);
+    RectTransform* rt = t.gameObject().GetComponent<RectTransform>();
+    if (rt) {
+        rt->layoutRoot_ = false;
+        rt->layoutIndex_ = self;
+        rt->layoutBuild_ = layoutBuild_;
+    }
+    layoutNodes_.push_back({&t, rt, parent, 0, tree});
+    for (int i = 0; i < t.childCount(); ++i) AddLayoutNodes(*t.GetChild(i), self, tree);
     layoutNodes_[static_cast<size_t>(self)].end = static_cast<int>(layoutNodes_.size());
 }
 
-// Parents first, each node's size handed down: a node costs no component
-// lookup and no walk up its chain for its parent's size.
-void UiModule::SyncTree(const LayoutTree& tree, const RectTransform& rootRect, const Vec2& rootSize) {
-    for (int i = tree.begin; i < tree.end;) {
+void UiModule::SyncTree(const LayoutTree& tree) {
+    Canvas* c = tree.canvas;
+    // A nested canvas is reached from its root's walk (a node's sync reads
+    // only its parent's size, never its place, so one pass does).
+    if (!c->isActiveAndEnabled() || tree.begin < 0) return;
+    RectTransform* rt = c->GetComponent<RectTransform>();
+    if (!rt) return;
+    SyncRange(tree.begin, tree.end, rt->LayoutStamp());
+}
+
+// Parents first, each node's layout stamp handed down (the newest of its
+// own and its parent's): a node whose stamp has not moved keeps its anchor
+// reference and only looks at its local position.
+void UiModule::SyncRange(int begin, int end, uint64_t outerStamp) {
+    const uint64_t global = GlobalLayoutStamp();
+    for (int i = begin; i < end;) {
         const LayoutNode& node = layoutNodes_[static_cast<size_t>(i)];
         if (!node.t->gameObject().activeSelf()) {
             i = node.end;  // an inactive subtree is left as it is
             continue;
         }
-        const RectTransform* rect = node.parent < 0 ? &rootRect : layoutNodes_[static_cast<size_t>(node.parent)].rt;
-        const Vec2 size = node.parent < 0 ? rootSize : layoutSizes_[static_cast<size_t>(node.parent)];
-        RectTransform* rt = node.rt;
-        Vec2 childSize(0);
-        if (rt && rt->onCanvas_) {
+        uint64_t stamp = global;  // a plain transform: its children have no parent rectangle
+        if (RectTransform* rt = node.rt) {
+            const uint64_t parent = node.parent < begin ? outerStamp : layoutStamps_[static_cast<size_t>(node.parent)];
+            stamp = std::max(parent, rt->inputsEdit_);
             // A canvas below a canvas, or one below plain transforms: the
             // general path knows its special cases.
-            rt->Sync();
-            childSize = rt->size();
-        } else if (rt) {
-            const Vec2 ps = rect ? size : Vec2(0);
-            rt->SyncTo(rect ? rt->AnchorReferenceIn(*rect, size) : Vec2(0));
-            childSize = ps * (rt->anchorMax - rt->anchorMin) + rt->sizeDelta;
+            if (rt->onCanvas_) {
+                rt->Sync();
+                stamp = rt->LayoutStamp();
+            } else {
+                rt->SyncToParent(stamp);
+            }
         }
-        layoutSizes_[static_cast<size_t>(i)] = childSize;
+        layoutStamps_[static_cast<size_t>(i)] = stamp;
         ++i;
+    }
+}
+
+bool UiModule::NodeShown(int index) const {
+    const LayoutNode& node = layoutNodes_[static_cast<size_t>(index)];
+    if (!layoutTrees_[static_cast<size_t>(node.tree)].canvas->isActiveAndEnabled()) return false;
+    for (int i = index; i >= 0; i = layoutNodes_[static_cast<size_t>(i)].parent)
+        if (!layoutNodes_[static_cast<size_t>(i)].t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+// What the full pass would find changed, it finds here: a rectangle whose
+// reference or position can have moved is in the queue (its inputs were
+// written, its transform moved, it was enabled), or lies under one that is.
+// A hidden one is left, as the full pass leaves it; enabled again, it queues.
+void UiModule::SyncQueued() {
+    queuedNodes_.clear();
+    for (RectTransform* r : layoutQueue_) {
+        if (r->layoutBuild_ != layoutBuild_) continue;  // on no tree: no pass would sync it
+        if (r->layoutRoot_) {
+            SyncTree(layoutTrees_[static_cast<size_t>(r->layoutIndex_)]);  // a node of it synced again is no change
+            continue;
+        }
+        queuedNodes_.push_back(r->layoutIndex_);
+    }
+    std::sort(queuedNodes_.begin(), queuedNodes_.end());
+    int covered = -1;  // one past the last subtree synced
+    for (int i : queuedNodes_) {
+        if (i < covered) continue;
+        const LayoutNode& node = layoutNodes_[static_cast<size_t>(i)];
+        if (!NodeShown(i)) continue;
+        uint64_t outer = GlobalLayoutStamp();
+        if (node.parent < 0) {
+            if (RectTransform* root = layoutTrees_[static_cast<size_t>(node.tree)].canvas->GetComponent<RectTransform>())
+                outer = root->LayoutStamp();
+        } else if (RectTransform* p = layoutNodes_[static_cast<size_t>(node.parent)].rt) {
+            outer = p->LayoutStamp();
+        }
+        SyncRange(i, node.end, outer);
+        covered = node.end;
     }
 }
 

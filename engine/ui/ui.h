@@ -50,6 +50,7 @@ class Image;
 class Text;
 class Button;
 class InputField;
+class UiModule;
 
 // An axis-aligned rectangle: (x, y) is the bottom-left corner.
 struct UiRect {
@@ -90,23 +91,70 @@ private:
     int nextId_ = 0;
 };
 
+// ------------------------------------------------------- layout inputs
+
+// The layout is retained, as in retained-mode UI toolkits: a rectangle
+// keeps its size and anchor reference, a canvas its scale factor, and they
+// are recomputed only once something they are made of has changed. A
+// rectangle is made of its own LayoutInputs (anchors, pivot, sizeDelta),
+// those of its ancestors, the hierarchy, the screen size and the canvases'
+// scaling. Every change is stamped from one growing counter: a rectangle's
+// layout stamp is the newest stamp along its chain of parents (and the
+// global one), so a change reaches the subtree under it and nothing else.
+// The layout pass each frame visits only what may have moved: rectangles
+// whose inputs changed, whose transforms moved (each watches its own) or
+// that were just enabled, with the subtrees under them; a global change
+// makes one full pass. A rectangle compares its localPosition with the one
+// it last saw whenever it is synced, so a moved transform still redefines
+// its anchored position at the next pass, as before.
+//
+// Marks every layout stale (the screen size or a canvas's scaling changed).
+void MarkLayoutStale();
+// Stamps a change to one rectangle's inputs (nullptr: every layout's).
+void LayoutInputChanged(RectTransform* owner);
+
+// A field that feeds the layout. Reads as its value; assigning a different
+// value stamps its owner's inputs (or, without an owner, every layout).
+template <class T>
+class LayoutInput {
+public:
+    LayoutInput(const T& v = T(), RectTransform* owner = nullptr) : v_(v), owner_(owner) {}
+    LayoutInput(const LayoutInput&) = delete;
+    LayoutInput& operator=(const LayoutInput& o) { return *this = o.v_; }
+    LayoutInput& operator=(const T& v) {
+        if (!(v_ == v)) {
+            v_ = v;
+            LayoutInputChanged(owner_);
+        }
+        return *this;
+    }
+    operator const T&() const { return v_; }
+    const T& value() const { return v_; }
+    friend bool operator==(const LayoutInput& a, const T& b) { return a.v_ == b; }
+    friend bool operator==(const LayoutInput& a, const LayoutInput& b) { return a.v_ == b.v_; }
+
+private:
+    T v_;
+    RectTransform* owner_;
+};
+
 // ------------------------------------------------------------ rectangles
 
 // Anchors, pivot and size of a UI object; position and scale live in its
 // Transform (see the top of this file).
-class RectTransform : public Component {
+class RectTransform : public Component, public TransformWatcher {
 public:
     // Anchors as fractions of the parent's rectangle (0,0 bottom-left, 1,1
     // top-right). Equal anchors: a fixed-size box; spread anchors: it
     // stretches with the parent, sizeDelta added.
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
+    LayoutInput<Vec2> anchorMin{Vec2(0.5f, 0.5f), this};
+    LayoutInput<Vec2> anchorMax{Vec2(0.5f, 0.5f), this};
     // The point the object is placed, scaled and turned about, as a
     // fraction of its own rectangle.
-    Vec2 pivot{0.5f, 0.5f};
+    LayoutInput<Vec2> pivot{Vec2(0.5f, 0.5f), this};
     // Size beyond the anchors' span, in parent units (the size itself when
     // the anchors meet).
-    Vec2 sizeDelta{100.f, 100.f};
+    LayoutInput<Vec2> sizeDelta{Vec2(100.f, 100.f), this};
 
     // Size in own units (before scale).
     Vec2 size() const;
@@ -138,17 +186,42 @@ public:
     // The root Canvas this object draws on, or nullptr.
     Canvas* canvas() const;
 
+    void OnEnable() override;
+    void OnDestroy() override;
+    void TransformChanged() override;
+
 private:
     friend class UiModule;
     friend class Canvas;
+    friend void LayoutInputChanged(RectTransform* owner);
+    // Queues this rectangle for the next layout pass.
+    void MarkForLayout();
+    UiModule* ui_ = nullptr;        // the module it queues with, once enabled
+    bool queued_ = false;           // in ui_'s queue
+    int layoutIndex_ = -1;          // its node in the layout's flat trees (see UiModule), when
+    uint64_t layoutBuild_ = 0;      // built in this build of them
+    bool layoutRoot_ = false;       // ... or a tree's root canvas
     // Anchor reference point relative to the parent's pivot, parent units.
     Vec2 AnchorReference() const;
     // The same, given the parent and its size.
     Vec2 AnchorReferenceIn(const RectTransform& parent, const Vec2& parentSize) const;
+    // The size from the inputs (size() keeps it until the layout is stale).
+    Vec2 ComputeSize() const;
+    // A canvas with no rectangle above it: placed by the UI module (or, in
+    // the world, by the game), never synced.
+    bool IsCanvasRoot() const;
+    // The same two, at a known HierarchyVersion().
+    bool IsCanvasRootAt(uint64_t hierarchy) const;
+    RectTransform* ParentRectAt(uint64_t hierarchy) const;
     // Brings localPosition and anchoredPosition into agreement: a moved
     // transform redefines the anchored position, a moved anchor reference
     // (parent resized, anchors changed) moves the transform.
     void Sync() const;
+    // Sync against the parent's rectangle (the canvas-root test left out);
+    // stamp is LayoutStamp().
+    void SyncToParent(uint64_t stamp) const;
+    // The newest change this rectangle's layout is made of (see above).
+    uint64_t LayoutStamp() const;
     // Sync against a known anchor reference.
     void SyncTo(const Vec2& ref) const;
     // Sync for every RectTransform from the root down to this one.
@@ -157,6 +230,20 @@ private:
     mutable Vec2 lastLocal_{0};
     mutable Vec2 lastReference_{0};
     mutable bool synced_ = false;
+    // The stamp of the last change to this rectangle's own inputs.
+    uint64_t inputsEdit_ = 0;
+    // What the retained layout keeps, each with the stamp it was made at
+    // (0: never): LayoutStamp() for what the layout inputs decide,
+    // HierarchyVersion() for what only the hierarchy decides.
+    mutable uint64_t referenceStamp_ = 0;  // lastReference_
+    mutable uint64_t sizeStamp_ = 0;
+    mutable Vec2 size_{0};
+    mutable uint64_t parentStamp_ = 0;
+    mutable RectTransform* parentRect_ = nullptr;
+    mutable uint64_t rootStamp_ = 0;
+    mutable bool canvasRoot_ = false;
+    mutable uint64_t canvasStamp_ = 0;
+    mutable Canvas* canvas_ = nullptr;
     // Set when a Canvas shares the object (the layout's walk then takes the
     // general path); never cleared, which only costs that path.
     bool onCanvas_ = false;
@@ -173,11 +260,11 @@ RectTransform& RectOf(GameObject& obj);
 class Canvas : public Component {
 public:
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
-    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    LayoutInput<RenderMode> renderMode{RenderMode::ScreenSpaceOverlay};
     int sortingOrder = 0;
     // Canvas scaler.
-    Vec2 referenceResolution{1920.f, 1080.f};
-    float matchWidthOrHeight = 1.f;  // 0 width, 1 height; blended in log space
+    LayoutInput<Vec2> referenceResolution{Vec2(1920.f, 1080.f)};
+    LayoutInput<float> matchWidthOrHeight{1.f};  // 0 width, 1 height; blended in log space
     // Keys and pads may move the focus among this canvas's buttons and
     // text fields (a menu); off for a play screen, where arrows steer.
     bool navigable = false;
@@ -190,6 +277,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    float ComputeScaleFactor() const;
+    mutable uint64_t factorStamp_ = 0;  // the global layout stamp the kept factor was made at
+    mutable float factor_ = 1.f;
 };
 
 // Multiplies the alpha of everything below it; can switch off interaction.
@@ -588,17 +680,30 @@ private:
         RectTransform* rt;  // nullptr: a plain transform (its children get no rectangle)
         int parent;         // index in layoutNodes_, or -1 for a child of the canvas
         int end;            // one past the node's last descendant
+        int tree;           // index in layoutTrees_
     };
     struct LayoutTree {
         Canvas* canvas;
         int begin, end;
     };
     void BuildLayoutTrees();
-    void AddLayoutNodes(Transform& t, int parent);
-    void SyncTree(const LayoutTree& tree, const RectTransform& rootRect, const Vec2& rootSize);
+    void AddLayoutNodes(Transform& t, int parent, int tree);
+    // Syncs the nodes [begin, end) parents first; a node whose parent lies
+    // before begin takes outerStamp as its parent's layout stamp.
+    void SyncRange(int begin, int end, uint64_t outerStamp);
+    void SyncTree(const LayoutTree& tree);
+    // Syncs what the queue names (and what lies under it), for a pass that
+    // need not look at everything.
+    void SyncQueued();
+    bool NodeShown(int index) const;  // active, and on an active, enabled canvas
+    std::vector<RectTransform*> layoutQueue_;  // rectangles to look at in the next pass
+    std::vector<int> queuedNodes_;        // their nodes, this pass (reused)
+    bool fullLayout_ = true;              // the next pass looks at everything
+    uint64_t laidOutGlobal_ = 0;          // the global layout stamp of the last pass
+    uint64_t layoutBuild_ = 0;            // counts BuildLayoutTrees
     std::vector<LayoutNode> layoutNodes_;
-    std::vector<Vec2> layoutSizes_;  // per node, this pass: the size it hands its children
     std::vector<LayoutTree> layoutTrees_;
+    std::vector<uint64_t> layoutStamps_;  // per node, this pass: its layout stamp
     uint64_t layoutVersion_ = 0;     // the hierarchy version the trees were built at
     bool canvasesChanged_ = true;
     void PlaceCanvas(Canvas& c);

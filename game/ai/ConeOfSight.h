@@ -6,12 +6,13 @@
 #include <array>
 
 #include "engine/core/object.h"
+#include "game/shared/ActorParts.h"
 
 namespace vt {
 
 class MeshRenderer;
 
-class ConeOfSight : public Component {
+class ConeOfSight : public Component, public parts::SightRange {
 public:
     float SightAngle = 90.f;   // full opening of the fan, degrees
     float MaxDistance = 2.5f;  // sight range, units (4 during a vision buff)
@@ -25,6 +26,8 @@ public:
 
     void Start() override;
     void FixedUpdate() override;
+
+    void SetSightRange(float units) override { MaxDistance = units; }
 
     // Flat direction at angle radians from +X, scaled to dist.
     static Vec3 GetVector(float angle, float dist);

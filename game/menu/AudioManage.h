@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "game/shared/ActorParts.h"
 
 namespace vt {
 
 class AudioClip;
 class AudioSource;
 
-class AudioManage : public Component {
+class AudioManage : public Component, public parts::CoinSound {
 public:
     std::vector<std::shared_ptr<AudioClip>> BGM;  // music tracks; the first seven have set volumes
     Ref<AudioSource> BGMSource;
@@ -41,6 +42,7 @@ public:
 
     // Cues: each starts its source from the beginning.
     void PlayPickUpCoinAudio();
+    void PlayCoinSound() override { PlayPickUpCoinAudio(); }  // the shared coin rule's way in
     void PlayTransferAudio();
     void PlayClickAudio();
     void PlayCatchAudio();

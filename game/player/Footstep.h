@@ -3,12 +3,13 @@
 // `delta` of travel, alternating left and right of the path.
 
 #include "engine/core/object.h"
+#include "game/shared/ActorParts.h"
 
 namespace vt {
 
 class ParticleSystem;
 
-class Footstep : public Component {
+class Footstep : public Component, public parts::FootprintTrail {
 public:
     Ref<ParticleSystem> footstepParticle;  // template
     bool isFootstepActive = false;
@@ -19,6 +20,8 @@ public:
 
     void Start() override;
     void Update() override;
+
+    void SetFootprints(bool on) override { isFootstepActive = on; }
 };
 
 }  // namespace vt

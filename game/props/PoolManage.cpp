@@ -11,10 +11,14 @@ PerEngine<PoolManage> PoolManage::instance;
 
 void PoolManage::Awake() {
     instance.Set(engine(), this);
+    current.Set(engine(), this);  // the same pool, as the shared actor actions reach it
     if (!m_FatherObject) m_FatherObject = engine().CreateObject(profile::kPoolFather)->ref();
 }
 
-void PoolManage::OnDestroy() { instance.Clear(engine(), this); }
+void PoolManage::OnDestroy() {
+    instance.Clear(engine(), this);
+    current.Clear(engine(), this);
+}
 
 GameObject* PoolManage::GetObj(const std::string& name) {
     GameObject* obj = nullptr;

@@ -10,10 +10,11 @@
 
 #include "engine/core/object.h"
 #include "engine/core/per_engine.h"
+#include "game/shared/ActorParts.h"
 
 namespace vt {
 
-class PoolManage : public Component {
+class PoolManage : public Component, public parts::ObjectPool {
 public:
     static PerEngine<PoolManage> instance;  // the current engine's
     Ref<GameObject> m_FatherObject;  // holder of idle objects; "PoolFather" when unset
@@ -25,9 +26,9 @@ public:
     // An active, unparented object for the key: the oldest idle one, else a
     // new copy of the template at that path named after it. nullptr, with a
     // message on stderr, when there is no template at that path.
-    GameObject* GetObj(const std::string& name);
+    GameObject* GetObj(const std::string& name) override;
     // Takes an object back: inactive, under the holder, at the end of its key's list.
-    void PushObj(const std::string& name, GameObject* obj);
+    void PushObj(const std::string& name, GameObject* obj) override;
     // Forgets every idle object (they stay under the holder and go with the scene).
     void Clear();
 };

@@ -7,9 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/render.h"
-#include "game/props/GetModel.h"
-#include "game/props/PoolManage.h"
-#include "game/props/Reclaim.h"
+#include "game/shared/ActorParts.h"
 #include "game/shared/profile.h"
 
 namespace vt::fx {
@@ -36,18 +34,18 @@ void SetAnimFloat(const Ref<GameObject>& model, const char* param, float value) 
 }
 
 void PlayPooledEffect(GameObject& parent, const char* path, const Vec3& at) {
-    PoolManage* pool = PoolManage::instance;
+    parts::ObjectPool* pool = parts::ObjectPool::current;
     if (!pool) return;
     GameObject* fx = pool->GetObj(path);
     if (!fx) return;
     fx->transform().SetParent(&parent.transform(), true);
     fx->transform().SetPosition(at);
     if (auto* ps = fx->GetComponentInChildren<ParticleSystem>()) ps->Play();
-    if (auto* r = fx->GetComponent<Reclaim>()) r->ReclaimGameobject();
+    if (auto* r = fx->GetComponent<parts::TimedReturn>()) r->ReclaimGameobject();
 }
 
 GameObject* TakeCage(GameObject& actor) {
-    PoolManage* pool = PoolManage::instance;
+    parts::ObjectPool* pool = parts::ObjectPool::current;
     if (!pool) return nullptr;
     GameObject* cage = pool->GetObj(profile::kCagePath);
     if (!cage) return nullptr;
@@ -59,7 +57,7 @@ GameObject* TakeCage(GameObject& actor) {
 }
 
 void ReturnCage(const Ref<GameObject>& cage) {
-    if (cage && PoolManage::instance) PoolManage::instance->PushObj(cage->name(), cage.get());
+    if (parts::ObjectPool* pool = parts::ObjectPool::current; cage && pool) pool->PushObj(cage->name(), cage.get());
 }
 
 void SetConstraints(GameObject& actor, int constraints) {
@@ -76,8 +74,9 @@ void SetLayerRecursive(Transform& t, int layer) {
 void SetMeshLayer(const Ref<GameObject>& model, int layer) {
     if (!model) return;
     // A procedural mesh is several parts under one node: they hide together.
-    GetModel* g = model->GetComponentInChildren<GetModel>();
-    SetLayerRecursive(g && g->model ? g->model->transform() : model->transform(), layer);
+    const parts::ModelMesh* g = model->GetComponentInChildren<parts::ModelMesh>();
+    GameObject* mesh = g ? g->mesh() : nullptr;
+    SetLayerRecursive(mesh ? mesh->transform() : model->transform(), layer);
 }
 
 float StoredRescueTime(Engine& engine) { return Prefs::Of(engine).GetFloat(profile::kRescueTime); }

@@ -2,9 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
-#include "game/ai/ConeOfSight.h"
-#include "game/menu/AudioManage.h"
-#include "game/player/Footstep.h"
 #include "game/shared/ActorFx.h"
 #include "game/shared/profile.h"
 
@@ -30,20 +27,20 @@ void SetVision(const Ref<GameObject>& coneOfSight, const Ref<GameObject>& coneOf
                const Ref<GameObject>& scope, const Vision& vision) {
     if (GameObject* c = coneOfSight.get()) c->transform().SetLocalScale(vision.coneScale);
     if (GameObject* p = coneOfSightPoint.get())
-        if (auto* cone = p->GetComponent<ConeOfSight>()) cone->MaxDistance = vision.range;
+        if (auto* cone = p->GetComponent<parts::SightRange>()) cone->SetSightRange(vision.range);
     if (GameObject* s = scope.get()) s->transform().SetLocalScale(vision.scopeScale);
 }
 
 void SetFootprints(Component& actor, bool on) {
-    if (auto* f = actor.GetComponent<Footstep>()) f->isFootstepActive = on;
+    if (auto* f = actor.GetComponent<parts::FootprintTrail>()) f->SetFootprints(on);
 }
 
 bool BodyMeets(const Component& actor, const GameObject& other, const char* tag) {
     return other.CompareTag(tag) && fx::BodyTouched(actor);
 }
 
-void TakeCoin(Component& actor, GameObject& coin, AudioManage* audio) {
-    if (audio) audio->PlayPickUpCoinAudio();
+void TakeCoin(Component& actor, GameObject& coin, parts::CoinSound* audio) {
+    if (audio) audio->PlayCoinSound();
     fx::PlayPooledEffect(actor.gameObject(), profile::kGetCoinEffectPath,
                          actor.transform().position() + Vec3(0, 0.7f, 0));
     actor.engine().Destroy(&coin);

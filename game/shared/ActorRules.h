@@ -6,10 +6,7 @@
 // its own fields under the game's names and calls these for the rule.
 
 #include "engine/core/object.h"
-
-namespace vt {
-class AudioManage;
-}
+#include "game/shared/ActorParts.h"
 
 namespace vt::rules {
 
@@ -91,6 +88,6 @@ inline bool StepOutOfMucus(bool& isInMucus, bool held) {
 }
 // A coin met: its sound and sparkle above the actor, and the coin goes.
 // Paying for it is the player's business; AI actors take coins unpaid.
-void TakeCoin(Component& actor, GameObject& coin, AudioManage* audio);
+void TakeCoin(Component& actor, GameObject& coin, parts::CoinSound* audio);
 
 }  // namespace vt::rules

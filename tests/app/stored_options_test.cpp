@@ -43,7 +43,12 @@ TEST(StoredOptions, RoleIsStoredAsTheRoleButtonsStoreIt) {
     } cases[] = {
         {RunMode::Window, "hider", nullptr, "Hider"},
         {RunMode::Window, "seeker", "Hider", "Seeker"},
-        {RunMode::Window, nullptr, "Hider", "Seeker"},  // no menu yet: the window plays as seeker
+        // Without --role the player's last choice stays; only a missing or
+        // unreadable one is filled in, in a window as in any other run.
+        {RunMode::Window, nullptr, "Hider", "Hider"},
+        {RunMode::Window, nullptr, "Seeker", "Seeker"},
+        {RunMode::Window, nullptr, nullptr, "Seeker"},
+        {RunMode::Window, nullptr, "hider", "Seeker"},
         {RunMode::HeadlessScene, nullptr, "Hider", "Hider"},
         {RunMode::HeadlessScene, nullptr, nullptr, "Seeker"},
         {RunMode::HeadlessScene, nullptr, "garbage", "Seeker"},

@@ -1,5 +1,5 @@
 // The mixer's own arithmetic, on small arrays and no device: channels sum
-// with their gains and clamp, loops wrap and one-shots end on the exact
+// with their gains and are limited below full scale, loops wrap and one-shots end on the exact
 // frame, a paused channel holds its place, and clips in another layout are
 // converted to mono at the mix rate, clamped, at their own length.
 
@@ -44,7 +44,7 @@ void ExpectSamples(const std::vector<float>& got, const std::vector<float>& want
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 2e-5f) << what << ", frame " << i;
 }
 
-TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainClampedToOne) {
+TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainLimitedBelowOne) {
     const std::vector<float> ramp{0.2f, 0.4f, -0.6f, 0.8f};
     const std::vector<float> flat{0.5f, 0.5f, 0.5f, 0.5f};
     const std::vector<float> wobble{0.25f, -0.25f, 0.25f, -0.25f};
@@ -61,13 +61,64 @@ TEST(MixTest, TheOutputIsTheSumOfChannelsTimesGainClampedToOne) {
         {"no channel is silence", {}, {0, 0, 0, 0}},
         {"one channel times its gain", {On(ramp, 0.5f)}, {0.1f, 0.2f, -0.3f, 0.4f}},
         {"two channels add", {On(flat), On(wobble)}, {0.75f, 0.25f, 0.75f, 0.25f}},
-        {"a sum past one clamps both ways", {On(loud), On(loud)}, {1.f, -1.f, 1.f, 0.2f}},
+        {"a sum past one is held at the limiter's ceiling both ways", {On(loud), On(loud)},
+         {kLimiterCeiling, -kLimiterCeiling, kLimiterCeiling, 0.2f}},
         {"16-bit samples mix as the floats they were", {On16(pcm, 0.5f), On(flat)}, {0.6f, 0.7f, 0.2f, 0.9f}},
         {"muted and paused channels add nothing",
          {On(ramp, 0.f), paused, On(wobble, 0.4f)},
          {0.1f, -0.1f, 0.1f, -0.1f}},
     };
     for (Case& c : cases) ExpectSamples(Mixed(c.channels, 4), c.out, c.what);
+}
+
+TEST(MixTest, TheLimiterPassesQuietSamplesAndBendsLoudOnesSmoothlyBelowFullScale) {
+    // Unchanged up to the knee, odd, never down as the input goes up, and
+    // never at full scale however loud (or infinite) the sum.
+    for (float v : {0.f, 0.3f, -0.5f, kLimiterKnee, -kLimiterKnee}) EXPECT_EQ(Limit(v), v) << v;
+    float last = 0.f;
+    for (float v = 0.f; v < 8.f; v += 0.001f) {
+        const float y = Limit(v);
+        ASSERT_GE(y, last) << v;
+        ASSERT_LT(y, 1.f) << v;
+        ASSERT_EQ(Limit(-v), -y) << v;
+        last = y;
+    }
+    // No kink at the knee: the first step above it rises as steeply as below.
+    const float d = 1e-3f;
+    EXPECT_NEAR((Limit(kLimiterKnee + d) - Limit(kLimiterKnee)) / d, 1.f, 0.02f);
+    EXPECT_LE(Limit(std::numeric_limits<float>::infinity()), kLimiterCeiling);
+    EXPECT_EQ(Limit(std::numeric_limits<float>::quiet_NaN()), 0.f);
+}
+
+TEST(MixTest, TheDevicesLimiterTurnsALoudStretchDownAndComesBackAfterIt) {
+    // Two full-scale squares at once for 0.2 s, then a quiet tone.
+    const size_t loudFrames = kRate / 5, quietFrames = kRate;
+    std::vector<float> square(loudFrames + quietFrames, 0.f);
+    for (size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 50) % 2 ? 1.f : -1.f;
+    std::vector<float> quiet(square.size(), 0.f);
+    for (size_t i = loudFrames; i < quiet.size(); ++i) quiet[i] = 0.3f * std::sin(0.05f * static_cast<float>(i));
+    std::vector<float> loud(loudFrames + quietFrames, 0.f);
+    std::copy(square.begin(), square.begin() + static_cast<long>(loudFrames), loud.begin());
+    std::vector<Channel> channels = {On(loud), On(loud), On(quiet)};
+    Limiter limiter;
+    std::vector<float> out, block(256);
+    while (out.size() < loud.size()) {
+        MixInto(channels, block, limiter);
+        out.insert(out.end(), block.begin(), block.end());
+    }
+    // Held at the knee, its shape kept (the square's plateaus, not the ceiling).
+    for (size_t i = 0; i < loudFrames; ++i) ASSERT_NEAR(std::fabs(out[i]), kLimiterKnee, 1e-3f) << i;
+    // Half a second after, the quiet tone is back at its own level.
+    EXPECT_GT(limiter.gain, 0.99f);
+    const size_t late = loudFrames + kRate / 2;
+    for (size_t i = late; i < late + 200; ++i) EXPECT_NEAR(out[i], quiet[i], 0.01f) << i;
+    // Nothing finite or not gets through as full scale.
+    std::vector<float> wild = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 50.f};
+    std::vector<Channel> odd = {On(wild)};
+    std::vector<float> o(3);
+    MixInto(odd, o, limiter);
+    for (float v : o) EXPECT_TRUE(std::fabs(v) < 1.f) << v;
 }
 
 TEST(MixTest, ALoopWrapsAroundExactlyAndAOneShotEndsOnItsLastFrame) {

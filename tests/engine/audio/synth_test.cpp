@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vt::synth {
 namespace {
@@ -102,6 +103,32 @@ TEST(SynthTest, SequencesPlaceNotesOnTheirSteps) {
     EXPECT_GT(Rms(b, 0.8f, 1.1f), 0.1);      // the two-step note
     EXPECT_NEAR(Frequency(b, 0.8f, 1.1f), MidiToHz(72), 12.0);
     EXPECT_LT(Rms(b, 1.3f, 2.f), 0.01);
+}
+
+// A loop's tail goes round onto its start: the buffer ends exactly at the
+// loop, and what rang past it (even past twice its length) is added at
+// the start, once per time round.
+TEST(SynthTest, FoldingIntoALoopAddsTheTailOntoTheStart) {
+    struct Case {
+        const char* what;
+        int channels;
+        std::vector<float> samples;
+        int loopFrames;
+        std::vector<float> folded;
+    };
+    const Case cases[] = {
+        {"a tail shorter than the loop", 1, {1, 2, 3, 4, 5, 6}, 4, {6, 8, 3, 4}},
+        {"a tail going round twice", 1, {1, 2, 3, 4, 5, 6, 7}, 3, {1 + 4 + 7, 2 + 5, 3 + 6}},
+        {"stereo frames stay paired", 2, {1, 10, 2, 20, 3, 30}, 2, {4, 40, 2, 20}},
+        {"a loop longer than the buffer pads with silence", 1, {1, 2}, 3, {1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        Buffer b(0.f, c.channels);
+        b.samples() = c.samples;
+        b.FoldIntoLoop(c.loopFrames);
+        EXPECT_EQ(b.samples(), c.folded) << c.what;
+        EXPECT_EQ(b.frames(), c.loopFrames) << c.what;
+    }
 }
 
 TEST(SynthTest, BuffersGrowMixNormalizeAndBecomeClips) {

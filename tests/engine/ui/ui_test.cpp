@@ -148,6 +148,154 @@ TEST_F(UiFixture, TheLayoutPassFollowsTheTreeAsItChanges) {
     EXPECT_NEAR(dot->transform().position().x, 2400 - 5, 0.01f);
 }
 
+// The layout keeps sizes and anchor references between frames: whatever
+// input changes after they were taken, a tree laid out and asked before
+// the change must end where one built with the change from the start does.
+TEST(RetainedLayout, EveryInputChangeReachesTheRectanglesBelowIt) {
+    struct Tree {
+        Engine e;
+        UiModule& ui = UiModule::Of(e);
+        Canvas* canvas = CreateCanvas(e, "Canvas");
+        RectTransform* panel = nullptr;
+        RectTransform* row = nullptr;
+        RectTransform* dot = nullptr;
+        RectTransform* other = nullptr;
+        Tree() {
+            GameObject* p = CreateUiObject(e, "panel", &canvas->gameObject());
+            panel = &RectOf(*p);
+            panel->Set(Vec2(0.1f, 0), Vec2(0.9f, 1), Vec2(0.5f), Vec2(-40, -100));
+            GameObject* r = CreateUiObject(e, "row", p);
+            row = &RectOf(*r);
+            row->Set(Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(-20, 80), Vec2(0, -10));
+            GameObject* d = CreateUiObject(e, "dot", r);
+            dot = &RectOf(*d);
+            dot->Set(Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(30, 30), Vec2(-4, 4));
+            GameObject* o = CreateUiObject(e, "other", &canvas->gameObject());
+            other = &RectOf(*o);
+            other->Set(Vec2(0), Vec2(0), Vec2(0), Vec2(50, 50), Vec2(7, 7));
+        }
+    };
+    struct Case { const char* what; void (*change)(Tree&); };
+    const Case cases[] = {
+        {"panel sizeDelta", [](Tree& t) { t.panel->sizeDelta = Vec2(-300, -60); }},
+        {"panel anchors", [](Tree& t) { t.panel->anchorMin = Vec2(0.3f, 0.2f); }},
+        {"panel pivot", [](Tree& t) { t.panel->pivot = Vec2(0, 1); }},
+        {"panel SetSize", [](Tree& t) { t.panel->SetSize(Vec2(500, 300)); }},
+        {"row anchors", [](Tree& t) { t.row->anchorMax = Vec2(0.5f, 1); }},
+        {"row pivot", [](Tree& t) { t.row->pivot = Vec2(0, 0); }},
+        {"dot anchors", [](Tree& t) { t.dot->anchorMin = t.dot->anchorMax = Vec2(0.5f); }},
+        {"canvas match", [](Tree& t) { t.canvas->matchWidthOrHeight = 0.f; }},
+        {"canvas reference", [](Tree& t) { t.canvas->referenceResolution = Vec2(1280, 720); }},
+        {"screen size", [](Tree& t) { t.ui.SetScreenSize(2400, 1080); }},
+        {"new parent", [](Tree& t) { t.dot->transform().SetParent(&t.panel->transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        Tree early;
+        early.ui.SetScreenSize(1600, 900);
+        c.change(early);
+        for (int i = 0; i < 2; ++i) early.e.Frame(1.f / 60.f);
+        Tree late;
+        late.ui.SetScreenSize(1600, 900);
+        for (int i = 0; i < 2; ++i) late.e.Frame(1.f / 60.f);
+        (void)late.dot->screenRect();  // sizes and references taken
+        (void)late.other->anchoredPosition();
+        const uint64_t hierarchy = HierarchyVersion();
+        c.change(late);
+        for (int i = 0; i < 2; ++i) late.e.Frame(1.f / 60.f);
+        // Only a change of parent may touch the hierarchy: the rest must be
+        // found by the stamps alone.
+        if (std::string(c.what) != "new parent") {
+            EXPECT_EQ(HierarchyVersion(), hierarchy) << c.what;
+        }
+        for (auto pick : {&Tree::panel, &Tree::row, &Tree::dot, &Tree::other}) {
+            const RectTransform& a = *(late.*pick);
+            const RectTransform& b = *(early.*pick);
+            EXPECT_EQ(a.transform().position(), b.transform().position()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.size(), b.size()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.anchoredPosition(), b.anchoredPosition()) << c.what << ": " << a.gameObject().name();
+            EXPECT_EQ(a.screenRect(), b.screenRect()) << c.what << ": " << a.gameObject().name();
+        }
+    }
+}
+
+// The pass looks only at what was queued; a tree that is made to look at
+// everything every frame (a global mark before each) is the reference. The
+// steps are played to both and read from the transforms alone, since a
+// rectangle asked brings itself up to date.
+TEST(RetainedLayout, APassThatLooksOnlyAtTheQueueEndsWhereAFullPassDoes) {
+    struct Tree {
+        Engine e;
+        UiModule& ui = UiModule::Of(e);
+        Canvas* canvas = CreateCanvas(e, "Canvas");
+        std::vector<GameObject*> o;
+        Tree() {
+            auto box = [&](GameObject* parent, Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 size, Vec2 at) {
+                GameObject* b = CreateUiObject(e, "box" + std::to_string(o.size()), parent);
+                RectOf(*b).Set(aMin, aMax, pivot, size, at);
+                o.push_back(b);
+                return b;
+            };
+            GameObject* panel = box(&canvas->gameObject(), Vec2(0.1f, 0), Vec2(0.9f, 1), Vec2(0.5f), Vec2(-40, -100), Vec2(0));
+            GameObject* row = box(panel, Vec2(0, 1), Vec2(1, 1), Vec2(0.5f, 1), Vec2(-20, 80), Vec2(0, -10));
+            box(row, Vec2(1, 0), Vec2(1, 0), Vec2(1, 0), Vec2(30, 30), Vec2(-4, 4));
+            GameObject* side = box(&canvas->gameObject(), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(1, 0.5f), Vec2(200, 300), Vec2(-10, 0));
+            box(side, Vec2(0, 0), Vec2(1, 0), Vec2(0.5f, 0), Vec2(-10, 40), Vec2(0, 5));
+        }
+        RectTransform& R(int i) { return RectOf(*o[static_cast<size_t>(i)]); }
+        void Move(int i, Vec2 d) {
+            const Vec3 p = o[static_cast<size_t>(i)]->transform().localPosition();
+            o[static_cast<size_t>(i)]->transform().SetLocalPosition(p + Vec3(d.x, d.y, 0));
+        }
+    };
+    using Step = void (*)(Tree&);
+    const std::vector<std::pair<const char*, Step>> steps = {
+        {"row moved by its transform", [](Tree& t) { t.Move(1, Vec2(15, -7)); }},
+        {"panel resized: the row keeps its new offset", [](Tree& t) { t.R(0).sizeDelta = Vec2(-300, -60); }},
+        {"dot moved and row's pivot changed at once", [](Tree& t) { t.Move(2, Vec2(-3, 9)); t.R(1).pivot = Vec2(0, 1); }},
+        {"side hidden", [](Tree& t) { t.o[3]->SetActive(false); }},
+        {"hidden side resized", [](Tree& t) { t.R(3).sizeDelta = Vec2(260, 300); }},
+        {"side shown again: its bar follows the new size", [](Tree& t) { t.o[3]->SetActive(true); }},
+        {"side hidden, its bar moved", [](Tree& t) { t.o[3]->SetActive(false); t.Move(4, Vec2(4, 4)); }},
+        {"side shown and resized: the moved bar keeps its place", [](Tree& t) {
+             t.o[3]->SetActive(true);
+             t.R(3).sizeDelta = Vec2(200, 300);
+         }},
+        {"canvas switched off", [](Tree& t) { t.canvas->SetEnabled(false); }},
+        {"panel's anchors changed while it is off", [](Tree& t) { t.R(0).anchorMin = Vec2(0.3f, 0.2f); }},
+        {"canvas on again", [](Tree& t) { t.canvas->SetEnabled(true); }},
+        {"bar's anchors and a move of its parent", [](Tree& t) { t.R(4).anchorMax = Vec2(0.5f, 0); t.Move(3, Vec2(-20, 0)); }},
+        {"nothing", [](Tree&) {}},
+    };
+    // Played in turn, not side by side: the reference's global marks would
+    // send the other tree down the full path too.
+    auto play = [&](bool everything) {
+        std::vector<Vec3> seen;
+        Tree t;
+        t.ui.SetScreenSize(1600, 900);
+        t.e.Frame(1.f / 60.f);
+        for (const auto& step : steps) {
+            step.second(t);
+            if (everything) MarkLayoutStale();
+            t.e.Frame(1.f / 60.f);
+            for (GameObject* b : t.o) seen.push_back(b->transform().position());
+        }
+        for (int i = 0; i < static_cast<int>(t.o.size()); ++i) {
+            const Vec2 a = t.R(i).anchoredPosition();
+            seen.push_back(Vec3(a.x, a.y, 0));
+        }
+        return seen;
+    };
+    const std::vector<Vec3> full = play(true);
+    const std::vector<Vec3> queued = play(false);
+    ASSERT_EQ(queued.size(), full.size());
+    const size_t boxes = 5;
+    for (size_t k = 0; k < full.size(); ++k) {
+        const size_t step = k / boxes;
+        EXPECT_EQ(queued[k], full[k]) << (step < steps.size() ? steps[step].first : "anchored positions at the end")
+                                      << ": box" << k % boxes;
+    }
+}
+
 TEST_F(UiFixture, HitTestFindsTheTopmostTarget) {
     Image* back = ImageBox("back", nullptr, Vec2(0.5f), Vec2(400, 400));
     Image* front = ImageBox("front", nullptr, Vec2(0.5f), Vec2(100, 100));

@@ -1,10 +1,13 @@
 // The layers of the tree, checked on the sources' #include lines: the
 // engine knows nothing of the game, the game knows nothing of content or
 // the executable nor of the libraries behind the engine, and the shared
-// actor headers stand on the engine alone, so every subsystem may include them.
+// actor rules (headers and sources) stand on the engine and on themselves
+// alone, so every subsystem may include them: what they act on in other
+// subsystems they reach through their own interfaces (game/shared/ActorParts.h).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -51,6 +54,7 @@ std::vector<std::string> Breaches(const fs::path& root, const Rule& rule) {
             if (bad) out.push_back(fs::relative(p, root).string() + ":" + std::to_string(n) + " includes " + path);
         }
     }
+    std::sort(out.begin(), out.end());  // the directory walk's order is the file system's
     return out;
 }
 
@@ -65,7 +69,7 @@ std::vector<Rule> TreeRules() {
         {"engine", {"game/", "content/", "app/"}, {}},
         {"game", notForGame, {}},
         {"content", {"app/"}, {}},
-        {"game/shared", {}, {"engine/", "game/shared/"}, true},
+        {"game/shared", {}, {"engine/", "game/shared/"}},
     };
 }
 
@@ -92,7 +96,7 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
     write("game/ai/b.cpp", "#include \"game/ai/b.h\"\n#include <SDL.h>\n#include \"content/levels/x.h\"\n");
     write("game/shared/c.h",
           "#include \"engine/core/object.h\"\n#include <string>\n#include \"game/ai/HiderAI.h\"\n");
-    write("game/shared/c.cpp", "#include \"game/ai/HiderAI.h\"\n");  // a source may use what it acts on
+    write("game/shared/c.cpp", "#include \"game/shared/c.h\"\n#include \"game/props/PoolManage.h\"\n");
     write("game/ai/notes.txt", "#include \"app/x.h\"\n");
 
     struct Case {
@@ -103,6 +107,8 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
         {{"engine", {"game/"}, {}}, {"engine/core/a.cpp:3 includes game/match/GameScene.h"}},
         {{"game", {"content/", "SDL"}, {}},
          {"game/ai/b.cpp:2 includes SDL.h", "game/ai/b.cpp:3 includes content/levels/x.h"}},
+        {{"game/shared", {}, {"engine/", "game/shared/"}},
+         {"game/shared/c.cpp:2 includes game/props/PoolManage.h", "game/shared/c.h:3 includes game/ai/HiderAI.h"}},
         {{"game/shared", {}, {"engine/", "game/shared/"}, true}, {"game/shared/c.h:3 includes game/ai/HiderAI.h"}},
         {{"content", {"app/"}, {}}, {}},  // a missing folder has nothing to break
     };
