@@ -54,10 +54,10 @@ void MirrorTree(Transform& t, const GameObject* skip) {
         if (&o == skip) continue;
         if (auto* r = o.GetComponent<RectTransform>()) {
             const Vec2 at = r->anchoredPosition();
-            const float minX = r->anchorMin.x, maxX = r->anchorMax.x;
-            r->anchorMin.x = 1.f - maxX;
-            r->anchorMax.x = 1.f - minX;
-            r->pivot.x = 1.f - r->pivot.x;
+            const Vec2 min = r->anchorMin, max = r->anchorMax, pivot = r->pivot;
+            r->anchorMin = Vec2(1.f - max.x, min.y);
+            r->anchorMax = Vec2(1.f - min.x, max.y);
+            r->pivot = Vec2(1.f - pivot.x, pivot.y);
             r->SetAnchoredPosition(Vec2(-at.x, at.y));
         }
         if (auto* text = o.GetComponent<Text>()) text->alignment = MirroredAnchor(text->alignment);

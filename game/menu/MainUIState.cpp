@@ -78,7 +78,7 @@ void MainUIState::FitScript(const Ref<Text>& ref) {
     auto* rect = t->GetComponent<RectTransform>();
     auto it = std::find_if(looks_.begin(), looks_.end(), [t](const Look& l) { return l.text.get() == t; });
     if (it == looks_.end()) {
-        looks_.push_back({ref, t->fontSize, t->bestFitMinSize, rect ? rect->sizeDelta : Vec2(0), t->outline,
+        looks_.push_back({ref, t->fontSize, t->bestFitMinSize, rect ? rect->sizeDelta.value() : Vec2(0), t->outline,
                           t->outlineWidth, t->outlineColor});
         it = looks_.end() - 1;
     }

@@ -138,7 +138,7 @@ void Shop::UpdatePage() {
     if (rect && view) {
         const float travel = rect->size().x - view->size().x;
         // A row laid out right to left hangs from its right end and scrolls the other way.
-        const float scrolled = rect->pivot.x > 0.5f ? rect->anchoredPosition().x : -(rect->anchoredPosition().x);
+        const float scrolled = rect->pivot.value().x > 0.5f ? rect->anchoredPosition().x : -(rect->anchoredPosition().x);
         if (travel > 0.f) page = std::clamp(static_cast<int>(scrolled / travel * 3.f), 0, 2);
     }
     for (int i = 0; i < 3; ++i)
