@@ -15,7 +15,7 @@
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainUIState.h"
-#include "game/menu/MenuOffers.h"
+#include "game/ads/AdsManager.h"
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
 #include "game/loading/SceneLoader.h"
@@ -138,7 +138,7 @@ void MainMenu::ShowRandomBuffPanel() {
 
 void MainMenu::RandomBuffBtnOnclick() {
     Click();
-    menu_offers::ShowRewardedAd(engine(), RewardADType::randomBuffStart);
+    AdsManager::Request(engine(), RewardADType::randomBuffStart);
     if (MainUIState* ui = MainUIState::instance) ui->UpdateADUI();
 }
 
