@@ -1,5 +1,6 @@
 #include "game/ads/AdsManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -10,7 +11,9 @@
 #include "game/match/GameUIState.h"
 #include "game/menu/AudioManage.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/Localization.h"
 #include "game/menu/MainUIState.h"
+#include "game/menu/TextTable.h"
 #include "game/menu/Shop.h"
 #include "game/shared/profile.h"
 
@@ -55,6 +58,18 @@ bool PayTo(Engine& engine, RewardADType type) {
     return false;  // a value outside the seven kinds pays nothing
 }
 
+// The advert's frame speaks the player's language.
+AdOverlayTexts OverlayTexts(Engine& engine) {
+    const TextTable& t = TextTable::Of(engine);
+    const LanguageType lang = Localization::Current();
+    AdOverlayTexts texts;
+    texts.title = std::string(t.Get(TextId::AdvertTitle, lang));
+    texts.countdown = std::string(t.Get(TextId::AdvertRewardIn, lang));
+    texts.earned = std::string(t.Get(TextId::AdvertRewardEarned, lang));
+    texts.language = static_cast<int>(lang);
+    return texts;
+}
+
 }  // namespace
 
 void AdsMainThreadQueue::Push(std::function<void(std::any)> action, std::any param) {
@@ -86,8 +101,11 @@ void AdsManager::OnDestroy() {
 
 void AdsManager::Update() {
     DrainQueue();
+    // Wall time: the network opens on real time, whatever the engine's clock does.
+    if (isRewardADShowing && !opened_ &&
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - askedAt_).count() >= watchdogSeconds)
+        GiveUpShowing();
     const double now = engine().time().unscaledTime();
-    if (isRewardADShowing && !opened_ && now - askedAt_ >= watchdogSeconds) GiveUpShowing();
     if (resumeAt_ >= 0 && now >= resumeAt_) {
         resumeAt_ = -1;
         if (frozen_) {
@@ -162,11 +180,12 @@ void AdsManager::ShowRewardedAd(RewardADType type) {
         rewardAdType = type;
         isRewardADShowing = true;
         opened_ = false;
-        askedAt_ = engine().time().unscaledTime();
+        askedAt_ = std::chrono::steady_clock::now();
         // A late earned flag of an earlier advert must not pay this one.
         queue_->isFinish.store(false);
         TellScreensWait();
         rewardIsLoaded_ = false;  // the shown advert is used up
+        if (AdNetwork* net = AdNetwork::Of(engine())) net->SetOverlayTexts(OverlayTexts(engine()));
         AdMobManager* adapter = adMob.get();
         if (!adapter || !adapter->ShowRewardedAd()) {
             // Nothing opened (no network, or the first load not in yet): no

@@ -16,6 +16,7 @@
 
 #include <any>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,7 +83,7 @@ public:
     bool isNotAd = true;                      // offers ready from the start; no advert ready pays at once
     UiEvent<RewardADType> OnRewardAdFinish;   // a completed advert closed, before the payout
     bool isRewardADShowing = false;           // asked to show and not closed yet
-    float watchdogSeconds = 3.f;              // real seconds an asked-for advert has to open
+    float watchdogSeconds = 3.f;              // wall seconds an asked-for advert has to open
     float resumeDelay = 0.1f;                 // real seconds from the close to the game's resume
 
     void Awake() override;
@@ -146,7 +147,7 @@ private:
     bool rewardIsLoaded_ = false;
     bool opened_ = false;          // the shown advert has opened
     bool frozen_ = false;          // the time scale and audio are ours to give back
-    double askedAt_ = 0;           // unscaled time of the show request
+    std::chrono::steady_clock::time_point askedAt_{};  // wall time of the show request
     double resumeAt_ = -1;         // unscaled time of the pending resume, or -1
     uint64_t paidFrame_ = ~0ull;   // frame of the last payout and its kind
     RewardADType paidType_ = RewardADType::addMoney;
