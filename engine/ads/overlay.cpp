@@ -82,6 +82,7 @@ void LocalAdNetwork::OverlayUpdate(bool showing) {
         sky->cornerRadius = 36;
         sky->gradient = true;
         sky->raycastTarget = false;
+        frame->AddComponent<RectMask>();  // the rolling hills stay inside the clip
         o.sky = sky->ref<Image>();
         for (int i = 0; i < kStripes; ++i) {
             GameObject* s = Box(e, "Stripe", frame, Vec2(0.5f, 0.f), Vec2(260, 150), Vec2(0, 75));

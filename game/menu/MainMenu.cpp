@@ -79,6 +79,8 @@ void MainMenu::Update() {
     PlaceStage();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
+    // The advert over the menu owns the back key until it closes.
+    if (AdsManager::Busy(engine())) return;
     // The store is already on disk: quitting from the bare menu loses nothing.
     if (!CloseTopPanel()) engine().Quit();
 }

@@ -233,8 +233,11 @@ void Shop::AddCloseBtnOnclick() {
 }
 
 void Shop::AddMoney() {
-    MoneyAni(Prefs::Of(engine()).GetInt(profile::kMoney), 500);
-    SaveAddTimeData();
+    // The coins and the cooldown's start land together or not at all.
+    Prefs::Of(engine()).Batch([&] {
+        MoneyAni(Prefs::Of(engine()).GetInt(profile::kMoney), 500);
+        SaveAddTimeData();
+    });
 }
 
 void Shop::SaveAddTimeData() {
