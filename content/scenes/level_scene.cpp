@@ -275,19 +275,20 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
                                       lang, [&gs] { gs.BackBtnOnclick(); });
     loseBack->SetActive(false);
     gs.loseBackBtn = loseBack->ref();
-    // Coins back: a round coin badge on the panel's upper corner, pulsing
-    // (GameScene starts the pulse); it opens the get-back panel.
+    // Coins back: a round coin badge in the panel's upper corner, beside the
+    // title ribbon and above the rows, clear of the HUD's balance badge;
+    // pulsing (GameScene starts the pulse), it opens the get-back panel.
     const float side = lang == LanguageType::Arabic ? -1.f : 1.f;
-    GameObject* tip = UiBox(e, "GetBackTipButton", lose.panel, Vec2(0.5f), Vec2(0.5f), Vec2(150, 150),
-                            Vec2(side * (kResultPanelWidth * 0.5f - 40.f), 880 * 0.5f - 40.f));
-    Image* disc = UiPanel(tip, HexColor(0xff8f00), 75, true);
+    GameObject* tip = UiBox(e, "GetBackTipButton", lose.panel, Vec2(0.5f), Vec2(0.5f), Vec2(130, 130),
+                            Vec2(side * (kResultPanelWidth * 0.5f - 90.f), 330.f));
+    Image* disc = UiPanel(tip, HexColor(0xff8f00), 65, true);
     disc->gradient = true;
     disc->gradientColor = HexColor(0xef6c00);
-    GameObject* tipCoin = UiBox(e, "Coin", tip, Vec2(0.5f), Vec2(0.5f), Vec2(84, 84), Vec2(0, 12));
+    GameObject* tipCoin = UiBox(e, "Coin", tip, Vec2(0.5f), Vec2(0.5f), Vec2(72, 72), Vec2(0, 10));
     auto* tipCoinImg = tipCoin->AddComponent<Image>();
     tipCoinImg->icon = "coin";
     tipCoinImg->raycastTarget = false;
-    GameObject* tipFilm = UiBox(e, "Film", tip, Vec2(0.5f), Vec2(0.5f), Vec2(48, 48), Vec2(0, -42));
+    GameObject* tipFilm = UiBox(e, "Film", tip, Vec2(0.5f), Vec2(0.5f), Vec2(42, 42), Vec2(0, -38));
     auto* tipFilmImg = tipFilm->AddComponent<Image>();
     tipFilmImg->icon = "film";
     tipFilmImg->raycastTarget = false;

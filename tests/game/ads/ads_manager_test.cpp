@@ -17,6 +17,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/ads/AdMobManager.h"
 #include "game/ads/AdsManager.h"
+#include "game/match/GameUIState.h"
+#include "game/menu/MainUIState.h"
 #include "game/menu/Shop.h"
 #include "game/shared/profile.h"
 
@@ -340,6 +342,27 @@ TEST_F(Broker, ASecondBrokerRemovesItselfAndTheFirstStays) {
     Frame();
     EXPECT_EQ(AdsManager::Instance.Of(engine), ads);
     EXPECT_EQ(ads->adMob.get(), adapter);
+}
+
+// A screen that goes after its successor registered keeps the successor's
+// registration: the broker's calls reach the live screen, never a gone one.
+TEST(OfferScreens, ScreensClearTheSharedInstanceOnlyWhenItIsStillThem) {
+    Engine engine;
+    GameObject* a = engine.CreateObject("A");
+    GameUIState* first = a->AddComponent<GameUIState>();
+    MainUIState* firstMenu = a->AddComponent<MainUIState>();
+    GameObject* b = engine.CreateObject("B");
+    GameUIState* second = b->AddComponent<GameUIState>();
+    MainUIState* secondMenu = b->AddComponent<MainUIState>();
+    ASSERT_EQ(GameUIState::instance, second);
+    (void)first;
+    (void)firstMenu;
+    engine.Destroy(a);
+    EXPECT_EQ(GameUIState::instance, second);
+    EXPECT_EQ(MainUIState::instance, secondMenu);
+    engine.Destroy(b);
+    EXPECT_EQ(GameUIState::instance, nullptr);
+    EXPECT_EQ(MainUIState::instance, nullptr);
 }
 
 }  // namespace
