@@ -21,6 +21,7 @@
 #include "game/ads/AdMobManager.h"
 #include "game/ads/AdsManager.h"
 #include "game/match/GameScene.h"
+#include "game/match/GameUIState.h"
 #include "game/match/MoneyManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/TextTable.h"
@@ -48,13 +49,14 @@ GameObject* Below(GameObject* root, const std::string& name) {
     return nullptr;
 }
 
-// A seeker's level in a language, its match lost with two caught, the lose
-// panel up; `network` puts the local advert network in.
+// A seeker's level in a language, its match lost with two caught (or won
+// with all six), the panel up; `network` puts the local advert network in,
+// filling its loads or not.
 struct LostLevel {
     Engine engine;
     LocalAdNetwork* net = nullptr;
     GameScene* gs = nullptr;
-    LostLevel(const char* lang, bool network) {
+    LostLevel(const char* lang, bool network, int caught = 2, double fill = 1.0) {
         Prefs& prefs = engine.EmplaceModule<Prefs>(":memory:");
         prefs.SetString(profile::kLanguageType, lang);
         prefs.SetString(profile::kPlayerIdentity, profile::kSeeker);
@@ -65,6 +67,7 @@ struct LostLevel {
         if (network) {
             AdNetworkSettings s;
             s.loadSeconds = 0.01;
+            s.fillRate = fill;
             net = &engine.EmplaceModule<LocalAdNetwork>(engine, s);
         }
         content::RegisterContent(engine);
@@ -75,8 +78,8 @@ struct LostLevel {
         gs = engine.Find(profile::kGameCanvas)->GetComponent<GameScene>();
         MoneyManage* money = engine.Find(profile::kMoneyManage)->GetComponent<MoneyManage>();
         for (int i = 0; i < 8; ++i) money->PickUpMoney();
-        for (int i = 0; i < 2; ++i) money->CatchReward(), gs->ChangeCatchNum(1);
-        gs->ShowGameResult();
+        for (int i = 0; i < caught; ++i) money->CatchReward(), gs->ChangeCatchNum(1);
+        if (!gs->isGameEnd) gs->ShowGameResult();
         for (int i = 0; i < 5 * 60 + 20; ++i) engine.Frame(1.f / 60);
     }
 };
@@ -134,6 +137,37 @@ TEST(AdvertShot, TheAdvertCoversTheResultScreenInEachLanguage) {
         }
         EXPECT_FALSE(ads->isRewardADShowing);
         EXPECT_FALSE(level.gs->isExtraUsed) << "closed before its reward point: no extra time";
+    }
+}
+
+// No advert to be had (the network fills nothing and the broker does not
+// pay without one): the win panel's double waits, greyed, its spinner on.
+TEST(AdvertShot, TheDoubleWaitsGreyedWhileNoAdvertIsReady) {
+    for (const char* lang : {"Chinese", "English", "Arabic", "Hindi"}) {
+        SCOPED_TRACE(lang);
+        OPEN_WINDOW_OR_SKIP(window);
+        Engine* e = nullptr;
+        LostLevel level(lang, true, 6, 0.0);
+        e = &level.engine;
+        AdsManager* ads = AdsManager::Instance.Of(*e);
+        ads->isNotAd = false;
+        ads->HandleFailedToLoad();
+        GameObject* bonus = e->Find("WinBonusBtn");
+        ASSERT_NE(bonus, nullptr);
+        if (GameUIState* ui = GameUIState::instance) ui->UpdateADUI();
+        for (int i = 0; i < 3; ++i) e->Frame(1.f / 60);
+        EXPECT_FALSE(bonus->GetComponent<Button>()->interactable);
+        auto renderer = std::make_unique<GLRenderer>(*e, *window, true, kW, kH);
+        e->AddModule(renderer.get());
+        e->Frame(1.f / 60);
+        testing::Frame img;
+        ASSERT_TRUE(renderer->ReadPixels(img.rgba, img.width, img.height));
+        if (const char* dir = std::getenv("VT_SHOT_DIR"))
+            renderer->SaveScreenshot(std::string(dir) + "/waiting_" + lang + ".png", &error);
+        const UiRect b = RectOf(*bonus).screenRect();
+        EXPECT_LT(Share(img, b, testing::Rgb{0xf5, 0x9e, 0x2a}, 60), 0.1f) << "not the ready orange";
+        EXPECT_TRUE(Below(bonus, "WaitImg")->activeSelf());
+        e->RemoveModule(renderer.get());
     }
 }
 
