@@ -95,9 +95,10 @@ bool Pressable(GameObject* b) {
 // press took extra time: the match goes on.
 bool PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchReport& r, bool takeOffers) {
     GameScene* g = sceneRef.get();
-    Ref<GameObject> button = r.outcome == "win"      ? g->winSingleBtn
-                             : r.outcome == "reward" ? g->rewardSingleBtn
-                                                     : g->loseNoExtraTimeBtn;
+    const Ref<GameObject> plain = r.outcome == "win"      ? g->winSingleBtn
+                                  : r.outcome == "reward" ? g->rewardSingleBtn
+                                                          : g->loseNoExtraTimeBtn;
+    Ref<GameObject> button = plain;
     if (takeOffers)
         if (Ref<GameObject> offer = OfferToTake(*g, r.outcome); offer.get()) button = offer;
     const float frame = engine.time().headlessFrameTime;
@@ -117,6 +118,11 @@ bool PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchRepor
             pressedAt += frame;
             continue;
         }
+        // An offer still waiting for its advert once the plain button is up
+        // (a network that fills nothing): a player takes the plain one.
+        if (!pressed && !(button == plain) && engine.time().unscaledTime() - t0 > 6.0 && Pressable(plain.get()) &&
+            !Pressable(button.get()))
+            button = plain;
         GameObject* b = button.get();
         if (!pressed && Pressable(b)) {
             b->GetComponent<Button>()->onClick.Invoke();
