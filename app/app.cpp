@@ -17,6 +17,7 @@
 #include "content/content.h"
 #include "content/level_data.h"
 #include "content/sounds/audio_prefab.h"
+#include "engine/ads/ads.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav.h"
@@ -26,6 +27,7 @@
 #include "engine/random/random.h"
 #include "engine/render/window.h"
 #include "engine/text/text.h"
+#include "game/ads/AdsManager.h"
 #include "game/shared/profile.h"
 
 namespace vt::app {
@@ -166,6 +168,18 @@ void AddDeviceModules(Engine& engine, bool headless) {
     if (!Input::Of(engine)) engine.EmplaceModule<Input>(engine);
 }
 
+void InstallAdverts(Engine& engine, const std::string& mode, bool headless) {
+    const AdsMode m = mode == "off" ? AdsMode::off : mode == "instant" ? AdsMode::instant : AdsMode::local;
+    if (m == AdsMode::local && !AdNetwork::Of(engine)) {
+        // Its fill draws have a generator of their own: the game's sequence
+        // stays what the seed makes it.
+        AdNetworkSettings settings;
+        if (headless) engine.EmplaceModule<HeadlessAdNetwork>(engine, settings, settings.rewardSeconds + 0.25);
+        else engine.EmplaceModule<LocalAdNetwork>(engine, settings);
+    }
+    AdsManager::Install(engine, m);
+}
+
 int Main(int argc, char** argv) {
     StoreNotesSaid().clear();
     const ParseResult parsed = ParseCommandLine(argc, argv);
@@ -204,6 +218,10 @@ int Main(int argc, char** argv) {
         const bool throwaway = o.mode == RunMode::Simulate && !o.dataDir;
         PrepareEngine(engine, o, throwaway ? "" : o.dataDir ? *o.dataDir : DefaultDataDir("vantoro"));
         AddDeviceModules(engine, /*headless=*/o.mode != RunMode::Window);
+        // Simulated matches install theirs per match (instant unless told).
+        if (o.mode != RunMode::Simulate)
+            InstallAdverts(engine, o.ads ? *o.ads : "local", /*headless=*/o.mode != RunMode::Window &&
+                                                                 o.mode != RunMode::Screenshot);
         // With a speaker, the menu's music and the cues are made on a worker
         // from here on, while the window opens and the boot screen shows. A
         // run that starts elsewhere, or has no speaker (or any other mode),

@@ -31,6 +31,11 @@ void PrepareEngine(Engine& engine, const Options& options, const std::string& da
 // a window, their silent twins when headless.
 void AddDeviceModules(Engine& engine, bool headless);
 
+// The advert broker and, for "local", the advert network: the full-screen
+// one with a window, the headless twin (whose viewer watches to the reward
+// point and closes) otherwise. mode is --ads: "off", "instant" or "local".
+void InstallAdverts(Engine& engine, const std::string& mode, bool headless);
+
 // The run modes (each file of app/ holds one).
 // Loads options.scene and runs it with the fixed clock for options.seconds
 // of game time; prints one summary line. 0, or 2 for an unknown scene.

@@ -35,10 +35,11 @@ constexpr KnownOption kKnownOptions[] = {
     {"--at", true, true},           // with --screenshot
     {"--lang", true, true},         // stores the language (app/stored_options.cpp)
     {"--role", true, true},         // stores the role (app/stored_options.cpp)
-    {"--ads", true, false},         // advert modes: the advert code backs it
+    {"--ads", true, true},          // advert modes (game/ads: the broker, the local network)
     {"--simulate", true, true},     // headless matches played by the autopilot (app/simulate.cpp)
     {"--level", true, true},        // with --simulate
     {"--bot", true, true},          // with --simulate
+    {"--offers", true, true},       // with --simulate: the autopilot takes the result offers
 };
 // The game in a window, the run without a mode option.
 constexpr bool kWindowModeAvailable = true;
@@ -183,8 +184,9 @@ std::string UsageText() {
            "  --headless                        no window, no sound, fixed clock\n"
            "  --scene NAME --seconds S          load a scene, run it for S seconds of game time and print a summary\n"
            "                                    (in a window: frame times and peak memory too)\n"
-           "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto]\n"
+           "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto] [--offers take]\n"
            "                                    headless: play N matches; one JSON object per line per match\n"
+           "                                    (adverts pay at once unless --ads says otherwise)\n"
            "  --screenshot FILE --scene NAME --at S\n"
            "                                    render a frame of a scene at game time S to a PNG\n"
            "  --help, --version\n"
@@ -280,6 +282,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--bot") {
             if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not " + QuotedExcerpt(value));
             o.bot = value;
+        } else if (name == "--offers") {
+            if (!OneOf(value, {"take", "leave"})) return Fail("--offers wants take or leave, not " + QuotedExcerpt(value));
+            o.offers = value;
         } else if (name == "--screenshot") {
             if (value.empty()) return Fail("--screenshot needs a file name");
             o.screenshot = value;
@@ -321,7 +326,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if ((o.windowSizeGiven || o.fullscreen) && (o.headless || simulate))
         return Fail("--window and --fullscreen need a window; they cannot be combined with --headless or --simulate");
     if (o.windowSizeGiven && o.fullscreen) return Fail("choose --window WxH or --fullscreen, not both");
-    if ((o.level || o.levelRandom || o.bot) && !simulate) return Fail("--level and --bot go with --simulate N");
+    if ((o.level || o.levelRandom || o.bot || o.offers) && !simulate)
+        return Fail("--level, --bot and --offers go with --simulate N");
     if (o.role && *o.role == "random" && !simulate) return Fail("--role random goes with --simulate; choose seeker or hider");
 
     // Recognised and consistent; is the code behind each option in?

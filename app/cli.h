@@ -44,6 +44,7 @@ struct Options {
     std::optional<int> level;               // --level K (1..18); unset with "random"
     bool levelRandom = false;               // --level random
     std::optional<std::string> bot;         // --bot: "idle" or "auto"
+    std::optional<std::string> offers;      // --offers: "take" or "leave" (default leave)
     std::optional<std::string> screenshot;  // --screenshot FILE
     std::optional<double> at;               // --at: game time of the screenshot
 };

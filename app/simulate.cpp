@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/app.h"
 #include "engine/audio/audio.h"
@@ -15,6 +16,7 @@
 #include "engine/random/random.h"
 #include "engine/ui/ui.h"
 #include "game/ai/HiderAI.h"
+#include "game/ads/AdsManager.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/player/PlayerBot.h"
@@ -68,16 +70,39 @@ T* FindOn(Engine& e, const char* name) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// The offer a player would take on this result, or nothing: the double
+// bonus after a win (or the bonus level's reward), extra time when it could
+// turn a seeker's loss (at most two catches short of the goal).
+Ref<GameObject> OfferToTake(const GameScene& g, const std::string& outcome) {
+    if (outcome == "win") return g.winBonusBtn;
+    if (outcome == "reward") return g.rewardBonusBtn;
+    if (outcome == "lose" && g.isPlayerSeeker && !g.isExtraUsed && g.catchGoal - g.catchNum <= 2) return g.loseExtraTimeBtn;
+    return {};
+}
+
+// True when a tap on the button would reach it: shown, interactable, and its
+// panel (and the button) scaled in.
+bool Pressable(GameObject* b) {
+    if (!b || !b->activeInHierarchy() || b->transform().localScale().x < 0.999f) return false;
+    if (Transform* panel = b->transform().parent(); panel && panel->localScale().x < 0.999f) return false;
+    Button* click = b->GetComponent<Button>();
+    return click && click->IsInteractable();
+}
+
 // Waits for the panel's button to scale in, presses it as a tap would, and
 // stays a moment longer for what the press brings (the bonus-level offer
-// comes 1 s after a collect).
-void PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchReport& r) {
+// comes 1 s after a collect; an advert runs to its close). True when the
+// press took extra time: the match goes on.
+bool PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchReport& r, bool takeOffers) {
     GameScene* g = sceneRef.get();
-    const Ref<GameObject> button = r.outcome == "win"      ? g->winSingleBtn
-                                   : r.outcome == "reward" ? g->rewardSingleBtn
-                                                           : g->loseNoExtraTimeBtn;
+    const Ref<GameObject> plain = r.outcome == "win"      ? g->winSingleBtn
+                                  : r.outcome == "reward" ? g->rewardSingleBtn
+                                                          : g->loseNoExtraTimeBtn;
+    Ref<GameObject> button = plain;
+    if (takeOffers)
+        if (Ref<GameObject> offer = OfferToTake(*g, r.outcome); offer.get()) button = offer;
     const float frame = engine.time().headlessFrameTime;
-    const double t0 = engine.time().unscaledTime();
+    double t0 = engine.time().unscaledTime();
     bool pressed = false;
     double pressedAt = 0;
     // The button is up 5 s after the end; give it twice that.
@@ -85,18 +110,34 @@ void PlayResultScreen(Engine& engine, const Ref<GameScene>& sceneRef, MatchRepor
         engine.Frame(frame);
         g = sceneRef.get();
         if (!g) break;
+        if (AdsManager::Busy(engine)) {
+            // An advert on real time: wait for it without spinning or
+            // counting it against the screen.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            t0 += frame;
+            pressedAt += frame;
+            continue;
+        }
+        // An offer still waiting for its advert once the plain button is up
+        // (a network that fills nothing): a player takes the plain one.
+        if (!pressed && !(button == plain) && engine.time().unscaledTime() - t0 > 6.0 && Pressable(plain.get()) &&
+            !Pressable(button.get()))
+            button = plain;
         GameObject* b = button.get();
-        if (!pressed && b && b->activeInHierarchy() && b->transform().localScale().x >= 0.999f) {
-            if (Button* click = b->GetComponent<Button>()) click->onClick.Invoke();
+        if (!pressed && Pressable(b)) {
+            b->GetComponent<Button>()->onClick.Invoke();
             pressed = true;
             pressedAt = engine.time().unscaledTime();
         }
+        if (pressed && g->outcome().empty()) return true;  // extra time: play on
         if (pressed && engine.time().unscaledTime() - pressedAt > 1.2) break;
     }
     if (GameScene* done = sceneRef.get()) {
         r.paid = done->paid();
         r.bonusOffered = done->bonusOffered();
+        r.offers = done->offersPaid();
     }
+    return false;
 }
 
 // The effects granted, as JSON members in key order ("speedUp":2,...).
@@ -119,6 +160,7 @@ std::vector<int> AvailableLevels(const Engine& engine) {
 
 MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     AddHeadlessModules(engine);
+    InstallAdverts(engine, setup.ads, /*headless=*/true);
     MatchReport r;
     r.level = setup.level;
     r.seeker = setup.seeker;
@@ -132,6 +174,8 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     const uint64_t f0 = engine.time().frameCount();
     using Clock = std::chrono::steady_clock;
     const auto wall0 = Clock::now();
+    // Playing the bonus level is taking its offer.
+    if (setup.level == 0) Prefs::Of(engine).SetInt(profile::kBonusLevelOffer, 0);
     engine.LoadScene(setup.level == 0 ? std::string(profile::kSceneBonusLevel) : profile::LevelSceneName(setup.level));
     const auto wall1 = Clock::now();
 
@@ -145,11 +189,24 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
     Ref<GameScene> sceneRef = scene ? scene->ref<GameScene>() : Ref<GameScene>();
 
     const float frame = engine.time().headlessFrameTime;
-    while (engine.time().time() - t0 < setup.maxSeconds) {
-        engine.Frame(frame);
-        watch.Poll();
+    auto playOut = [&] {
+        while (engine.time().time() - t0 < setup.maxSeconds) {
+            engine.Frame(frame);
+            watch.Poll();
+            GameScene* g = sceneRef.get();
+            if (!g || !g->outcome().empty()) break;
+        }
+    };
+    playOut();
+    // Taking offers, the result screen comes first: extra time sends the
+    // match on to its next end (and its figures include the screen's time).
+    bool screenDone = false;
+    for (int extra = 0; extra < 2 && setup.collect && setup.takeOffers && !screenDone; ++extra) {
         GameScene* g = sceneRef.get();
-        if (!g || !g->outcome().empty()) break;
+        if (!g || g->outcome().empty()) break;
+        r.outcome = g->outcome();
+        if (PlayResultScreen(engine, sceneRef, r, true)) playOut();
+        else screenDone = true;
     }
     r.loadWallSeconds = std::chrono::duration<double>(wall1 - wall0).count();
     r.playWallSeconds = std::chrono::duration<double>(Clock::now() - wall1).count();
@@ -173,22 +230,23 @@ MatchReport PlayMatch(Engine& engine, const MatchSetup& setup) {
         r.hiderProps = props->hiderPickups;
         r.buffs = props->granted;
     }
-    if (setup.collect && r.outcome != "unfinished") PlayResultScreen(engine, sceneRef, r);
+    if (setup.collect && !screenDone && r.outcome != "unfinished") PlayResultScreen(engine, sceneRef, r, setup.takeOffers);
     r.money = Prefs::Of(engine).GetInt(profile::kMoney, 0);
     r.streak = Prefs::Of(engine).GetInt(profile::kWinStreaks, 0);
     return r;
 }
 
 std::string ReportJson(const MatchReport& r) {
-    char buf[768];
+    char buf[1024];
     std::snprintf(buf, sizeof buf,
                   "{\"level\":%d,\"role\":\"%s\",\"seed\":%" PRIu64
                   ",\"bot\":\"%s\",\"outcome\":\"%s\",\"catchNum\":%d,\"catchGoal\":%d,\"catches\":%d,"
                   "\"rescues\":%d,\"teleports\":%d,\"doors\":%d,\"coins\":%d,\"props\":{\"seeker\":%d,\"hider\":%d},"
-                  "\"buffs\":{%s},\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d}",
+                  "\"buffs\":{%s},\"sim_seconds\":%.3f,\"frames\":%" PRIu64 ",\"paid\":%d,\"money\":%d,\"streak\":%d,"
+                  "\"offers\":%d}",
                   r.level, r.seeker ? "seeker" : "hider", r.seed, r.botAuto ? "auto" : "idle", r.outcome.c_str(),
                   r.catchNum, r.catchGoal, r.catches, r.rescues, r.teleports, r.doors, r.coins, r.seekerProps,
-                  r.hiderProps, BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak);
+                  r.hiderProps, BuffsJson(r.buffs).c_str(), r.simSeconds, r.frames, r.paid, r.money, r.streak, r.offers);
     return buf;
 }
 
@@ -218,6 +276,8 @@ int RunSimulate(Engine& engine, const Options& o) {
     const uint64_t base = o.seed ? *o.seed : static_cast<uint64_t>(engine.random().Range(0, 1 << 30));
     const std::string role = o.role ? *o.role : "random";
     const bool botAuto = !o.bot || *o.bot == "auto";
+    const std::string ads = o.ads ? *o.ads : "instant";
+    const bool takeOffers = o.offers && *o.offers == "take";
     const auto wall0 = std::chrono::steady_clock::now();
     double sim = 0;
     bool allEnded = true;
@@ -250,6 +310,8 @@ int RunSimulate(Engine& engine, const Options& o) {
         setup.seeker = role == "seeker" || (role == "random" && pick.Range(0, 2) == 0);
         setup.level = o.level ? *o.level : levels[static_cast<size_t>(pick.Range(0, static_cast<int>(levels.size())))];
         setup.botAuto = botAuto;
+        setup.ads = ads;
+        setup.takeOffers = takeOffers;
         const MatchReport r = play(setup);
         // The bot takes the bonus level when it is offered: an extra match
         // on the same seed, so the next match's line is the same either way.

@@ -20,6 +20,8 @@ struct MatchSetup {
     bool botAuto = true;        // autopilot, or a player who stands still
     double maxSeconds = 180.0;  // game seconds after which a match that has not ended is given up
     bool collect = true;        // after the end, go through the result screen as a player would
+    std::string ads = "instant";  // --ads: adverts pay at once unless the local network is asked for
+    bool takeOffers = false;    // --offers take: the result offers a player would take
 };
 
 struct MatchReport {
@@ -47,6 +49,7 @@ struct MatchReport {
     int money = 0;
     int streak = 0;
     bool bonusOffered = false;
+    int offers = 0;              // result offers paid (double bonus, extra time, coins back)
     double loadWallSeconds = 0;  // real time spent loading the level
     double playWallSeconds = 0;  // real time spent playing it out
 };

@@ -18,6 +18,7 @@
 #include "engine/ui/ui.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
+#include "game/match/GameUIState.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
@@ -167,12 +168,66 @@ ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::
     return r;
 }
 
+// The offers share the bottom row with the collect or decline button, the
+// offer first in reading order; the back button takes the row's middle.
+constexpr float kPairButtonX = 262.f;
+const Vec2 kPairButtonSize(500, 120);
+
+// An advert button: the kit's advert look, a spinner shown while no advert
+// is ready, and the pieces GameUIState greys.
+GameUIState::AdvertButton OfferButton(Engine& e, const std::string& name, GameObject* parent, Vec2 pos, TextId caption,
+                                      LanguageType lang, std::function<void()> onClick, GameObject** made,
+                                      Vec2 size = kPairButtonSize) {
+    GameObject* b = TextButton(e, name, parent, pos, ButtonKind::Advert, TextTable::Of(e).Get(caption, lang), lang,
+                               std::move(onClick), size);
+    Image* film = nullptr;
+    std::vector<Image*> images;
+    b->GetComponentsInChildren<Image>(images);
+    for (Image* img : images)
+        if (img->icon == "film") film = img;
+    GameObject* wait = UiBox(e, "WaitImg", b, Vec2(1, 0.5f), Vec2(0.5f), Vec2(56, 56), Vec2(-44, 0));
+    auto* spinner = wait->AddComponent<Image>();
+    spinner->icon = "arrow_right";
+    spinner->raycastTarget = false;
+    wait->SetActive(false);
+    *made = b;
+    Text* t = b->GetComponentInChildren<Text>();
+    return {b->GetComponent<Button>()->ref<Button>(), film ? film->ref<Image>() : Ref<Image>(), wait->ref(),
+            t ? t->ref<Text>() : Ref<Text>()};
+}
+
+// The get-back panel: the question, the coins-back advert and the refusal.
+void BuildGetBackPanel(Engine& e, GameObject* root, GameScene& gs, GameUIState& ui, LanguageType lang) {
+    const TextTable& texts = TextTable::Of(e);
+    GameObject* panel = UiBox(e, "GetBackPanel", root, Vec2(0.5f), Vec2(0.5f), Vec2(1040, 620), Vec2(0, kPanelY));
+    Panel(panel);
+    GameObject* question = UiBox(e, "Question", panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(900, 240), Vec2(0, -50));
+    Text* q = UiLabel(e, question, std::string(texts.Get(TextId::GetBackQuestion, lang)), 50, Color(0.17f, 0.19f, 0.31f, 1),
+                      FontFor(lang));
+    q->bestFit = true;
+    q->bestFitMinSize = 30;
+    GameObject* watch = nullptr;
+    ui.getBackBtn = OfferButton(e, "GetBackButton", panel, Vec2(0, -70), TextId::GetCoinsBack, lang,
+                                [&gs] { gs.GetBackButtonOnclick(); }, &watch, Vec2(640, 130));
+    gs.getBackButton = watch->ref();
+    GameObject* close = TextButton(e, "GetBackCloseBtn", panel, Vec2(0, -220), ButtonKind::Back,
+                                   texts.Get(TextId::NoThanks, lang), lang, [&gs] { gs.GetBackCloseBtnOnclick(); },
+                                   Vec2(460, 104));
+    gs.getBackCloseBtn = close->ref();
+    panel->transform().SetLocalScale(Vec3(0));
+    gs.getBackPanel = panel->ref();
+}
+
 void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType lang) {
     const TextTable& texts = TextTable::Of(e);
     auto say = [&](TextId id) { return texts.Get(id, lang); };
     const Color winColor = HexColor(0xffb300);
     const Color loseColor = HexColor(0x8e9bb0);
     const Vec2 mainButton(0, -330);
+    const float first = lang == LanguageType::Arabic ? kPairButtonX : -kPairButtonX;
+    const Vec2 offerButton(first, mainButton.y), pairedButton(-first, mainButton.y);
+    GameUIState& ui = *root->AddComponent<GameUIState>();
+    GameObject* made = nullptr;
 
     // Win.
     ResultPanel win = MakeResultPanel(e, root, "WinPanel", say(TextId::WinTitle), winColor, lang);
@@ -185,8 +240,11 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     gs.winOverfulfillRewardUI = ResultRow(e, "WinOverfulfillReward", win.content, "star", lang, false)->ref();
     gs.winRescueRewardUI = ResultRow(e, "WinRescueReward", win.content, "check", lang, false)->ref();
     gs.winAllSafeRewardUI = ResultRow(e, "WinAllSafeReward", win.content, "star", lang, false)->ref();
-    GameObject* winSingle = TextButton(e, "WinSingleBtn", win.panel, mainButton, ButtonKind::Primary, say(TextId::NoThanks),
-                                       lang, [&gs] { gs.WinSingleBtnOnclick(); });
+    ui.winBonusBtn = OfferButton(e, "WinBonusBtn", win.panel, offerButton, TextId::DoubleBonus, lang,
+                                 [&gs] { gs.WinBonusBtnOnclick(); }, &made);
+    gs.winBonusBtn = made->ref();
+    GameObject* winSingle = TextButton(e, "WinSingleBtn", win.panel, pairedButton, ButtonKind::Primary, say(TextId::NoThanks),
+                                       lang, [&gs] { gs.WinSingleBtnOnclick(); }, kPairButtonSize);
     winSingle->transform().SetLocalScale(Vec3(0));
     gs.winSingleBtn = winSingle->ref();
     GameObject* winBack = TextButton(e, "WinBackBtn", win.panel, mainButton, ButtonKind::Back, say(TextId::ResultBack), lang,
@@ -205,14 +263,37 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     gs.losePickRewardUI = ResultRow(e, "LosePickReward", lose.content, "coin", lang, false)->ref();
     gs.loseCatchRewardUI = ResultRow(e, "LoseCatchReward", lose.content, "lock", lang, false)->ref();
     gs.loseRescueRewardUI = ResultRow(e, "LoseRescueReward", lose.content, "check", lang, false)->ref();
-    GameObject* noExtra = TextButton(e, "LoseNoExtraTimeBtn", lose.panel, mainButton, ButtonKind::Back,
-                                     say(TextId::NoThanks), lang, [&gs] { gs.NoExtraBtnOnclick(); });
+    ui.loseExtraTimeBtn = OfferButton(e, "LoseExtraTimeBtn", lose.panel, offerButton, TextId::ExtraTimeOffer, lang,
+                                      [&gs] { gs.ExtraTimeBtnOnClick(); }, &made);
+    made->SetActive(false);
+    gs.loseExtraTimeBtn = made->ref();
+    GameObject* noExtra = TextButton(e, "LoseNoExtraTimeBtn", lose.panel, pairedButton, ButtonKind::Back,
+                                     say(TextId::NoThanks), lang, [&gs] { gs.NoExtraBtnOnclick(); }, kPairButtonSize);
     noExtra->transform().SetLocalScale(Vec3(0));
     gs.loseNoExtraTimeBtn = noExtra->ref();
     GameObject* loseBack = TextButton(e, "LoseBackBtn", lose.panel, mainButton, ButtonKind::Back, say(TextId::ResultBack),
                                       lang, [&gs] { gs.BackBtnOnclick(); });
     loseBack->SetActive(false);
     gs.loseBackBtn = loseBack->ref();
+    // Coins back: a round coin badge in the panel's upper corner, beside the
+    // title ribbon and above the rows, clear of the HUD's balance badge;
+    // pulsing (GameScene starts the pulse), it opens the get-back panel.
+    const float side = lang == LanguageType::Arabic ? -1.f : 1.f;
+    GameObject* tip = UiBox(e, "GetBackTipButton", lose.panel, Vec2(0.5f), Vec2(0.5f), Vec2(130, 130),
+                            Vec2(side * (kResultPanelWidth * 0.5f - 90.f), 330.f));
+    Image* disc = UiPanel(tip, HexColor(0xff8f00), 65, true);
+    disc->gradient = true;
+    disc->gradientColor = HexColor(0xef6c00);
+    GameObject* tipCoin = UiBox(e, "Coin", tip, Vec2(0.5f), Vec2(0.5f), Vec2(72, 72), Vec2(0, 10));
+    auto* tipCoinImg = tipCoin->AddComponent<Image>();
+    tipCoinImg->icon = "coin";
+    tipCoinImg->raycastTarget = false;
+    GameObject* tipFilm = UiBox(e, "Film", tip, Vec2(0.5f), Vec2(0.5f), Vec2(42, 42), Vec2(0, -38));
+    auto* tipFilmImg = tipFilm->AddComponent<Image>();
+    tipFilmImg->icon = "film";
+    tipFilmImg->raycastTarget = false;
+    tip->AddComponent<Button>()->onClick.AddListener([&gs] { gs.GetBackTipButtonOnclick(); });
+    gs.getBackTipButton = tip->ref();
 
     // The bonus level's reward.
     ResultPanel reward = MakeResultPanel(e, root, "RewardPanel", say(TextId::WinTitle), winColor, lang);
@@ -221,8 +302,12 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     gs.rewardGetMoneyUI = ResultRow(e, "RewardGetMoney", reward.content, "coin", lang, true)->ref();
     gs.rewardBonusMoneyUI = ResultRow(e, "RewardBonusMoney", reward.content, "star", lang, false)->ref();
     gs.rewardPickMoneyUI = ResultRow(e, "RewardPickMoney", reward.content, "coin", lang, false)->ref();
-    GameObject* rewardSingle = TextButton(e, "RewardSingleBtn", reward.panel, mainButton, ButtonKind::Primary,
-                                          say(TextId::NoThanks), lang, [&gs] { gs.RewardSingleBtnOnclick(); });
+    ui.rewardBonusBtn = OfferButton(e, "RewardBonusBtn", reward.panel, offerButton, TextId::DoubleBonus, lang,
+                                    [&gs] { gs.RewardBonusBtnOnclick(); }, &made);
+    gs.rewardBonusBtn = made->ref();
+    GameObject* rewardSingle = TextButton(e, "RewardSingleBtn", reward.panel, pairedButton, ButtonKind::Primary,
+                                          say(TextId::NoThanks), lang, [&gs] { gs.RewardSingleBtnOnclick(); },
+                                          kPairButtonSize);
     rewardSingle->transform().SetLocalScale(Vec3(0));
     gs.rewardSingleBtn = rewardSingle->ref();
     GameObject* rewardBack = TextButton(e, "RewardBackBtn", reward.panel, mainButton, ButtonKind::Back,
@@ -237,6 +322,7 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     UiPanel(dim, Color(0, 0, 0, 0), 0);
     dim->SetActive(false);
     gs.getBackBG = dim->ref();
+    BuildGetBackPanel(e, root, gs, ui, lang);  // over the dim it fades in
     GameObject* hole = UiBox(e, "CoinWormHole", root, Vec2(0.5f), Vec2(0.5f), Vec2(420, 420), Vec2(0, 150));
     Image* ring = UiPanel(hole, HexColor(0x7e57c2), 210, true);
     ring->gradient = true;
@@ -256,7 +342,7 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     // Declining leaves for the menu as the back button would (the streak has
     // started again already); it sits right over the dimmed back button.
     TextButton(e, "CoinWormHoleDecline", offer, Vec2(0, kPanelY + mainButton.y - kOfferY), ButtonKind::Back,
-               say(TextId::NoThanks), lang, [&gs] { gs.BackBtnOnclick(); });
+               say(TextId::NoThanks), lang, [&gs] { gs.CoinWormHoleDeclineOnclick(); });
     offer->transform().SetLocalScale(Vec3(0));
     offer->SetActive(false);
     gs.CoinWormHoleButton = offer->ref();

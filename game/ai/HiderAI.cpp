@@ -54,13 +54,18 @@ void HiderAI::Update() {
     const bool ended = gameCountdown && gameCountdown->isGameEnd;
     NavMeshAgent* nav = hiderNav.get();
 
-    // Match end. Extra time does not restart the agent: the hiders stay put.
-    if (ended && !isGameEnd && engine().time().timeScale() != 0.f) {
+    // Match end, and its undoing by extra time: a free hider's agent runs
+    // again (a caged one stays in its cage).
+    const bool running = engine().time().timeScale() != 0.f;
+    if (ended && !isGameEnd && running) {
         if (nav) nav->SetEnabled(false);
         isGameEnd = true;
         if (auto* bar = GetComponent<RescueSlider>()) bar->RescueStop();
         fx::SetAnimBool(model, "isMove", false);
         fx::SetAnimBool(model, "isRescue", false);
+    } else if (!ended && isGameEnd && running) {
+        isGameEnd = false;
+        if (nav && !isBeCaught) nav->SetEnabled(true);
     }
 
     // Show cycle.

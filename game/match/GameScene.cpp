@@ -10,7 +10,9 @@
 #include "engine/render/render.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/ui.h"
+#include "game/ads/AdsManager.h"
 #include "game/loading/SceneLoader.h"
+#include "game/match/GameUIState.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GetNumManager.h"
 #include "game/match/MoneyManage.h"
@@ -87,6 +89,8 @@ void GameScene::Update() {
     // running match: the same keys steer the actor then.
     if (auto* canvas = GetComponent<Canvas>()) canvas->navigable = isPause || over;
     if (SceneLoader::IsSwitching()) return;
+    // The advert over the screen owns the keys until it closes.
+    if (AdsManager::Busy(engine())) return;
     // A pad's Start works as on any console: pause, and press again to go on.
     if (input->GetGamepadButtonDown(GamepadButton::Start)) {
         if (over) return;
@@ -189,6 +193,8 @@ void GameScene::ContinutBtnOnclick() {
 void GameScene::BackBtnOnclick() {
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
     if (SceneLoader::IsSwitching()) return;
+    // Leaving a shown result before its collect still pays what collect would.
+    PayOnLeave();
     LoadScene(profile::kSceneMain);
     if (PoolManage* pool = PoolManage::instance) pool->Clear();
 }
@@ -386,26 +392,48 @@ bool GameScene::Pay(int m) {
     // Two presses can land in one frame before the button hides.
     if (collected_) return false;
     collected_ = true;
-    MoneyAni(moneyManage ? moneyManage->moneySum : money, m);
+    PayUpTo(m);
     return true;
+}
+
+void GameScene::PayUpTo(int total) {
+    const int missing = total - panelPaid_;
+    if (missing <= 0) return;
+    panelPaid_ = total;
+    // One transaction: the balance and the streak (or the bonus-level offer)
+    // never land apart.
+    Prefs::Of(engine()).Batch([&] { MoneyAni(moneyManage ? moneyManage->moneySum : money, missing); });
+}
+
+void GameScene::CountWinStreak() {
+    if (streakCounted_) return;
+    streakCounted_ = true;
+    Prefs& prefs = Prefs::Of(engine());
+    const int s = prefs.GetInt(profile::kWinStreaks, 0);
+    prefs.Batch([&] {
+        if (s <= 1) {
+            // A corrupt negative count starts again from the first win.
+            prefs.SetInt(profile::kWinStreaks, std::max(s, 0) + 1);
+        } else {
+            prefs.SetInt(profile::kWinStreaks, 0);
+            // Kept until taken or declined: leaving before it shows loses nothing.
+            prefs.SetInt(profile::kBonusLevelOffer, 1);
+        }
+    });
+    if (!leaving_ && prefs.GetInt(profile::kBonusLevelOffer, 0) == 1) Invoke(&GameScene::ShowCoinWormHole, 1.f);
 }
 
 void GameScene::WinSingleBtnOnclick() {
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
-    if (!Pay(getMoneySum)) return;
+    if (collected_) return;
+    Prefs::Of(engine()).Batch([&] {
+        Pay(getMoneySum);
+        CountWinStreak();
+    });
     SetActiveOf(winBonusBtn, false);
     SetActiveOf(winSingleBtn, false);
     SetActiveOf(winBackBtn, true);
     ResultContentPosReset();
-    Prefs& prefs = Prefs::Of(engine());
-    const int s = prefs.GetInt(profile::kWinStreaks, 0);
-    if (s <= 1) {
-        // A corrupt negative count starts again from the first win.
-        prefs.SetInt(profile::kWinStreaks, std::max(s, 0) + 1);
-    } else {
-        Invoke(&GameScene::ShowCoinWormHole, 1.f);
-        prefs.SetInt(profile::kWinStreaks, 0);
-    }
 }
 
 void GameScene::RewardSingleBtnOnclick() {
@@ -415,6 +443,179 @@ void GameScene::RewardSingleBtnOnclick() {
     SetActiveOf(rewardSingleBtn, false);
     SetActiveOf(rewardBackBtn, true);
     ResultContentPosReset();
+}
+
+void GameScene::PayOnLeave() {
+    // The panel's collect, as if pressed: a win or reward shown and not yet
+    // collected pays its coins (and a win counts in the streak).
+    if (collected_ || (outcome_ != "win" && outcome_ != "reward")) return;
+    collected_ = true;
+    Prefs::Of(engine()).Batch([&] {
+        PayUpTo(getMoneySum);
+        if (outcome_ == "win") CountWinStreak();
+    });
+}
+
+void GameScene::OnDestroy() {
+    // The window closed (or the scene went some other way) on a result not
+    // collected: the coins are the player's all the same.
+    leaving_ = true;
+    PayOnLeave();
+}
+
+// ------------------------------------------------------------ result offers
+
+void GameScene::RefreshOffers() {
+    if (GameUIState* ui = GameUIState::instance) ui->UpdateADUI();
+}
+
+void GameScene::WinBonusBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    AdsManager::Request(engine(), RewardADType::winBonus);
+    RefreshOffers();
+}
+
+void GameScene::RewardBonusBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    AdsManager::Request(engine(), RewardADType::rewardBonus);
+    RefreshOffers();
+}
+
+void GameScene::ExtraTimeBtnOnClick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    AdsManager::Request(engine(), RewardADType::extraTime);
+    RefreshOffers();
+}
+
+void GameScene::GetBackButtonOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    AdsManager::Request(engine(), RewardADType::moneyBack);
+    RefreshOffers();
+}
+
+void GameScene::ShowDoubledRows(const Ref<GameObject>& totalRow, const Ref<GameObject>& bonusRow) {
+    const TextTable& texts = TextTable::Of(engine());
+    const LanguageType lang = Localization::Current();
+    SetTextOf(totalRow, texts.Format(TextId::ResultTotal, lang, 2LL * getMoneySum));
+    SetTextOf(bonusRow, texts.Format(TextId::ResultBonus, lang, getMoneySum));
+    SetActiveOf(bonusRow, true);
+}
+
+void GameScene::WinBonus() {
+    // Once per panel, whatever the order of collect and the advert.
+    if (bonusPaid_ || outcome_ != "win") return;
+    bonusPaid_ = true;
+    collected_ = true;
+    ++offersPaid_;
+    ShowDoubledRows(winGetMoneyUI, winBonusMoneyUI);
+    Prefs::Of(engine()).Batch([&] {
+        PayUpTo(2 * getMoneySum);
+        CountWinStreak();
+    });
+    SetActiveOf(winBonusBtn, false);
+    SetActiveOf(winSingleBtn, false);
+    SetActiveOf(winBackBtn, true);
+    ResultContentPosReset();
+}
+
+void GameScene::RewardBonus() {
+    if (bonusPaid_ || outcome_ != "reward") return;
+    bonusPaid_ = true;
+    collected_ = true;
+    ++offersPaid_;
+    ShowDoubledRows(rewardGetMoneyUI, rewardBonusMoneyUI);
+    PayUpTo(2 * getMoneySum);
+    SetActiveOf(rewardBonusBtn, false);
+    SetActiveOf(rewardSingleBtn, false);
+    SetActiveOf(rewardBackBtn, true);
+    ResultContentPosReset();
+}
+
+void GameScene::ExtraTime() {
+    if (isExtraUsed || outcome_ != "lose" || !isPlayerSeeker) return;
+    isExtraUsed = true;
+    ++offersPaid_;
+    if (GameCountdown* clock = gameCountdown.get()) clock->ExtraTime();
+    // The match runs again: the next end is decided afresh.
+    outcome_.clear();
+    if (GameObject* p = losePanel.get()) {
+        DoScale(p->transform(), 0.f, 1.f).SetUpdate(true).SetLink(gameObject()).OnComplete([this] {
+            isGameEnd = false;
+            if (AudioManage* a = audioManage.get()) a->ContinueBGM();
+            SetActiveOf(resultBG, false);
+            engine().time().SetTimeScale(1.f);
+            ResultContentPosReset();
+        });
+    } else {
+        isGameEnd = false;
+        engine().time().SetTimeScale(1.f);
+    }
+    if (Image* badge = ComponentOn<Image>(moneySum)) DoFade(*badge, 0.f, 1.f).SetUpdate(true).SetLink(gameObject());
+    if (Text* t = moneySumText.get()) DoFade(*t, 0.f, 1.f).SetUpdate(true).SetLink(gameObject());
+    SetActiveOf(loseExtraTimeBtn, false);
+    SetActiveOf(loseNoExtraTimeBtn, false);
+    SetActiveOf(loseBackBtn, true);
+}
+
+void GameScene::GetBackTipButtonOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    Invoke(&GameScene::HideResultBG, 1.f);
+    if (Image* img = ComponentOn<Image>(resultBG)) DoFade(*img, 0.f, 1.f).SetUpdate(true).SetLink(gameObject());
+    if (GameObject* bg = getBackBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) {
+            img->color = Color(0, 0, 0, img->color.a);
+            DoFade(*img, 0.5f, 1.f).SetUpdate(true).SetLink(gameObject());
+        }
+    }
+    if (GameObject* p = losePanel.get())
+        DoScale(p->transform(), 0.f, 1.f).SetEase(Ease::InBack).SetUpdate(true).SetLink(gameObject());
+    if (GameObject* p = getBackPanel.get())
+        DoScale(p->transform(), 1.f, 1.f).SetEase(Ease::OutBack).SetUpdate(true).SetLink(gameObject());
+}
+
+void GameScene::GetBackCloseBtnOnclick() {
+    if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
+    CancelInvoke(&GameScene::HideResultBG);
+    if (GameObject* bg = resultBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) DoFade(*img, 0.5f, 1.f).SetUpdate(true).SetLink(gameObject());
+    }
+    if (Image* img = ComponentOn<Image>(getBackBG)) {
+        Ref<GameObject> bg = getBackBG;
+        DoFade(*img, 0.f, 1.f).SetUpdate(true).SetLink(gameObject()).OnComplete([bg] {
+            if (GameObject* o = bg.get()) o->SetActive(false);
+        });
+    }
+    if (GameObject* p = losePanel.get())
+        DoScale(p->transform(), 1.f, 1.f).SetEase(Ease::OutBack).SetUpdate(true).SetLink(gameObject());
+    if (GameObject* p = getBackPanel.get())
+        DoScale(p->transform(), 0.f, 1.f).SetEase(Ease::InBack).SetUpdate(true).SetLink(gameObject());
+}
+
+void GameScene::HideResultBG() { SetActiveOf(resultBG, false); }
+
+void GameScene::GetBack() {
+    if (moneyBackPaid_ || outcome_ != "lose") return;
+    moneyBackPaid_ = true;
+    ++offersPaid_;
+    CancelInvoke(&GameScene::HideResultBG);
+    if (GameObject* bg = resultBG.get()) {
+        bg->SetActive(true);
+        if (Image* img = bg->GetComponent<Image>()) img->SetAlpha(0.5f);
+    }
+    if (GameObject* bg = getBackBG.get()) {
+        if (Image* img = bg->GetComponent<Image>()) img->SetAlpha(0.f);
+        bg->SetActive(false);
+    }
+    if (GameObject* p = losePanel.get()) p->transform().SetLocalScale(Vec3(1));
+    if (GameObject* p = getBackPanel.get()) p->transform().SetLocalScale(Vec3(0));
+    SetActiveOf(getBackTipButton, false);
+    SetTextOf(loseGetMoneyUI, TextTable::Of(engine()).Format(TextId::ResultTotal, Localization::Current(), getMoneySum));
+    Prefs::Of(engine()).Batch([&] { MoneyAni(moneyManage ? moneyManage->moneySum : money, getMoneySum); });
+    SetActiveOf(loseExtraTimeBtn, false);
+    SetActiveOf(loseNoExtraTimeBtn, false);
+    SetActiveOf(loseBackBtn, true);
 }
 
 void GameScene::NoExtraBtnOnclick() {
@@ -446,11 +647,25 @@ void GameScene::ShowCoinWormHole() {
 
 void GameScene::CoinWormHoleButtonOnclick() {
     if (SceneLoader::IsSwitching()) return;
+    Prefs::Of(engine()).SetInt(profile::kBonusLevelOffer, 0);  // taken
     LoadScene(profile::kSceneBonusLevel);
     if (PoolManage* pool = PoolManage::instance) pool->Clear();
 }
 
+void GameScene::CoinWormHoleDeclineOnclick() {
+    if (SceneLoader::IsSwitching()) return;
+    Prefs::Of(engine()).SetInt(profile::kBonusLevelOffer, 0);  // declined
+    BackBtnOnclick();
+}
+
 void GameScene::MoneyAni(int c, int m) {
+    if (leaving_) {
+        // On the way out: no count-up, only the balance.
+        if (MoneyManage* ledger = moneyManage.get()) ledger->MoneyChange(m);
+        else Prefs::Of(engine()).SetInt(profile::kMoney, Prefs::Of(engine()).GetInt(profile::kMoney, 0) + m);
+        paid_ += m;
+        return;
+    }
     if (m > 0)
         if (AudioManage* a = audioManage.get()) a->PlayEarnMoneyAudio();
     if (Text* t = moneySumText.get()) {

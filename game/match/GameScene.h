@@ -83,10 +83,12 @@ public:
     Ref<GameObject> loseExtraTimeBtn, loseNoExtraTimeBtn, loseBackBtn;
     Ref<GameObject> rewardBonusBtn, rewardSingleBtn, rewardBackBtn;
     Ref<GameObject> winResultContent, loseResultContent, rewardResultContent;
+    Ref<GameObject> getBackCloseBtn;       // the get-back panel's refuse button
 
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
     // +1 when a hider is caught, -1 when one is rescued.
     void ChangeCatchNum(int c);
@@ -137,6 +139,32 @@ public:
     void RewardSingleBtnOnclick();
     void NoExtraBtnOnclick();
     void CoinWormHoleButtonOnclick();
+    // Declines the bonus-level offer: it is gone, and the way leads back.
+    void CoinWormHoleDeclineOnclick();
+
+    // The result offers: each asks the advert broker for an advert of its
+    // kind, then refreshes the offer buttons.
+    void WinBonusBtnOnclick();
+    void RewardBonusBtnOnclick();
+    void ExtraTimeBtnOnClick();
+    void GetBackButtonOnclick();
+    // The get-back panel, opened from either lose panel and closed again.
+    void GetBackTipButtonOnclick();
+    void GetBackCloseBtnOnclick();
+    // Payouts, called by the broker once the advert was watched.
+    void WinBonus();
+    void RewardBonus();
+    void ExtraTime();
+    void GetBack();
+    // Delayed by GetBackTipButtonOnclick.
+    void HideResultBG();
+
+    // What leaving the result screen now (back key, window close) pays:
+    // whatever collect would still pay on a win or reward panel that has not
+    // paid. Called by the way out before the scene goes.
+    void PayOnLeave();
+    // Result offers paid in this match (the report's "offers").
+    int offersPaid() const { return offersPaid_; }
 
     // Counts the balance badge up from c to c + m over 2 s and stores the
     // new balance at once.
@@ -163,11 +191,25 @@ private:
     void ShowBalanceBadge();
     // Pays m once per match; false when the match has paid already.
     bool Pay(int m);
+    // Brings what this panel has paid up to total (a collect before a
+    // double bonus leaves only the missing half to pay).
+    void PayUpTo(int total);
+    // The win-streak step of a collected win, once per match.
+    void CountWinStreak();
+    // The bonus row and the doubled total on a win or reward panel.
+    void ShowDoubledRows(const Ref<GameObject>& totalRow, const Ref<GameObject>& bonusRow);
+    void RefreshOffers();
 
     std::string outcome_;
     int paid_ = 0;
     bool collected_ = false;
     bool bonusOffered_ = false;
+    int panelPaid_ = 0;          // coins this match's panel has paid (collect and bonus)
+    bool bonusPaid_ = false;     // the double bonus has paid
+    bool streakCounted_ = false;
+    bool moneyBackPaid_ = false;
+    int offersPaid_ = 0;
+    bool leaving_ = false;       // the scene is going: pay without animations
 };
 
 }  // namespace vt

@@ -15,7 +15,7 @@
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainUIState.h"
-#include "game/menu/MenuOffers.h"
+#include "game/ads/AdsManager.h"
 #include "game/menu/PlayerName.h"
 #include "game/menu/Shop.h"
 #include "game/loading/SceneLoader.h"
@@ -118,6 +118,8 @@ void MainMenu::Update() {
     ShowNameHint();
     Input* in = Input::Of(engine());
     if (!in || !in->backPressed()) return;
+    // The advert over the menu owns the back key until it closes.
+    if (AdsManager::Busy(engine())) return;
     if (!CloseTopPanel()) ShowQuitPanel();
 }
 
@@ -205,7 +207,7 @@ void MainMenu::ShowRandomBuffPanel() {
 
 void MainMenu::RandomBuffBtnOnclick() {
     Click();
-    menu_offers::ShowRewardedAd(engine(), RewardADType::randomBuffStart);
+    AdsManager::Request(engine(), RewardADType::randomBuffStart);
     if (MainUIState* ui = MainUIState::instance) ui->UpdateADUI();
 }
 

@@ -7,7 +7,7 @@
 #include "engine/ui/ui.h"
 #include "game/shared/profile.h"
 #include "game/menu/Localization.h"
-#include "game/menu/MenuOffers.h"
+#include "game/ads/AdsManager.h"
 
 namespace vt {
 
@@ -105,7 +105,7 @@ std::string MainUIState::PlaceholderText(Engine& engine, LanguageType language) 
 }
 
 void MainUIState::UpdateADUI() {
-    if (menu_offers::RewardIsLoaded(engine())) ADLoaded();
+    if (AdsManager::IsLoaded(engine())) ADLoaded();
     else ADWait();
 }
 

@@ -16,7 +16,7 @@
 #include "game/menu/AudioManage.h"
 #include "game/menu/Localization.h"
 #include "game/menu/MainUIState.h"
-#include "game/menu/MenuOffers.h"
+#include "game/ads/AdsManager.h"
 #include "game/menu/SeekerModelImg.h"
 #include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
@@ -171,14 +171,18 @@ void Shop::BuyButtonOnclick() {
 
 void Shop::ADBuyButtonOnclick() {
     Click();
-    menu_offers::ShowRewardedAd(engine(), RewardADType::buy);
+    // The advert pays the skin chosen now, even if another is pressed while it runs.
+    adBuySkin_ = selectingButtonNum;
+    AdsManager::Request(engine(), RewardADType::buy);
     RefreshAdverts();
 }
 
 void Shop::ADBuy() {
-    if (!ValidSkin(selectingButtonNum)) return;
+    const int skin = adBuySkin_ >= 0 ? adBuySkin_ : selectingButtonNum;
+    adBuySkin_ = -1;
+    if (!ValidSkin(skin)) return;
     if (AudioManage* a = audioManage.get()) a->PlayBuyAudio();
-    Prefs::Of(engine()).SetInt(profile::BuyKey(selectingButtonNum), 1);
+    Prefs::Of(engine()).SetInt(profile::BuyKey(skin), 1);
     ShowBuyButtons(false, false);
     UpdateShopState();
 }
@@ -223,7 +227,7 @@ void Shop::AddBtnOnclick() {
 void Shop::AddWatchBtnOnclick() {
     Click();
     HideAddPanel();
-    menu_offers::ShowRewardedAd(engine(), RewardADType::addMoney);
+    AdsManager::Request(engine(), RewardADType::addMoney);
     RefreshAdverts();
 }
 
@@ -233,8 +237,11 @@ void Shop::AddCloseBtnOnclick() {
 }
 
 void Shop::AddMoney() {
-    MoneyAni(Prefs::Of(engine()).GetInt(profile::kMoney), 500);
-    SaveAddTimeData();
+    // The coins and the cooldown's start land together or not at all.
+    Prefs::Of(engine()).Batch([&] {
+        MoneyAni(Prefs::Of(engine()).GetInt(profile::kMoney), 500);
+        SaveAddTimeData();
+    });
 }
 
 void Shop::SaveAddTimeData() {
@@ -295,7 +302,7 @@ void Shop::NoEnoughWatchOnclick() {
     }
     HidePanel(noEnoughPanel.get());
     noEnoughOpen_ = false;
-    menu_offers::ShowRewardedAd(engine(), RewardADType::addMoney);
+    AdsManager::Request(engine(), RewardADType::addMoney);
     RefreshAdverts();
 }
 

@@ -115,6 +115,7 @@ public:
     static std::string WaitTipText(Engine& engine, LanguageType lang, int seconds);
 
 private:
+    int adBuySkin_ = -1;  // the skin an unlock advert was asked for, until it pays
     void CreateModel(int skin);
     void DestoryModel();
     void MoneyAni(int from, int change);

@@ -24,6 +24,9 @@ inline constexpr const char* kLastAddTime = "lastAddTime";        // string, loc
 inline constexpr const char* kIsMusicMute = "isMusicMute";        // int 1 muted
 inline constexpr const char* kIsAudioMute = "isAudioMute";        // int 1 muted
 inline constexpr const char* kIsVibrationOff = "isVibrationOff";  // int 1 off
+// The bonus-level offer earned by a third collected win in a row, kept until
+// it is taken or declined (also across a restart).
+inline constexpr const char* kBonusLevelOffer = "bonusLevelOffer";  // int 1 pending
 
 // "buy" followed by the skin index in decimal.
 inline std::string BuyKey(int skinIndex) { return std::string(kBuyPrefix) + std::to_string(skinIndex); }
@@ -53,6 +56,11 @@ inline constexpr const char* kEscapePointManage = "EscapePointManage";
 inline constexpr const char* kMainCanvas = "MainCanvas";
 inline constexpr const char* kShopContent = "ShopContent";
 inline constexpr const char* kPoolFather = "PoolFather";
+inline constexpr const char* kAdsManager = "AdsManager";  // the advert broker and adapter, kept across loads
+
+// ---- rewarded advert units (the adapter picks one by the broker's adIsRelease) ----
+inline constexpr const char* kRewardedReleaseUnitId = "vantoro-rewarded-release-0001";
+inline constexpr const char* kRewardedTestUnitId = "vantoro-rewarded-test-0000";
 // AI actors are named by role word and display name with nothing between.
 inline constexpr const char* kSeekerNamePrefix = "Seeker";
 inline constexpr const char* kHiderNamePrefix = "Hider";

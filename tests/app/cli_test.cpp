@@ -53,6 +53,8 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--level", "3"}, "--simulate"},
         {{"--bot", "auto"}, "--simulate"},
         {{"--simulate", "3", "--bot", "smart"}, "--bot"},
+        {{"--simulate", "3", "--offers", "all"}, "--offers"},
+        {{"--offers", "take"}, "--simulate"},
         {{"--screenshot", "a.png"}, "--scene"},
         {{"--screenshot", "a.png", "--scene", "Empty", "--at", "2", "--headless"}, "--headless"},
         {{"--at", "2"}, "--screenshot"},

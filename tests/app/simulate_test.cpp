@@ -67,6 +67,7 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     r.paid = 400;
     r.money = 1250;
     r.streak = 2;
+    r.offers = 1;
     const auto j = nlohmann::json::parse(ReportJson(r));
     EXPECT_EQ(j["level"], 3);
     EXPECT_EQ(j["role"], "hider");
@@ -86,6 +87,7 @@ TEST(Simulate, ReportLineCarriesEveryField) {
     EXPECT_EQ(j["paid"], 400);
     EXPECT_EQ(j["money"], 1250);
     EXPECT_EQ(j["streak"], 2);
+    EXPECT_EQ(j["offers"], 1);
 }
 
 TEST(Simulate, ABuildWithoutLevelsSaysSo) {
@@ -247,6 +249,35 @@ TEST(SimulateMain, TheBotCollectsAndTheBalanceAndStreakGoOnFromMatchToMatch) {
     }
     EXPECT_GE(bonus, 1) << "the autopilot wins three in a row on level 3 in eight matches";
     EXPECT_EQ(lines.back()["matches"], static_cast<int>(lines.size()) - 1);
+}
+
+// Taking offers (adverts paying at once): every win and reward is doubled,
+// and a seeker's loss close to its goal plays on with extra time.
+TEST(SimulateMain, TakingOffersDoublesEveryWinAndPlaysOnWithExtraTime) {
+    int rc = 0;
+    const std::vector<nlohmann::json> lines = SimulateLines(
+        {"--simulate", "12", "--seed", "3", "--role", "seeker", "--level", "random", "--offers", "take"}, &rc);
+    ASSERT_EQ(rc, 0);
+    int wins = 0, extra = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const nlohmann::json& j = lines[i];
+        SCOPED_TRACE(j.dump());
+        if (j["outcome"] == "win" || j["outcome"] == "reward") {
+            ++wins;
+            EXPECT_EQ(j["paid"], 2 * j["coins"].get<int>());
+            EXPECT_GE(j["offers"], 1);
+        } else {
+            EXPECT_EQ(j["paid"], 0);
+            EXPECT_LE(j["offers"], 1) << "extra time once per match";
+            if (j["offers"] == 1) ++extra;
+            if (j["offers"] == 1) EXPECT_GT(j["sim_seconds"].get<double>(), 45.0 + 5.0) << "it played on";
+        }
+    }
+    EXPECT_GE(wins, 1);
+    const std::vector<nlohmann::json> plain =
+        SimulateLines({"--simulate", "12", "--seed", "3", "--role", "seeker", "--level", "random"}, &rc);
+    for (size_t i = 0; i + 1 < plain.size(); ++i) EXPECT_EQ(plain[i]["offers"], 0);
+    RecordProperty("extraTimeMatches", extra);
 }
 
 TEST(SimulateMain, LevelZeroPlaysTheBonusLevel) {

@@ -108,7 +108,7 @@ TEST_F(HiderAIRoam, MovesOnlyFromPointTwoSecondsAndRetargetsEveryTwoSecondsOfRoa
     EXPECT_GT(Distance(h->transform().position(), start), 1.f);
 }
 
-TEST_F(HiderAIRoam, StopsForGoodAtTheMatchEnd) {
+TEST_F(HiderAIRoam, StopsAtTheMatchEndAndRunsAgainInExtraTime) {
     s.engine.BeginBuild();
     auto* clock = s.engine.CreateObject(profile::kGameCountdown)->AddComponent<GameCountdown>();
     clock->SetEnabled(false);  // driven by hand here
@@ -120,9 +120,13 @@ TEST_F(HiderAIRoam, StopsForGoodAtTheMatchEnd) {
     EXPECT_TRUE(h->isGameEnd);
     EXPECT_FALSE(h->hiderNav->enabled());
     const Vec3 stopped = h->transform().position();
-    clock->isGameEnd = false;  // extra time for the player
+    s.Run(1.f);
+    EXPECT_EQ(h->transform().position(), stopped);  // over means over, until...
+    clock->isGameEnd = false;  // ...extra time for the player: the match goes on
     s.Run(3.f);
-    EXPECT_EQ(h->transform().position(), stopped);
+    EXPECT_FALSE(h->isGameEnd);
+    EXPECT_TRUE(h->hiderNav->enabled());
+    EXPECT_NE(h->transform().position(), stopped);
 }
 
 TEST(HiderAIRoamFew, FewerThanTwoAreaPointsNeitherHangsNorRoamsNowhere) {

@@ -253,11 +253,13 @@ TEST(WinStreak, DecliningTheOfferGoesBackAndTheCountStartsAgain) {
     f.m.scene->WinSingleBtnOnclick();
     f.Run(2.2f);
     ASSERT_TRUE(f.m.scene->bonusOffered());
-    // Declining runs what the back button runs.
+    EXPECT_EQ(Prefs::Of(f.engine).GetInt(profile::kBonusLevelOffer), 1) << "kept until answered";
+    // Declining goes where the back button goes, and the offer is answered.
     f.engine.RegisterScene(profile::kSceneMain, [](Engine&) {});
-    f.m.scene->BackBtnOnclick();
+    f.m.scene->CoinWormHoleDeclineOnclick();
     EXPECT_EQ(f.engine.activeSceneName(), profile::kSceneMain);
     EXPECT_EQ(Prefs::Of(f.engine).GetInt(profile::kWinStreaks), 0);
+    EXPECT_EQ(Prefs::Of(f.engine).GetInt(profile::kBonusLevelOffer), 0);
 }
 
 }  // namespace

@@ -103,6 +103,22 @@ inline void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs) {
     gs.getBackBG = dim->ref();
     gs.CoinWormHole = Shut(e, "CoinWormHole", root, true);
     gs.CoinWormHoleButton = Shut(e, "CoinWormHoleButton", root, true);
+
+    // The offers: each a button the advert broker's answer pays for.
+    auto offer = [&](const char* name, GameObject* parent, bool hidden) {
+        GameObject* o = Ui(e, name, parent);
+        o->AddComponent<Button>();
+        if (hidden) o->SetActive(false);
+        return o->ref();
+    };
+    gs.winBonusBtn = offer("WinBonusBtn", win, false);
+    gs.rewardBonusBtn = offer("RewardBonusBtn", reward, false);
+    gs.loseExtraTimeBtn = offer("LoseExtraTimeBtn", lose, true);
+    gs.getBackTipButton = offer("GetBackTipButton", lose, false);
+    GameObject* getBack = Ui(e, "GetBackPanel", root);
+    getBack->transform().SetLocalScale(Vec3(0));
+    gs.getBackPanel = getBack->ref();
+    gs.getBackButton = offer("GetBackButton", getBack, false);
 }
 
 // Builds the scene's objects (call from a scene builder).

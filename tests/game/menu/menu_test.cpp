@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "content/content.h"
+#include "engine/ads/ads.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -18,6 +21,8 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/ui.h"
+#include "game/ads/AdMobManager.h"
+#include "game/ads/AdsManager.h"
 #include "game/match/MoneyManage.h"
 #include "game/loading/SceneLoader.h"
 #include "game/menu/AudioManage.h"
@@ -302,6 +307,50 @@ TEST_F(Menu, PressingAnOwnedSkinPutsItInUseAndABadStoredSkinShowsSkinZero) {
     EXPECT_FALSE(shop->ADBuyButton->activeSelf());
     prefs().SetInt(profile::kPlayerModel, 12);  // stored but never bought
     EXPECT_EQ(Shop::SkinInUse(engine), 0);
+}
+
+// With the advert network in, the shop's offers pay once the advert was
+// watched, and an unlock pays the skin it was asked for, not the one
+// pressed while the advert ran.
+TEST_F(Menu, TheShopsOffersPayAfterTheAdvertAndTheUnlockPaysTheSkinAskedFor) {
+    AdNetworkSettings s;
+    s.loadSeconds = 0.01;
+    s.rewardSeconds = 0.05;
+    s.closableAfterSeconds = 0.0;
+    HeadlessAdNetwork& net = engine.EmplaceModule<HeadlessAdNetwork>(engine, s, -1.0);
+    AdsManager& ads = AdsManager::Install(engine, AdsMode::local);
+    Open();
+    auto until = [&](const std::function<bool()>& pred) {
+        for (int i = 0; i < 3000 && !pred(); ++i) {
+            engine.Frame(1.f / 60.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return pred();
+    };
+    auto watch = [&] {
+        ASSERT_TRUE(until([&] { return net.rewardReached(); }));
+        net.RequestClose();
+        ASSERT_TRUE(until([&] { return !ads.isRewardADShowing; }));
+    };
+    ASSERT_TRUE(until([&] { return ads.adMob && ads.adMob->rewardedAd && ads.adMob->rewardedAd->IsLoaded(); }));
+    engine.Frame(1.f / 60.f);
+    SkinButton(3)->Click();
+    shop->ADBuyButtonOnclick();
+    EXPECT_TRUE(ads.isRewardADShowing);
+    EXPECT_EQ(prefs().GetInt(profile::BuyKey(3)), 0) << "not before the advert";
+    SkinButton(2)->Click();
+    watch();
+    EXPECT_EQ(prefs().GetInt(profile::BuyKey(3)), 1);
+    EXPECT_EQ(prefs().GetInt(profile::BuyKey(2)), 0);
+
+    ASSERT_TRUE(until([&] { return ads.RewardIsLoaded(); }));
+    const int money = prefs().GetInt(profile::kMoney);
+    shop->AddWatchBtnOnclick();
+    shop->AddWatchBtnOnclick();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), money);
+    watch();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), money + 500) << "once";
+    EXPECT_EQ(net.shows(), 2);
 }
 
 TEST_F(Menu, CoinsForAnAdvertWaitThreeHundredSecondsEitherWayAndIgnoreAnUnreadableTime) {
