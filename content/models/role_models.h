@@ -11,6 +11,12 @@
 
 namespace vt::content {
 
+// Every model, hat and all, stands within this height and this distance of
+// its axis (actor units, at rest): about the actor's capsule (0.9 tall,
+// 0.3 round), under the cage's roof and inside its bars.
+inline constexpr float kRoleModelMaxHeight = 0.93f;
+inline constexpr float kRoleModelMaxReach = 0.42f;
+
 // Registers "Prefabs/RoleModels/<name>" for every skin.
 void RegisterRoleModels(Engine& engine);
 // Makes the shared part meshes now, if no one has yet (safe from any thread).
