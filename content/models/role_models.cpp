@@ -56,6 +56,23 @@ MeshHandle MakeRing(float tube, bool halves) {
     return m;
 }
 
+// Two small spheres side by side, 1 across and 2.5 apart centre to centre:
+// a pair of eyes in one mesh.
+MeshHandle MakeEyes() {
+    auto m = std::make_shared<Mesh>();
+    for (float x : {-1.25f, 1.25f}) {
+        const MeshHandle eye = Mesh::Sphere(0.5f, 12, 8);
+        const uint32_t base = static_cast<uint32_t>(m->vertices.size());
+        for (Vertex v : eye->vertices) {
+            v.position.x += x;
+            m->vertices.push_back(v);
+        }
+        for (uint32_t i : eye->indices) m->indices.push_back(base + i);
+    }
+    m->MarkChanged();
+    return m;
+}
+
 // Shared primitives: every part is one of these, scaled.
 struct Shapes {
     MeshHandle box = Mesh::Box();
@@ -72,6 +89,7 @@ struct Shapes {
     MeshHandle spike = Mesh::Cone(0.5f, 1.f, 8);
     MeshHandle ring = MakeRing(0.11f, false);
     MeshHandle halfRing = MakeRing(0.11f, true);
+    MeshHandle eyes = MakeEyes();
 };
 const Shapes& S() {
     static const Shapes s;
@@ -201,8 +219,7 @@ Figure BuildFigure(Kit& k, GameObject* root, const Look& look) {
     const float r = f.headR;
     k.Ball(f.head, look.skin, Vec3(0, r * 0.95f, 0), Vec3(r * 2.f));
     if (look.face) {
-        for (int side = -1; side <= 1; side += 2)
-            k.Ball(f.head, Hex(0x1c1c24), Vec3(0.05f * side * look.headScale, r * 1.05f, r * 0.86f), Vec3(0.04f));
+        k.Part(f.head, "Eyes", S().eyes, Hex(0x1c1c24), Vec3(0, r * 1.05f, r * 0.86f), Vec3(0.04f * look.headScale, 0.04f, 0.04f));
         k.Box(f.head, Hex(0xb5483c), Vec3(0, r * 0.62f, r * 0.9f), Vec3(0.06f, 0.015f, 0.02f));
     }
     if (look.hair_) {
@@ -219,6 +236,11 @@ Figure BuildFigure(Kit& k, GameObject* root, const Look& look) {
 float HeadY(const Figure& f, float radii) { return f.headR * radii; }
 // The hand, in its arm's space, with an offset.
 Vec3 Hand(const Figure& f, float down = 0.f, float forward = 0.f) { return Vec3(0, -f.armLen - down, forward); }
+// The right hand at rest, in the body's space: long things (a pitchfork, a
+// staff) stand there and stay upright whatever the arm does.
+Vec3 RestingRightHand(const Figure& f, float down = 0.f, float forward = 0.f) {
+    return Vec3(f.bodyW * 0.5f + 0.035f, f.bodyH - 0.03f - f.armLen - down, forward);
+}
 
 // The eighteen skins, in the player's skin order. Each has one or two
 // things that name it from above and behind, where the level camera sees
@@ -300,10 +322,10 @@ Look SkinLook(int index) {
                     k.Box(f.body, denim, Vec3(0.08f * side, f.bodyH * 0.7f, 0.11f), Vec3(0.04f, 0.2f, 0.03f));
                 k.Disc(f.head, straw, Vec3(0, HeadY(f, 1.45f), 0), Vec3(0.5f, 0.02f, 0.5f));
                 k.Cone(f.head, straw, Vec3(0, HeadY(f, 1.45f) + 0.08f, 0), Vec3(0.34f, 0.16f, 0.34f));
-                k.Rod(f.armR, Hex(0x9c6b3e), Hand(f, -0.2f, 0.05f), Vec3(0.025f, 0.72f, 0.025f));
-                k.Box(f.armR, steel, Hand(f, -0.5f, 0.05f), Vec3(0.14f, 0.02f, 0.02f));
+                k.Rod(f.body, Hex(0x9c6b3e), RestingRightHand(f, -0.2f, 0.05f), Vec3(0.025f, 0.72f, 0.025f));
+                k.Box(f.body, steel, RestingRightHand(f, -0.5f, 0.05f), Vec3(0.14f, 0.02f, 0.02f));
                 for (int side = -1; side <= 1; side += 2)
-                    k.Rod(f.armR, steel, Hand(f, -0.55f, 0.05f) + Vec3(0.06f * side, 0, 0), Vec3(0.018f, 0.1f, 0.018f));
+                    k.Rod(f.body, steel, RestingRightHand(f, -0.55f, 0.05f) + Vec3(0.06f * side, 0, 0), Vec3(0.018f, 0.1f, 0.018f));
             };
             break;
         case 5:  // gongren: a worker, orange hard hat, hi-vis vest, tool belt and hammer
@@ -470,8 +492,8 @@ Look SkinLook(int index) {
                 const Color white = Hex(0xffffff);
                 k.Ball(f.head, white, Vec3(0, HeadY(f, 0.45f), f.headR * 0.5f), Vec3(0.24f, 0.22f, 0.16f));
                 k.Disc(f.head, white, Vec3(0, HeadY(f, 1.4f), 0), Vec3(f.headR * 2.2f, 0.05f, f.headR * 2.2f));
-                k.Cone(f.head, Hex(0xd32f2f), Vec3(0, HeadY(f, 1.75f), -0.02f), Vec3(0.26f, 0.22f, 0.26f), Vec3(-20, 0, 0));
-                k.Ball(f.head, white, Vec3(0, HeadY(f, 1.75f) + 0.1f, -0.065f), Vec3(0.07f));
+                k.Cone(f.head, Hex(0xd32f2f), Vec3(0, HeadY(f, 1.68f), -0.01f), Vec3(0.3f, 0.24f, 0.3f), Vec3(-12, 0, 0));
+                k.Ball(f.head, white, Vec3(0, HeadY(f, 1.68f) + 0.11f, -0.04f), Vec3(0.07f));
                 k.Box(f.body, Hex(0x111111), Vec3(0, f.bodyH * 0.3f, 0), Vec3(f.bodyW + 0.02f, 0.04f, 0.26f));
                 k.Box(f.body, Hex(0xffc107), Vec3(0, f.bodyH * 0.3f, 0.13f), Vec3(0.06f, 0.05f, 0.02f));
                 k.Disc(f.body, white, Vec3(0, 0.f, 0), Vec3(f.bodyW + 0.015f, 0.045f, 0.258f));
@@ -504,15 +526,16 @@ Look SkinLook(int index) {
             l.hatted = true;
             l.extras = [](Kit& k, Figure& f) {
                 const Color hat = Hex(0x4527a0), gold = Hex(0xffeb3b);
-                k.Cone(f.mesh, Hex(0x5e35b1), Vec3(0, f.legLen * 0.5f + 0.01f, 0), Vec3(0.44f, f.legLen + 0.02f, 0.4f));
+                // The robe hangs from the hip to the floor and moves with the body.
+                k.Cone(f.body, Hex(0x5e35b1), Vec3(0, -f.legLen * 0.5f + 0.01f, 0), Vec3(0.44f, f.legLen + 0.02f, 0.4f));
                 k.Disc(f.head, hat, Vec3(0, HeadY(f, 1.38f), 0), Vec3(0.42f, 0.02f, 0.42f));
                 k.Cone(f.head, hat, Vec3(0, HeadY(f, 1.38f) + 0.12f, -0.01f), Vec3(0.26f, 0.24f, 0.26f), Vec3(-8, 0, 0));
                 for (int i = 0; i < 2; ++i)
                     k.Ball(f.head, gold, Vec3(0.05f * (i ? 1 : -1), HeadY(f, 1.38f) + 0.05f + 0.06f * i, 0.09f - 0.03f * i),
                            Vec3(0.035f));
                 k.Cone(f.head, Hex(0xeeeeee), Vec3(0, HeadY(f, 0.2f), f.headR * 0.7f), Vec3(0.16f, 0.2f, 0.1f), Vec3(180, 0, 0));
-                k.Rod(f.armR, Hex(0x8d6e63), Hand(f, -0.12f, 0.04f), Vec3(0.03f, 0.56f, 0.03f));
-                k.Ball(f.armR, Hex(0x40c4ff), Hand(f, -0.42f, 0.04f), Vec3(0.09f));
+                k.Rod(f.body, Hex(0x8d6e63), RestingRightHand(f, -0.12f, 0.04f), Vec3(0.03f, 0.56f, 0.03f));
+                k.Ball(f.body, Hex(0x40c4ff), RestingRightHand(f, -0.42f, 0.04f), Vec3(0.09f));
             };
             break;
         default:  // 17 xiaochou: a clown, red nose, rainbow puffs of hair, a ruff, a tiny hat, huge shoes

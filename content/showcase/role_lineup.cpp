@@ -22,14 +22,16 @@ struct Lineup {
     float scale;    // the model's local scale
     float spacing;  // between neighbours, units
     const char* animBool;  // set on every model, or null for idle
+    float yaw;             // 180: facing the camera; 0: walking away from it
 };
 
 // The level camera: CameraFollow's offset over the actor, the levels' tilt,
 // the catch phase's field of view. The menu camera: the main scene's, with
 // the preview point's scale.
 constexpr Lineup kLineups[] = {
-    {"RoleLineup", Vec3(0, 7.5f, -3.5f), Vec3(62, 0, 0), 35.f, 7.f, 1.f, nullptr},
-    {"RolePreview", Vec3(0, 1.6f, -6.f), Vec3(8, 0, 0), 40.f, 11.f, 1.4f, nullptr},
+    {"RoleLineup", Vec3(0, 7.5f, -3.5f), Vec3(62, 0, 0), 35.f, 7.f, 1.f, nullptr, 180.f},
+    {"RoleLineupRun", Vec3(0, 7.5f, -3.5f), Vec3(62, 0, 0), 35.f, 7.f, 1.f, "isMove", 0.f},
+    {"RolePreview", Vec3(0, 1.6f, -6.f), Vec3(8, 0, 0), 40.f, 9.5f, 1.3f, "isDance", 180.f},
 };
 
 void BuildLineup(Engine& e, const Lineup& l) {
@@ -48,8 +50,8 @@ void BuildLineup(Engine& e, const Lineup& l) {
     const float first = -0.5f * l.spacing * (kSkins - 1);
     for (int i = 0; i < kSkins; ++i) {
         const Vec3 at(first + l.spacing * i, 0, 0);
-        // Turned to face the camera (models face +Z, the camera looks along +Z).
-        GameObject* m = e.Instantiate(profile::RoleModelPath(i), at, Euler(0, 180, 0));
+        // Models face +Z, as the camera looks.
+        GameObject* m = e.Instantiate(profile::RoleModelPath(i), at, Euler(0, l.yaw, 0));
         m->transform().SetLocalScale(Vec3(l.scale));
         if (l.animBool)
             if (auto* anim = m->GetComponent<Animator>()) anim->SetBool(l.animBool, true);
