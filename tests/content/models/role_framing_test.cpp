@@ -1,7 +1,8 @@
 // Every skin is seen whole where the menu shows it: on the menu's stage,
 // under the title and the name field, and dancing in the shop's preview
 // window, inside its frame. Tall skins (the frog's eyes, the mage's hat,
-// the beanpole) are the ones this catches.
+// the beanpole) are the ones this catches. And the shop's skin buttons
+// show each skin's own portrait.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/models/role_portraits.h"
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -111,6 +113,20 @@ TEST_P(RoleFraming, EverySkinIsSeenWholeOnTheStageAndInTheShop) {
         EXPECT_LT(preview.top, rimTop.y) << name << " reaches past the top of the preview window";
         EXPECT_GT(preview.left, frame.x) << name;
         EXPECT_LT(preview.right, frame.xMax()) << name;
+    }
+}
+
+TEST(RoleFramingShop, EachSkinButtonShowsThatSkinsPortrait) {
+    Menu m(Screen{1280, 720}, 0);
+    Shop* shop = m.engine.Find(profile::kShopContent)->GetComponent<Shop>();
+    ASSERT_EQ(shop->modelButtonList.size(), static_cast<size_t>(kSkinCount));
+    for (int skin = 0; skin < kSkinCount; ++skin) {
+        GameObject* button = shop->modelButtonList[static_cast<size_t>(skin)].get();
+        ASSERT_NE(button, nullptr);
+        Image* icon = button->transform().Find("Icon") ? button->transform().Find("Icon")->gameObject().GetComponent<Image>()
+                                                       : nullptr;
+        ASSERT_NE(icon, nullptr) << skin;
+        EXPECT_EQ(icon->texture, content::RolePortrait(m.engine, skin)) << "button " << skin;
     }
 }
 
