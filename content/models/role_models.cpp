@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/animation/animation.h"
@@ -100,9 +101,36 @@ Color Hex(unsigned rgb) {
     return Color(((rgb >> 16) & 0xff) / 255.f, ((rgb >> 8) & 0xff) / 255.f, (rgb & 0xff) / 255.f, 1.f);
 }
 
-// Places parts under a parent in actor units.
+// One mesh from scaled, turned and moved copies of others.
+MeshHandle MergeMeshes(const std::vector<std::pair<MeshHandle, Mat4>>& pieces) {
+    auto m = std::make_shared<Mesh>();
+    for (const auto& [mesh, place] : pieces) {
+        const glm::mat3 normals = glm::transpose(glm::inverse(glm::mat3(place)));
+        const uint32_t base = static_cast<uint32_t>(m->vertices.size());
+        for (const Vertex& v : mesh->vertices)
+            m->vertices.push_back({Vec3(place * Vec4(v.position, 1.f)), glm::normalize(normals * v.normal), v.uv});
+        for (uint32_t i : mesh->indices) m->indices.push_back(base + i);
+    }
+    m->MarkChanged();
+    return m;
+}
+
+// Places parts under a parent in actor units. Parts of one colour on one
+// pivot are drawn as one mesh (made once per skin): stripes, buttons, a
+// pair of lenses, the prongs of a fork cost a draw between them.
 struct Kit {
     Engine& e;
+    int skin = 0;
+
+    struct Pending {
+        GameObject* parent;
+        const char* name;
+        MeshHandle mesh;
+        Color colour;
+        Vec3 pos, scale, euler;
+        Mat4 place;
+    };
+    std::vector<Pending> pending;
 
     GameObject* Pivot(GameObject* parent, const std::string& name, const Vec3& pos) {
         GameObject* o = e.CreateObject(name);
@@ -111,40 +139,76 @@ struct Kit {
         return o;
     }
 
-    GameObject* Part(GameObject* parent, const char* name, const MeshHandle& mesh, const Color& c, const Vec3& pos,
-                     const Vec3& scale, const Vec3& euler = Vec3(0)) {
-        GameObject* o = Pivot(parent, name, pos);
-        o->transform().SetLocalScale(scale);
-        o->transform().SetLocalEulerAngles(euler);
-        o->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(c));
-        return o;
+    void Part(GameObject* parent, const char* name, const MeshHandle& mesh, const Color& c, const Vec3& pos,
+              const Vec3& scale, const Vec3& euler = Vec3(0)) {
+        const Mat4 place = glm::translate(Mat4(1.f), pos) * glm::mat4_cast(Euler(euler)) * glm::scale(Mat4(1.f), scale);
+        pending.push_back({parent, name, mesh, c, pos, scale, euler, place});
+    }
+
+    // Makes the parts: one object per pivot and colour, in the order first given.
+    void Finish() {
+        static std::vector<std::vector<MeshHandle>> merged(profile::kRoleModelNames.size());  // per skin, per group
+        std::vector<bool> done(pending.size(), false);
+        size_t group = 0;
+        for (size_t i = 0; i < pending.size(); ++i) {
+            if (done[i]) continue;
+            const Pending& first = pending[i];
+            std::vector<size_t> members;
+            for (size_t j = i; j < pending.size(); ++j)
+                if (!done[j] && pending[j].parent == first.parent && pending[j].colour == first.colour) {
+                    members.push_back(j);
+                    done[j] = true;
+                }
+            GameObject* o = e.CreateObject(first.name);
+            o->transform().SetParent(&first.parent->transform(), false);
+            MeshHandle mesh;
+            if (members.size() == 1) {
+                // Alone: the shared primitive, placed by the object.
+                o->transform().SetLocalPosition(first.pos);
+                o->transform().SetLocalEulerAngles(first.euler);
+                o->transform().SetLocalScale(first.scale);
+                mesh = first.mesh;
+            } else {
+                std::vector<MeshHandle>& mine = merged[static_cast<size_t>(skin)];
+                if (group >= mine.size()) mine.resize(group + 1);
+                if (!mine[group]) {
+                    std::vector<std::pair<MeshHandle, Mat4>> pieces;
+                    for (size_t j : members) pieces.emplace_back(pending[j].mesh, pending[j].place);
+                    mine[group] = MergeMeshes(pieces);
+                }
+                mesh = mine[group];
+            }
+            ++group;
+            o->AddComponent<MeshRenderer>(mesh, std::make_shared<Material>(first.colour));
+        }
+        pending.clear();
     }
     static bool IsSmall(const Vec3& size) { return std::max({size.x, size.y, size.z}) < 0.13f; }
 
-    GameObject* Box(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Box(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Box", S().box, c, pos, size, euler);
     }
-    GameObject* Ball(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Ball(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Ball", IsSmall(size) ? S().smallSphere : S().sphere, c, pos, size, euler);
     }
     // A capsule `size.y` tall.
-    GameObject* Pill(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Pill(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Pill", IsSmall(Vec3(size.x, 0.f, size.z)) ? S().thinCapsule : S().capsule, c, pos,
                     Vec3(size.x, size.y * 0.5f, size.z), euler);
     }
     // A cylinder `size.y` tall, `size.x` across.
-    GameObject* Disc(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Disc(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Disc", S().cylinder, c, pos, Vec3(size.x, size.y * 0.5f, size.z), euler);
     }
     // A thin cylinder (handle, pole) `size.y` long.
-    GameObject* Rod(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Rod(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Rod", S().rod, c, pos, Vec3(size.x, size.y * 0.5f, size.z), euler);
     }
-    GameObject* Cone(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Cone(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Cone", IsSmall(Vec3(size.x, 0.f, size.z)) ? S().spike : S().cone, c, pos, size, euler);
     }
     // A ring `size.x` by `size.z` across; `size.y` scales the tube's height.
-    GameObject* Ring(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
+    void Ring(GameObject* p, const Color& c, const Vec3& pos, const Vec3& size, const Vec3& euler = Vec3(0)) {
         return Part(p, "Ring", S().ring, c, pos, size, euler);
     }
     // The same ring in two colours, alternating by eighths.
@@ -565,9 +629,10 @@ Look SkinLook(int index) {
 }
 
 GameObject* BuildModel(Engine& e, int index) {
-    Kit k{e};
+    Kit k{e, index, {}};
     GameObject* root = e.CreateObject(profile::kRoleModelNames[index]);
     Figure f = BuildFigure(k, root, SkinLook(index));
+    k.Finish();
 
     auto* anim = root->AddComponent<Animator>();
     anim->AddState("Idle", 2.f);
