@@ -55,8 +55,12 @@ void BuildLineup(Engine& e, const Lineup& l) {
         m->transform().SetLocalScale(Vec3(l.scale));
         if (l.animBool)
             if (auto* anim = m->GetComponent<Animator>()) anim->SetBool(l.animBool, true);
-        GameObject* label = NameLabel(e, std::string("Label") + std::to_string(i), nullptr,
-                                      at + Vec3(0, 0.02f, -0.2f * l.scale / 7.f - 0.35f));
+        // In front of the feet, moved out along the row so that, nearer the
+        // camera, it still stands under its model on the screen.
+        const Vec3 forward = cam->transform().forward();
+        Vec3 under = at + Vec3(0, 0.02f, -0.2f * l.scale / 7.f - 0.35f);
+        under.x = at.x * glm::dot(under - l.cameraOffset, forward) / glm::dot(at - l.cameraOffset, forward);
+        GameObject* label = NameLabel(e, std::string("Label") + std::to_string(i), nullptr, under);
         auto* tm = label->GetComponent<TextMesh>();
         tm->SetText(std::to_string(i) + " " + profile::kRoleModelNames[static_cast<size_t>(i)]);
         tm->characterSize = 0.12f * l.scale / 7.f;
