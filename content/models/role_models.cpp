@@ -368,8 +368,8 @@ Look SkinLook(int index) {
             l.extras = [](Kit& k, Figure& f) {
                 const Color hat = Hex(0x6d4426);
                 k.Disc(f.head, hat, Vec3(0, HeadY(f, 1.5f), 0), Vec3(0.4f, 0.02f, 0.4f));
-                k.Disc(f.head, hat, Vec3(0, HeadY(f, 1.78f), 0), Vec3(0.24f, 0.11f, 0.22f));
-                k.Disc(f.head, Hex(0x2b1b0e), Vec3(0, HeadY(f, 1.63f), 0), Vec3(0.245f, 0.03f, 0.225f));
+                k.Disc(f.head, hat, Vec3(0, HeadY(f, 1.78f), 0), Vec3(0.25f, 0.11f, 0.24f));
+                k.Disc(f.head, Hex(0x2b1b0e), Vec3(0, HeadY(f, 1.63f), 0), Vec3(0.255f, 0.03f, 0.245f));
                 k.Box(f.body, Hex(0x5a7d2a), Vec3(0, f.bodyH * 0.5f, -0.17f), Vec3(0.28f, 0.3f, 0.13f));
                 k.Disc(f.body, Hex(0xa1522f), Vec3(0, f.bodyH + 0.03f, -0.17f), Vec3(0.09f, 0.3f, 0.09f), Vec3(0, 0, 90));
                 k.Ring(f.body, Hex(0xd7b57a), Vec3(f.bodyW * 0.5f + 0.02f, 0.06f, 0.02f), Vec3(0.16f, 0.45f, 0.16f), Vec3(0, 0, 90));
@@ -551,13 +551,16 @@ Look SkinLook(int index) {
             l.shoes = Hex(0x111111);
             l.hair = Hex(0xffffff);
             l.width = 1.25f;
+            l.height = 0.97f;
             l.hatted = true;
             l.extras = [](Kit& k, Figure& f) {
                 const Color white = Hex(0xffffff);
                 k.Ball(f.head, white, Vec3(0, HeadY(f, 0.45f), f.headR * 0.5f), Vec3(0.24f, 0.22f, 0.16f));
                 k.Disc(f.head, white, Vec3(0, HeadY(f, 1.4f), 0), Vec3(f.headR * 2.2f, 0.05f, f.headR * 2.2f));
-                k.Cone(f.head, Hex(0xd32f2f), Vec3(0, HeadY(f, 1.68f), -0.01f), Vec3(0.3f, 0.24f, 0.3f), Vec3(-12, 0, 0));
-                k.Ball(f.head, white, Vec3(0, HeadY(f, 1.68f) + 0.11f, -0.04f), Vec3(0.07f));
+                // A red cap over the head, its point flopping backwards to a pom-pom.
+                k.Ball(f.head, Hex(0xd32f2f), Vec3(0, HeadY(f, 1.42f), -0.005f), Vec3(f.headR * 2.15f, f.headR * 1.25f, f.headR * 2.15f));
+                k.Cone(f.head, Hex(0xd32f2f), Vec3(0, HeadY(f, 1.9f), -0.05f), Vec3(0.2f, 0.16f, 0.2f), Vec3(-35, 0, 0));
+                k.Ball(f.head, white, Vec3(0, HeadY(f, 1.9f) + 0.065f, -0.1f), Vec3(0.07f));
                 k.Box(f.body, Hex(0x111111), Vec3(0, f.bodyH * 0.3f, 0), Vec3(f.bodyW + 0.02f, 0.04f, 0.26f));
                 k.Box(f.body, Hex(0xffc107), Vec3(0, f.bodyH * 0.3f, 0.13f), Vec3(0.06f, 0.05f, 0.02f));
                 k.Disc(f.body, white, Vec3(0, 0.f, 0), Vec3(f.bodyW + 0.015f, 0.045f, 0.258f));
@@ -593,7 +596,7 @@ Look SkinLook(int index) {
                 // The robe hangs from the hip to the floor and moves with the body.
                 k.Cone(f.body, Hex(0x5e35b1), Vec3(0, -f.legLen * 0.5f + 0.01f, 0), Vec3(0.44f, f.legLen + 0.02f, 0.4f));
                 k.Disc(f.head, hat, Vec3(0, HeadY(f, 1.38f), 0), Vec3(0.42f, 0.02f, 0.42f));
-                k.Cone(f.head, hat, Vec3(0, HeadY(f, 1.38f) + 0.12f, -0.01f), Vec3(0.26f, 0.24f, 0.26f), Vec3(-8, 0, 0));
+                k.Cone(f.head, hat, Vec3(0, HeadY(f, 1.38f) + 0.12f, -0.01f), Vec3(0.29f, 0.24f, 0.29f), Vec3(-8, 0, 0));
                 for (int i = 0; i < 2; ++i)
                     k.Ball(f.head, gold, Vec3(0.05f * (i ? 1 : -1), HeadY(f, 1.38f) + 0.05f + 0.06f * i, 0.09f - 0.03f * i),
                            Vec3(0.035f));
