@@ -1,6 +1,8 @@
 // One frame of a playing level at 1280x720 on whatever GL the display has
 // (Mesa llvmpipe under Xvfb here; LP_NUM_THREADS=0 stands in for a weak
-// phone GPU), Level1 to Level3 in both roles, the seeker's cone drawn.
+// phone GPU), Level1 to Level3 in both roles, the seeker's cone drawn; and
+// the eighteen skins in a row as the level camera sees them ("RoleLineup"),
+// more actors in view than a level ever shows, to price the models.
 // Time per frame includes the GPU's work (glFinish). Without a display
 // every case is skipped with one line saying so.
 //
@@ -18,7 +20,7 @@
 
 namespace {
 
-void LevelFrame(benchmark::State& state, int level, const char* role) {
+void SceneFrame(benchmark::State& state, const std::string& scene, const char* role) {
     vt::WindowOptions wo;
     wo.hidden = true;
     wo.vsync = false;
@@ -39,7 +41,7 @@ void LevelFrame(benchmark::State& state, int level, const char* role) {
     engine.EmplaceModule<vt::TextRenderer>();
     auto renderer = std::make_unique<vt::GLRenderer>(engine, *window, /*offscreen=*/true, 1280, 720);
     engine.AddModule(renderer.get());
-    engine.LoadScene("Level" + std::to_string(level));
+    engine.LoadScene(scene);
     engine.RunFor(4.f);  // past the countdown: actors moving, the cone sweeping
     for (auto _ : state) {
         engine.Frame(1.f / 60.f);
@@ -56,10 +58,15 @@ int main(int argc, char** argv) {
     for (int level = 1; level <= 3; ++level)
         for (const char* role : {"seeker", "hider"}) {
             const std::string name = "LevelFrame/level:" + std::to_string(level) + "/" + role;
-            benchmark::RegisterBenchmark(name.c_str(), [level, role](benchmark::State& st) { LevelFrame(st, level, role); })
+            benchmark::RegisterBenchmark(name.c_str(), [level, role](benchmark::State& st) {
+                SceneFrame(st, "Level" + std::to_string(level), role);
+            })
                 ->Unit(benchmark::kMillisecond)
                 ->MinTime(1.0);
         }
+    benchmark::RegisterBenchmark("SceneFrame/RoleLineup", [](benchmark::State& st) { SceneFrame(st, "RoleLineup", "seeker"); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

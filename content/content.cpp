@@ -6,6 +6,7 @@
 #include "content/scenes/boot_scene.h"
 #include "content/scenes/level_scene.h"
 #include "content/scenes/main_scene.h"
+#include "content/showcase/role_lineup.h"
 #include "content/showcase/showcase.h"
 #include "content/texts/text_table.h"
 #include "content/sounds/audio_prefab.h"
@@ -51,6 +52,7 @@ void RegisterContent(Engine& engine) {
     RegisterShowcase(engine);
     // Templates loaded by path, then the scenes that use them.
     RegisterRoleModels(engine);
+    RegisterRoleLineup(engine);
     RegisterActorPrefabs(engine);
     RegisterPropPrefabs(engine);
     RegisterAudioPrefab(engine);

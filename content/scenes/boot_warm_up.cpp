@@ -1,6 +1,8 @@
 #include "content/scenes/boot_warm_up.h"
 
 #include "content/models/role_models.h"
+#include "content/models/role_portraits.h"
+#include "game/shared/profile.h"
 #include "content/sounds/audio_prefab.h"
 
 namespace vt::content {
@@ -11,6 +13,13 @@ void BootWarmUp::Awake() {
         MakeSounds();
         MakeModelParts();
     });
+}
+
+void BootWarmUp::Update() {
+    // A few milliseconds each, kept off the screen's first frames.
+    constexpr int kFirstFrames = 10;
+    if (++frames_ <= kFirstFrames || nextPortrait_ >= static_cast<int>(profile::kRoleModelNames.size())) return;
+    RolePortrait(engine(), nextPortrait_++);
 }
 
 void BootWarmUp::OnDestroy() {

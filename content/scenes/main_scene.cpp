@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/models/role_portraits.h"
 #include "content/prefabs/parts.h"
 #include "content/ui/kit.h"
 #include "engine/core/engine.h"
@@ -129,34 +130,6 @@ struct Ui {
     }
 };
 
-// A picture for each skin's button: a disc in the skin's colours.
-std::shared_ptr<Texture> SkinIcon(int i) {
-    static const unsigned kColours[18][2] = {
-        {0x4f8ef7, 0xffd166}, {0xff8c42, 0x3b3b4f}, {0x2ec4b6, 0xffe66d}, {0x8d6e63, 0xc5e1a5}, {0x7cb342, 0xfff3e0},
-        {0xffb300, 0x546e7a}, {0x43a047, 0xa5d6a7}, {0xffffff, 0x4fc3f7}, {0x5c6bc0, 0xffcc80}, {0x6d4c41, 0xbcaaa4},
-        {0x37474f, 0xeceff1}, {0xe91e63, 0xfff176}, {0x9575cd, 0xd1c4e9}, {0x1565c0, 0xffffff}, {0xe53935, 0xffffff},
-        {0xfafafa, 0xff7043}, {0x5e35b1, 0xffd54f}, {0xff5252, 0x40c4ff}};
-    const int n = 96;
-    auto t = std::make_shared<Texture>(n, n);
-    auto& px = t->pixels();
-    const Color a = HexColor(kColours[i][0]), b = HexColor(kColours[i][1]);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = (x + 0.5f) / n - 0.5f, dy = (y + 0.5f) / n - 0.5f;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            Color c(0, 0, 0, 0);
-            if (r < 0.46f) c = dy > 0.08f ? b : a;  // a hat or collar band over the body colour
-            if (r < 0.46f && r > 0.42f) c = Color(1, 1, 1, 1);
-            const size_t k = static_cast<size_t>((y * n + x) * 4);
-            px[k] = static_cast<uint8_t>(c.r * 255);
-            px[k + 1] = static_cast<uint8_t>(c.g * 255);
-            px[k + 2] = static_cast<uint8_t>(c.b * 255);
-            px[k + 3] = static_cast<uint8_t>(c.a * 255);
-        }
-    t->MarkChanged();
-    return t;
-}
-
 // A bar along one edge of its parent (a frame's side), by its anchors.
 struct Bar {
     const char* name;
@@ -277,11 +250,14 @@ void BuildWorld(Engine& e, GameObject*& display, GameObject*& preview) {
     display = e.CreateObject("SeekModel");
     display->transform().SetParent(&stage->transform(), false);
     display->transform().SetEulerAngles(Vec3(0, 180, 0));
-    display->transform().SetLocalScale(Vec3(14.f));  // twice actor size: models are drawn at a seventh
+    // Models are drawn at a seventh of actor size; these scales frame the
+    // tallest (content::kRoleModelMaxHeight) whole, walking under the name
+    // field and dancing inside the shop's window.
+    display->transform().SetLocalScale(Vec3(12.f));
     preview = e.CreateObject("ModelPoint");
     preview->transform().SetParent(&stage->transform(), false);
     preview->transform().SetEulerAngles(Vec3(0, 180, 0));
-    preview->transform().SetLocalScale(Vec3(11.f));  // a little smaller: it dances inside the shop's window
+    preview->transform().SetLocalScale(Vec3(9.5f));
 }
 
 void BuildMain(Engine& e) {
@@ -543,7 +519,7 @@ void BuildMain(Engine& e) {
             RectOf(bar->gameObject()).Set(b.min, b.max, Vec2(0.5f), b.size, Inward(b, kSelectedEdge));
         }
         selected->SetActive(false);
-        shop->skinImg.push_back(SkinIcon(i));
+        shop->skinImg.push_back(RolePortrait(e, i));  // drawn from the skin's model, once a run
     }
     shop->skinBtnImg = {Plain(HexColor(0xd7dbe0)), Plain(HexColor(0xffe7a3))};
     shop->pageDotImg = {Plain(kGrey), Plain(kInk)};

@@ -49,6 +49,40 @@ TEST(RoleModels, EighteenModelsEachWithItsOwnLook) {
     }
 }
 
+// Every vertex of every part, in world space.
+template <typename F>
+void ForEachVertex(const std::vector<MeshRenderer*>& parts, F&& f) {
+    for (const MeshRenderer* r : parts) {
+        const Mat4 m = r->transform().localToWorld();
+        for (const Vertex& v : r->mesh->vertices) f(Vec3(m * Vec4(v.position, 1.f)));
+    }
+}
+
+// At actor size every model stands on the floor, fits the actor's capsule
+// and the cage (hats and held tools included), and is a person's size.
+TEST(RoleModels, EachStandsOnTheFloorWithinTheCapsuleAndTheCage) {
+    Engine e;
+    content::RegisterRoleModels(e);
+    for (int i = 0; i < 18; ++i) {
+        const std::string path = profile::RoleModelPath(i);
+        GameObject* m = e.Instantiate(path);
+        m->transform().SetLocalScale(Vec3(7));
+        std::vector<MeshRenderer*> parts;
+        m->GetComponentsInChildren(parts);
+        float bottom = 1e9f, top = -1e9f, reach = 0.f;
+        ForEachVertex(parts, [&](const Vec3& p) {
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+            reach = std::max(reach, std::hypot(p.x, p.z));
+        });
+        EXPECT_NEAR(bottom, 0.f, 0.005f) << path << ": the feet are not on the floor";
+        EXPECT_LE(top, content::kRoleModelMaxHeight) << path;
+        EXPECT_GT(top, 0.75f) << path;
+        EXPECT_LE(reach, content::kRoleModelMaxReach) << path;
+        e.DestroyImmediate(m);
+    }
+}
+
 TEST(RoleModels, ParametersPoseTheModel) {
     Engine e;
     // Poses are only worked out for frames something draws.
