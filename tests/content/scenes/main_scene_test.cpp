@@ -347,8 +347,8 @@ TEST_F(MainShot, CloudsPassBehindTheCharacter) {
     ASSERT_NE(drift, nullptr);
     drift->SetEnabled(false);
     m.engine.time().SetTimeScale(0.f);  // the character stands still between the pictures
-    // The head stands above the horizon, against the sky, where a cloud is seen.
-    const Vec3 head = Camera::Main(m.engine)->WorldToScreenPoint(model->transform().position() + Vec3(0, 1.55f, 0));
+    // The top of the head (the cap) stands above the horizon, against the sky, where a cloud is seen.
+    const Vec3 head = Camera::Main(m.engine)->WorldToScreenPoint(model->transform().position() + Vec3(0, 1.3f, 0));
     auto placeCloud = [&](Vec2 at) {
         cloud->transform().SetPosition(Vec3(at.x, at.y, 0));
         m.Run(2.f / 60.f);
