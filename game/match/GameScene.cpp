@@ -392,20 +392,24 @@ bool GameScene::Pay(int m) {
 
 void GameScene::WinSingleBtnOnclick() {
     if (AudioManage* a = audioManage.get()) a->PlayClickAudio();
-    if (!Pay(getMoneySum)) return;
+    Prefs& prefs = Prefs::Of(engine());
+    // The coins and the streak they step land together or not at all.
+    bool paid = false;
+    bool bonus = false;
+    prefs.Batch([&] {
+        if (!Pay(getMoneySum)) return;
+        paid = true;
+        const int s = prefs.GetInt(profile::kWinStreaks, 0);
+        bonus = s > 1;
+        // A corrupt negative count starts again from the first win.
+        prefs.SetInt(profile::kWinStreaks, bonus ? 0 : std::max(s, 0) + 1);
+    });
+    if (!paid) return;
     SetActiveOf(winBonusBtn, false);
     SetActiveOf(winSingleBtn, false);
     SetActiveOf(winBackBtn, true);
     ResultContentPosReset();
-    Prefs& prefs = Prefs::Of(engine());
-    const int s = prefs.GetInt(profile::kWinStreaks, 0);
-    if (s <= 1) {
-        // A corrupt negative count starts again from the first win.
-        prefs.SetInt(profile::kWinStreaks, std::max(s, 0) + 1);
-    } else {
-        Invoke(&GameScene::ShowCoinWormHole, 1.f);
-        prefs.SetInt(profile::kWinStreaks, 0);
-    }
+    if (bonus) Invoke(&GameScene::ShowCoinWormHole, 1.f);
 }
 
 void GameScene::RewardSingleBtnOnclick() {
@@ -455,7 +459,7 @@ void GameScene::MoneyAni(int c, int m) {
         if (AudioManage* a = audioManage.get()) a->PlayEarnMoneyAudio();
     if (Text* t = moneySumText.get()) {
         Ref<Text> target(t);
-        DoValue(engine(), static_cast<float>(c), static_cast<float>(c) + static_cast<float>(m), 2.f,
+        DoValue(engine(), static_cast<float>(c), static_cast<float>(MoneyManage::AddCoins(c, m)), 2.f,
                 [target](float v) {
                     if (Text* text = target.get()) text->SetText(GetNumManager::GetNum(v));
                 })

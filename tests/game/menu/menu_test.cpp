@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <random>
+#include <limits>
 #include <string>
 
 #include "content/content.h"
@@ -33,7 +40,9 @@ namespace {
 
 class Menu : public ::testing::Test {
 protected:
-    Menu() {
+    // storePath: a store file in place of the memory one.
+    explicit Menu(const char* storePath = nullptr) {
+        if (storePath) engine.EmplaceModule<Prefs>(storePath);
         engine.EmplaceModule<HeadlessAudio>(engine);
         engine.EmplaceModule<Vibration>(false);
         engine.EmplaceModule<Input>(engine, 1920, 1080);
@@ -278,6 +287,63 @@ TEST_F(Menu, APurchaseAtExactlyThePriceLeavesNothingAndOneCoinShortTakesNothing)
     EXPECT_EQ(prefs().GetInt(profile::kPlayerModel), 0);
 }
 
+// Killed at random moments around BUY, again and again: the price is taken
+// exactly when the skin is owned, never one without the other.
+TEST(MenuKilled, AroundBuyTheCoinsAndTheSkinAgree) {
+    struct OnFile : Menu {
+        explicit OnFile(const char* path) : Menu(path) {}
+        void TestBody() override {}
+        void BuyQingwa(int ready) {
+            Open();
+            SkinButton(6)->Click();  // 1500 coins
+            const char c = 'b';
+            if (write(ready, &c, 1) != 1) _exit(3);
+            shop->BuyButtonOnclick();
+            for (;;) Run(1.f);
+        }
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_buy_kill_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    std::mt19937 rng(37);
+    int bought = 0;
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            Prefs seed(path);
+            seed.Batch([&] {
+                seed.SetInt(profile::kMoney, 2000);
+                seed.SetInt(profile::BuyKey(6), 0);
+            });
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            OnFile(path.c_str()).BuyQingwa(ready[1]);
+            _exit(1);
+        }
+        close(ready[1]);
+        char c = 0;
+        const bool reached = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(reached) << "the child did not get to BUY";
+        Prefs after(path);
+        const bool owned = after.GetInt(profile::BuyKey(6)) == 1;
+        EXPECT_EQ(after.GetInt(profile::kMoney), owned ? 500 : 2000)
+            << (owned ? "a skin without its price" : "a price without its skin");
+        bought += owned;
+    }
+    EXPECT_GT(bought, 0) << "no kill came after the purchase";
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Menu, PressingAnOwnedSkinPutsItInUseAndABadStoredSkinShowsSkinZero) {
     prefs().SetInt(profile::BuyKey(9), 1);
     prefs().SetInt(profile::kPlayerModel, 99);
@@ -299,6 +365,37 @@ TEST_F(Menu, PressingAnOwnedSkinPutsItInUseAndABadStoredSkinShowsSkinZero) {
     EXPECT_FALSE(shop->ADBuyButton->activeSelf());
     prefs().SetInt(profile::kPlayerModel, 12);  // stored but never bought
     EXPECT_EQ(Shop::SkinInUse(engine), 0);
+}
+
+// Only a stored 1 owns a skin: a hand-edited -1 or 2 is not a purchase.
+TEST_F(Menu, OnlyAStoredOneOwnsASkin) {
+    const struct {
+        int stored;
+        bool owned;
+    } cases[] = {{1, true}, {0, false}, {-1, false}, {2, false}, {1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prefs().SetInt(profile::BuyKey(7), c.stored);
+        prefs().SetInt(profile::kPlayerModel, 7);
+        EXPECT_EQ(Shop::IsOwned(engine, 7), c.owned);
+        EXPECT_EQ(Shop::SkinInUse(engine), c.owned ? 7 : 0);
+    }
+}
+
+// The shop's coins near the top of the int range: the balance, the badge
+// and its count-up stay at the top instead of wrapping negative.
+TEST_F(Menu, CoinsNearTheTopOfTheRangeStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    prefs().SetInt(profile::kMoney, kMax - 200);
+    Open();
+    shop->AddMoney();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), kMax);
+    Run(2.1f);
+    EXPECT_EQ(shop->ShopMoneySumText->text(), "2.15b");
+    SkinButton(6)->Click();
+    shop->BuyButtonOnclick();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), kMax - 1500);
+    EXPECT_EQ(prefs().GetInt(profile::BuyKey(6)), 1);
 }
 
 TEST_F(Menu, CoinsForAnAdvertWaitThreeHundredSecondsEitherWayAndIgnoreAnUnreadableTime) {
