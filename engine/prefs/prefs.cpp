@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -267,6 +268,7 @@ bool Prefs::OpenFile(const std::string& path, std::string& why) {
         why = sqlite3_errmsg(db_);
         return Failed();
     }
+    Repair();
     return true;
 }
 
@@ -337,7 +339,120 @@ bool Prefs::CheckOrMakeSchema(std::string& why) {
     return true;
 }
 
+namespace {
+
+// A stored value as a note shows it: cut short, quoted.
+std::string ShownValue(sqlite3_stmt* st, int col) {
+    if (sqlite3_column_type(st, col) == SQLITE_NULL) return "NULL";
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    std::string v = t ? std::string(t, static_cast<size_t>(sqlite3_column_bytes(st, col))) : "";
+    if (v.size() > 40) v = v.substr(0, 40) + "...";
+    for (char& c : v)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return "'" + v + "'";
+}
+
+const char* TypeName(int type) {
+    switch (type) {
+        case SQLITE_INTEGER: return "a whole number";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "empty";
+    }
+}
+
+// Text that is one number and nothing else (spaces around it allowed).
+bool ParseNumber(const std::string& text, double& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    return *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+// A row whose value is not of its kind (edited by hand, or by another
+// tool) is read as what it converts to, and stored back in its own kind;
+// one that converts to nothing is moved into the prefs_aside table, where
+// it is kept, and reads as absent. Either way one line on stderr says so,
+// and the next start finds the row sound and says nothing.
+bool Prefs::ReadRow(sqlite3_stmt* st, const std::string& key, Value& out) {
+    const int kind = sqlite3_column_int(st, 1);
+    const int type = sqlite3_column_type(st, 2);
+    const std::string where = "prefs: \"" + key + "\" in " + path_ + " held " + ShownValue(st, 2) + " (" +
+                              TypeName(type) + ")";
+    auto text = [&] {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+        return std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+    };
+    auto converted = [&](Value v, const std::string& shown) {
+        out = std::move(v);
+        repairs_.push_back({key, false});
+        Warn(where + "; reading it as " + shown + " and storing it so");
+        return true;
+    };
+    auto aside = [&](const std::string& what) {
+        repairs_.push_back({key, true});
+        Warn(where + ", which is not " + what + "; kept it in the table prefs_aside and reading it as absent");
+        return false;
+    };
+    if (kind == KindInt) {
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                out = Value(std::in_place_index<KindInt>, static_cast<int>(v));
+                return true;
+            }
+            // Past what an int holds: the nearest value it does hold; the
+            // stored original is kept aside.
+            const int held = v > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+            repairs_.push_back({key, true});
+            out = Value(std::in_place_index<KindInt>, held);
+            Warn(where + ", past what a whole number here holds; kept it in the table prefs_aside and reading it as " +
+                 std::to_string(held));
+            return true;
+        }
+        double d = 0;
+        const bool number = type == SQLITE_FLOAT ? (d = sqlite3_column_double(st, 2), true)
+                            : type == SQLITE_TEXT ? ParseNumber(text(), d)
+                                                  : false;
+        if (number && d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return converted(Value(std::in_place_index<KindInt>, static_cast<int>(d)), std::to_string(static_cast<int>(d)));
+        return aside("a whole number");
+    }
+    if (kind == KindFloat) {
+        // SQLite keeps NaN as NULL.
+        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL) {
+            out = Value(std::in_place_index<KindFloat>, type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                                                            : static_cast<float>(sqlite3_column_double(st, 2)));
+            return true;
+        }
+        double d = 0;
+        if (type == SQLITE_TEXT && ParseNumber(text(), d) && std::fabs(d) <= std::numeric_limits<float>::max())
+            return converted(Value(std::in_place_index<KindFloat>, static_cast<float>(d)), text());
+        return aside("a number");
+    }
+    if (kind == KindString) {
+        if (type == SQLITE_TEXT) {
+            out = Value(std::in_place_index<KindString>, text());
+            return true;
+        }
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            return converted(Value(std::in_place_index<KindString>, text()), "'" + text() + "'");
+        return aside("text");
+    }
+    Warn("prefs: \"" + key + "\" in " + path_ + " has a kind (" + std::to_string(kind) +
+         ") this game does not know; kept it in the table prefs_aside and reading it as absent");
+    repairs_.push_back({key, true});
+    return false;
+}
+
 bool Prefs::Load(std::string& why) {
+    repairs_.clear();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
         why = sqlite3_errmsg(db_);
@@ -348,21 +463,8 @@ bool Prefs::Load(std::string& why) {
         const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (!k) continue;
         std::string key(k, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-        const int kind = sqlite3_column_int(st, 1);
-        const int type = sqlite3_column_type(st, 2);
-        // A row we cannot read is left alone in the file and reads as absent.
-        if (kind == KindInt && type == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(st, 2);
-            if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) continue;
-            cache_[key] = static_cast<int>(v);
-        } else if (kind == KindFloat && (type == SQLITE_FLOAT || type == SQLITE_INTEGER || type == SQLITE_NULL)) {
-            // SQLite keeps NaN as NULL.
-            cache_[key] = type == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
-                                              : static_cast<float>(sqlite3_column_double(st, 2));
-        } else if (kind == KindString && type == SQLITE_TEXT) {
-            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-            cache_[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
-        }
+        Value v;
+        if (ReadRow(st, key, v)) cache_[key] = std::move(v);
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
@@ -370,6 +472,34 @@ bool Prefs::Load(std::string& why) {
         return false;
     }
     return true;
+}
+
+void Prefs::Repair() {
+    if (repairs_.empty() || !upsert_) return;
+    const auto repairs = std::move(repairs_);
+    repairs_.clear();
+    Batch([&] {
+        for (const Repair_& r : repairs) {
+            if (r.keepAside) {
+                std::string why;
+                if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs_aside (key TEXT NOT NULL, kind INTEGER, value,"
+                               " found TEXT NOT NULL)", &why))
+                    continue;
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db_, "INSERT INTO prefs_aside SELECT key, kind, value, datetime('now')"
+                                            " FROM prefs WHERE key = ?1", -1, &st, nullptr) == SQLITE_OK) {
+                    sqlite3_bind_text(st, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_TRANSIENT);
+                    const bool kept = sqlite3_step(st) == SQLITE_DONE;
+                    sqlite3_finalize(st);
+                    // Only once it is kept may the row go: nothing is lost.
+                    if (!kept) continue;
+                }
+            }
+            auto it = cache_.find(r.key);
+            if (it != cache_.end()) Write(r.key, Value(it->second));
+            else if (r.keepAside) DeleteKey(r.key);
+        }
+    });
 }
 
 void Prefs::Write(const std::string& key, const Value& v) {

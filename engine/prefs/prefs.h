@@ -5,6 +5,11 @@
 // - A key that is absent reads as the default (0, 0.0, "" unless given).
 // - A value stored under one type reads as the default through another
 //   type; HasKey is true whatever the type.
+// - A stored row not of its own kind (text '500' or 500.0 where a whole
+//   number belongs) reads as what it converts to and is stored back so; one
+//   that converts to nothing is kept in the table prefs_aside and reads as
+//   absent; a whole number past the int range reads as the nearest int and
+//   its original is kept aside. One line on stderr says so, once.
 // - Every Set is durable when it returns (WAL journal, synchronous=FULL):
 //   a process killed right after a Set reopens with that value.
 // - A file that is not a SQLite database, is damaged, or holds a schema we
@@ -29,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -95,6 +101,12 @@ private:
     // database; returns false.
     bool Failed();
     bool Load(std::string& why);
+    // One stored row as its kind; false when it reads as absent. Rows that
+    // were not of their kind are noted in repairs_.
+    bool ReadRow(sqlite3_stmt* st, const std::string& key, Value& out);
+    // Stores the rows Load converted in their own kind and moves the ones
+    // it could not into prefs_aside.
+    void Repair();
     void Close();
     void Write(const std::string& key, const Value& v);
     void Warn(const std::string& line);
@@ -106,6 +118,11 @@ private:
     std::string path_;
     std::string movedAside_;
     std::map<std::string, Value, std::less<>> cache_;
+    struct Repair_ {
+        std::string key;
+        bool keepAside;  // the stored value is copied to prefs_aside first
+    };
+    std::vector<Repair_> repairs_;
     int batchDepth_ = 0;
     bool writeFailed_ = false;
     bool unreadable_ = false;  // the open failed because of the file's contents

@@ -244,6 +244,81 @@ TEST(Prefs, BatchLandsWholeOrNotAtAll) {
     EXPECT_EQ(Prefs(path).GetInt("coins"), before) << "a batch that failed midway was kept";
 }
 
+// Rows edited by hand into the wrong kind: what converts reads as its value
+// and is stored back in its own kind; what does not is kept in prefs_aside
+// (never destroyed) and reads as absent. One line each, once.
+TEST(Prefs, ValuesOfTheWrongKindAreConvertedOrKeptAside) {
+    TempDir dir;
+    const std::string path = dir.file();
+    { Prefs(path).SetInt("seed", 1); }
+    const struct {
+        const char* key;
+        const char* sqlValue;  // as stored, kind from the next field
+        int kind;              // 0 int, 1 float, 2 string, other: unknown
+        const char* reads;     // the value read back, through its kind; "" absent
+        bool keptAside;
+    } cases[] = {
+        {"money", "'500'", 0, "500", false},
+        {"money2", "500.0", 0, "500", false},
+        {"money3", "' 42 '", 0, "42", false},
+        {"money4", "2147483648", 0, "2147483647", true},
+        {"money5", "-9999999999", 0, "-2147483648", true},
+        {"money6", "'lots'", 0, "", true},
+        {"money7", "2.5", 0, "", true},
+        {"money8", "x'01ff'", 0, "", true},
+        {"money9", "NULL", 0, "", true},
+        {"rescue", "'2.5'", 1, "2.5", false},
+        {"rescue2", "'fast'", 1, "", true},
+        {"name", "42", 2, "42", false},
+        {"name2", "NULL", 2, "", true},
+        {"future", "7", 9, "", true},
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        for (const auto& c : cases) {
+            const std::string sql = "INSERT INTO prefs VALUES('" + std::string(c.key) + "', " + std::to_string(c.kind) +
+                                    ", " + c.sqlValue + ")";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_close(db);
+    }
+    auto read = [](Prefs& p, const auto& c) -> std::string {
+        if (!p.HasKey(c.key)) return "";
+        if (c.kind == 0) return std::to_string(p.GetInt(c.key, -7));
+        if (c.kind == 1) return std::to_string(p.GetFloat(c.key, -7.f)).substr(0, 3);
+        return p.GetString(c.key, "?");
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "next start");
+        ::testing::internal::CaptureStderr();
+        Prefs p(path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), run == 0 ? static_cast<long>(std::size(cases)) : 0) << err;
+        EXPECT_FALSE(p.writeFailed());
+        EXPECT_TRUE(p.movedAsidePath().empty()) << "the store itself is sound";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(read(p, c), c.reads);
+            if (run == 0) EXPECT_NE(err.find(std::string("\"") + c.key + "\""), std::string::npos) << err;
+        }
+        EXPECT_EQ(p.GetInt("seed"), 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string sql = "SELECT count(*) FROM prefs_aside WHERE key = '" + std::string(c.key) + "' AND value IS " +
+                                c.sqlValue;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), c.keptAside ? 1 : 0) << "the original, exactly as it was";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}
+
 // Processes that start together on a new folder all end up on one store:
 // none falls back to memory, none sets the store aside, none says a word.
 TEST(Prefs, ProcessesStartingAtOnceShareOneNewStore) {
