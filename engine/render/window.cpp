@@ -80,12 +80,21 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    int width = std::max(16, o.width), height = std::max(16, o.height);
+    std::string fittedFrom;
+    SDL_Rect usable{};
+    if (o.fitUsableArea && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (width > usable.w || height > usable.h)) {
+        fittedFrom = std::to_string(width) + "x" + std::to_string(height);
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(16, o.width), std::max(16, o.height), flags);
+                                       width, height, flags);
     if (!win) return fail("cannot open a window");
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
@@ -113,6 +122,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     std::unique_ptr<Window> w(new Window());
     w->window_ = win;
     w->context_ = ctx;
+    w->fittedFrom_ = std::move(fittedFrom);
     return w;
 }
 
