@@ -1,6 +1,9 @@
 #include "engine/prefs/prefs.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -133,15 +137,27 @@ bool EnsureDirectory(const std::string& dir, std::string* why) {
     return true;
 }
 
-Prefs::Prefs(const std::string& path, WarnFn warn) : warn_(std::move(warn)) {
+Prefs::Prefs(const std::string& path, WarnFn warn, Access access) : warn_(std::move(warn)), access_(access) {
     if (path.empty() || path == ":memory:") {
         OpenMemory();
         return;
     }
     const std::string target = PathPastFolders(path);
-    SetAsideDanglingLinks(target);
+    target_ = target;
     std::string why;
+    if (access == Access::ReadOnly) {
+        // Another copy writes this store: show what it holds, never write.
+        notSaved_ = NotSaved::InUse;
+        writeFailed_ = true;
+        if (FileExists(target) && OpenReadOnly(target, why)) return;
+        Close();
+        OpenMemory();
+        return;
+    }
+    SetAsideDanglingLinks(target);
     if (OpenFile(target, why)) return;
+    const NotSaved reason = ReasonOfLastError();
+    const std::string detail = LastErrorDetail();
     Close();
     // Keep the unreadable file: move it (and its journal) aside, start afresh.
     // A file we merely cannot open now (locked, no permission, I/O error)
@@ -149,6 +165,23 @@ Prefs::Prefs(const std::string& path, WarnFn warn) : warn_(std::move(warn)) {
     std::error_code regularEc;
     if (unreadable_ && std::filesystem::is_regular_file(target, regularEc)) {
         OpenAfterMovingAside(target, why);
+        return;
+    }
+    if (reason == NotSaved::ReadOnly || reason == NotSaved::DiskFull) {
+        // Readable but not writable: what it holds still shows, and changes
+        // wait in memory for the file to take writes again.
+        std::string roWhy;
+        const bool shown = FileExists(target) && OpenReadOnly(target, roWhy);
+        if (!shown) {
+            Close();
+            OpenMemory();
+        }
+        notSaved_ = reason;
+        notSavedDetail_ = detail;
+        writeFailed_ = true;
+        Warn("prefs: cannot write to " + target + " (" + detail + "); " +
+             (shown ? "showing what it holds; " : "keeping settings in memory; ") +
+             "changes are written when it can be written again");
         return;
     }
     Warn("prefs: cannot open " + target + " (" + why + "); keeping settings in memory for this run");
@@ -234,6 +267,173 @@ void Prefs::Close() {
     upsert_ = remove_ = nullptr;
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnlyDb_ = false;
+}
+
+namespace {
+
+// A path as a file: URI (for SQLite's read-only and immutable opens).
+std::string FileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char esc[4];
+            std::snprintf(esc, sizeof esc, "%%%02X", static_cast<unsigned char>(c));
+            uri += esc;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+}  // namespace
+
+bool Prefs::OpenReadOnly(const std::string& path, std::string& why) {
+    // A plain read-only open needs the journal's shared-memory file, which a
+    // read-only folder cannot hold: then the file is read as it stands.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        Close();
+        cache_.clear();
+        unreadable_ = false;
+        const std::string uri = FileUri(path, query);
+        if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+            why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+            continue;
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        readOnlyDb_ = true;
+        path_ = path;
+        std::string check;
+        if (!QueryText(db_, "PRAGMA integrity_check(1)", check, why)) continue;
+        if (check != "ok") {
+            why = "damaged: " + check;
+            continue;
+        }
+        if (!CheckOrMakeSchema(why) || !Load(why)) continue;
+        repairs_.clear();  // nothing can be stored back now
+        return true;
+    }
+    Close();
+    cache_.clear();
+    path_.clear();
+    return false;
+}
+
+namespace {
+
+// The system's reason a file cannot be written where SQLite gives none
+// (it found the file read-only without a failing call): 0 if none is seen.
+int WriteErrno(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    ::close(fd);
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    return ::access(dir.empty() ? "." : dir.c_str(), W_OK) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+// An I/O error without the system's reason, where the disk (or the
+// process's file size limit) has no room left: what a short write gives.
+static int NoRoomErrno(const std::string& path) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return EFBIG;
+    struct statvfs fs{};
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    if (statvfs(dir.empty() ? "." : dir.c_str(), &fs) == 0 &&
+        static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize < (1ull << 20))
+        return ENOSPC;
+    return 0;
+}
+
+int Prefs::SystemErrno() const {
+    int sys = db_ ? sqlite3_system_errno(db_) : 0;
+    if (!sys && db_ && ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_IOERR ||
+                        (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL))
+        sys = NoRoomErrno(target_);
+    return sys ? sys : WriteErrno(target_);
+}
+
+Prefs::NotSaved Prefs::ReasonOfLastError() const {
+    if (!db_) return NotSaved::Failed;
+    const int code = sqlite3_extended_errcode(db_) & 0xff;
+    const int sys = SystemErrno();
+    if (code == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT || sys == EFBIG) return NotSaved::DiskFull;
+    if (code == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return NotSaved::ReadOnly;
+    return NotSaved::Failed;
+}
+
+std::string Prefs::LastErrorDetail() const {
+    if (!db_) return "cannot open";
+    const int sys = SystemErrno();
+    const std::string sqliteSays = sqlite3_errmsg(db_);
+    return sys ? std::string(std::strerror(sys)) + "; " + sqliteSays : sqliteSays;
+}
+
+void Prefs::NoteNotSaved(NotSaved reason, const std::string& detail) {
+    ++failures_;
+    writeFailed_ = true;
+    if (notSaved_ != NotSaved::No) return;
+    notSaved_ = reason;
+    notSavedDetail_ = detail;
+    retryClock_ = 0.f;
+    Warn("prefs: could not save to " + target_ + " (" + detail + "); changes are kept and written when it can be written again");
+}
+
+void Prefs::MarkDirty(const std::string& key) {
+    if (!target_.empty()) dirty_.insert(key);
+}
+
+void Prefs::Update(float, float unscaledDt) {
+    if (notSaved_ == NotSaved::No || notSaved_ == NotSaved::InUse) return;
+    retryClock_ += unscaledDt;
+    if (retryClock_ < kRetrySeconds) return;
+    retryClock_ = 0.f;
+    RetryWrites();
+}
+
+bool Prefs::RetryWrites() {
+    if (notSaved_ == NotSaved::No) return true;
+    if (notSaved_ == NotSaved::InUse || target_.empty() || batchDepth_ > 0) return false;
+    auto mine = cache_;  // what this run holds: the file's values and every change since
+    const auto deleted = dirty_;
+    const bool cleared = clearedAll_;
+    Close();
+    std::string why;
+    const bool writable = OpenFile(target_, why);
+    if (writable) {
+        const auto disk = cache_;
+        const int before = failures_;
+        const NotSaved was = notSaved_;
+        notSaved_ = NotSaved::No;  // writes go to the file again; a failure sets it back
+        Batch([&] {
+            for (const auto& [key, v] : mine) {
+                auto it = disk.find(key);
+                if (it == disk.end() || !(it->second == v)) Write(key, v);
+            }
+            for (const auto& [key, v] : disk)
+                if (!mine.count(key) && (cleared || deleted.count(key))) DeleteKey(key);
+        });
+        if (failures_ == before) {
+            dirty_.clear();
+            clearedAll_ = false;
+            writeFailed_ = false;
+            notSavedDetail_.clear();
+            cache_ = std::move(mine);
+            for (const auto& [key, v] : disk)
+                if (!cache_.count(key) && !cleared && !deleted.count(key)) cache_.emplace(key, v);
+            Warn("prefs: " + target_ + " takes writes again; saved what changed meanwhile");
+            return true;
+        }
+        if (notSaved_ == NotSaved::No) notSaved_ = was;
+    }
+    // Still not writable: back to reading it as it stands.
+    Close();
+    std::string roWhy;
+    if (!(FileExists(target_) && OpenReadOnly(target_, roWhy))) OpenMemory();
+    cache_ = std::move(mine);
+    return false;
 }
 
 bool Prefs::OpenFile(const std::string& path, std::string& why) {
@@ -504,7 +704,13 @@ void Prefs::Repair() {
 
 void Prefs::Write(const std::string& key, const Value& v) {
     cache_[key] = v;
-    if (!db_ || !upsert_) return;
+    if (batchDepth_ > 0) batchKeys_.push_back(key);
+    // After a failed write inside a batch the rest wait with it: SQLite may
+    // have ended the transaction, and a later write would land on its own.
+    if (!Writable() || batchFailed_) {
+        MarkDirty(key);
+        return;
+    }
     sqlite3_reset(upsert_);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(v.index()));
@@ -517,14 +723,13 @@ void Prefs::Write(const std::string& key, const Value& v) {
         sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     const int rc = sqlite3_step(upsert_);
+    if (rc != SQLITE_DONE) {
+        NoteNotSaved(ReasonOfLastError(), LastErrorDetail());
+        MarkDirty(key);
+        if (batchDepth_ > 0) batchFailed_ = true;
+    }
     sqlite3_reset(upsert_);
     sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        if (!writeFailed_)
-            Warn("prefs: could not save \"" + key + "\" to " + path_ + " (" + sqlite3_errmsg(db_) +
-                 "); it holds for this run only");
-        writeFailed_ = true;
-    }
 }
 
 int Prefs::GetInt(const std::string& key, int def) const {
@@ -555,13 +760,15 @@ void Prefs::SetString(const std::string& key, const std::string& value) {
 }
 
 void Prefs::Batch(const std::function<void()>& writes) {
-    if (batchDepth_ > 0 || !db_) {
+    if (batchDepth_ > 0 || !Writable()) {
         writes();
         return;
     }
     // Without a transaction the writes still land one by one, as plain Sets do.
     const bool open = Exec(db_, "BEGIN IMMEDIATE");
     auto before = cache_;  // a batch that throws leaves the values as they were
+    batchKeys_.clear();
+    batchFailed_ = false;
     ++batchDepth_;
     try {
         writes();
@@ -569,39 +776,53 @@ void Prefs::Batch(const std::function<void()>& writes) {
         --batchDepth_;
         if (open) Exec(db_, "ROLLBACK");
         cache_ = std::move(before);
+        batchKeys_.clear();
+        batchFailed_ = false;
         throw;
     }
     --batchDepth_;
-    if (open && !Exec(db_, "COMMIT")) {
-        if (!writeFailed_)
-            Warn("prefs: could not save a change to " + path_ + " (" + sqlite3_errmsg(db_) +
-                 "); it holds for this run only");
-        writeFailed_ = true;
-        Exec(db_, "ROLLBACK");
+    if (batchFailed_ || (open && !Exec(db_, "COMMIT"))) {
+        // None of it is in the file: all of it waits for the retry.
+        if (!batchFailed_) NoteNotSaved(ReasonOfLastError(), LastErrorDetail());
+        if (open) Exec(db_, "ROLLBACK");
+        for (const std::string& k : batchKeys_) MarkDirty(k);
     }
+    batchKeys_.clear();
+    batchFailed_ = false;
 }
 
 bool Prefs::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
 void Prefs::DeleteKey(const std::string& key) {
     cache_.erase(key);
-    if (!db_ || !remove_) return;
+    if (batchDepth_ > 0) batchKeys_.push_back(key);
+    if (!Writable() || batchFailed_) {
+        MarkDirty(key);
+        return;
+    }
     sqlite3_reset(remove_);
     sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(remove_);
+    if (rc != SQLITE_DONE) {
+        NoteNotSaved(ReasonOfLastError(), LastErrorDetail());
+        MarkDirty(key);
+        if (batchDepth_ > 0) batchFailed_ = true;
+    }
     sqlite3_reset(remove_);
     sqlite3_clear_bindings(remove_);
-    if (rc != SQLITE_DONE && !writeFailed_) {
-        Warn("prefs: could not delete \"" + key + "\" from " + path_ + " (" + sqlite3_errmsg(db_) + ")");
-        writeFailed_ = true;
-    }
 }
 
 void Prefs::DeleteAll() {
     cache_.clear();
-    if (db_ && !Exec(db_, "DELETE FROM prefs") && !writeFailed_) {
-        Warn("prefs: could not clear " + path_ + " (" + sqlite3_errmsg(db_) + ")");
-        writeFailed_ = true;
+    if (Writable() && !batchFailed_ && Exec(db_, "DELETE FROM prefs")) return;
+    if (Writable() && !batchFailed_) {
+        NoteNotSaved(ReasonOfLastError(), LastErrorDetail());
+        if (batchDepth_ > 0) batchFailed_ = true;
+    }
+    // Everything the file holds goes at the retry; what is set after is written then.
+    if (!target_.empty()) {
+        clearedAll_ = true;
+        dirty_.clear();
     }
 }
 
