@@ -22,6 +22,7 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/folder_lock.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/window.h"
@@ -67,6 +68,18 @@ void OpenStore(Engine& engine, const std::string& dataDir) {
         SayStoreNoteOnce("vantoro: cannot use the data dir " + dataDir + " (" + why +
                          "); settings last for this run only");
         engine.EmplaceModule<Prefs>(":memory:");
+        return;
+    }
+    // One game per data folder: a second copy would keep its own copy of
+    // every value and overwrite the first's (coins earned twice lost once,
+    // a skin bought with coins the other had spent). It shows what the
+    // store holds and saves nothing; the window says so too.
+    const FolderLock& lock = engine.EmplaceModule<FolderLock>(dataDir);
+    if (lock.state() == FolderLock::State::HeldElsewhere) {
+        SayStoreNoteOnce("vantoro: another copy of the game" +
+                         (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : std::string()) +
+                         " is using the data dir " + dataDir + "; this one runs without saving");
+        engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce, Prefs::Access::ReadOnly);
         return;
     }
     engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce);

@@ -33,6 +33,7 @@
 #include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
 #include "game/props/PropEffects.h"
+#include "game/shared/SaveNotice.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -41,8 +42,8 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     // storePath: a store file in place of the memory one.
-    explicit Menu(const char* storePath = nullptr) {
-        if (storePath) engine.EmplaceModule<Prefs>(storePath);
+    explicit Menu(const char* storePath = nullptr, Prefs::Access access = Prefs::Access::ReadWrite) {
+        if (storePath) engine.EmplaceModule<Prefs>(storePath, Prefs::WarnFn([](const std::string&) {}), access);
         engine.EmplaceModule<HeadlessAudio>(engine);
         engine.EmplaceModule<Vibration>(false);
         engine.EmplaceModule<Input>(engine, 1920, 1080);
@@ -341,6 +342,55 @@ TEST(MenuKilled, AroundBuyTheCoinsAndTheSkinAgree) {
         bought += owned;
     }
     EXPECT_GT(bought, 0) << "no kill came after the purchase";
+    std::filesystem::remove_all(dir);
+}
+
+// A second copy of the game (its store opened read-only): the menu shows
+// what the store holds and a line at the top, in the player's language,
+// says progress here is not saved; it fades, and no later scene shows it
+// again. A store that saves shows no line.
+TEST(MenuSaveNotice, ASecondCopyIsToldOnceInItsLanguage) {
+    struct OnFile : Menu {
+        OnFile(const char* path, Prefs::Access access) : Menu(path, access) {}
+        void TestBody() override {}
+        using Menu::engine;
+        using Menu::Open;
+        using Menu::Run;
+        using Menu::shop;
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_notice_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    const struct {
+        const char* language;
+        LanguageType type;
+    } languages[] = {{"Arabic", LanguageType::Arabic}, {"Chinese", LanguageType::Chinese},
+                     {"English", LanguageType::English}, {"Hindi", LanguageType::Hindi}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        {
+            Prefs seed(path);
+            seed.SetInt(profile::kMoney, 900);
+            seed.SetString(profile::kLanguageType, l.language);
+        }
+        OnFile m(path.c_str(), Prefs::Access::ReadOnly);
+        m.Open();
+        GameObject* panel = m.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().ref().get();
+        Text* line = panel->GetComponentInChildren<Text>();
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(line->text(), TextTable::Of(m.engine).Get(TextId::SaveInUse, l.type));
+        EXPECT_EQ(m.shop->ShopMoneySumText->text(), "900") << "what the store holds shows";
+        m.Run(7.f);
+        EXPECT_FALSE(panel->activeSelf()) << "the line fades";
+        m.engine.LoadScene(profile::kSceneMain);
+        m.Run(0.2f);
+        EXPECT_FALSE(m.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().activeSelf()) << "once a run";
+    }
+    OnFile saving(path.c_str(), Prefs::Access::ReadWrite);
+    saving.Open();
+    EXPECT_FALSE(saving.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(SaveNotice::Shown(saving.engine));
     std::filesystem::remove_all(dir);
 }
 
