@@ -201,6 +201,11 @@ int Main(int argc, char** argv) {
         display.width = o.windowWidth;
         display.height = o.windowHeight;
         display.fullscreen = o.fullscreen;
+        // Last to go, after the window and the engine: no driver thread may
+        // run on into exit.
+        struct ReleaseVideoAtEnd {
+            ~ReleaseVideoAtEnd() { Window::ReleaseVideo(); }
+        } releaseVideo;
         // The window before the store: a run that cannot be seen stops
         // before it has stored or started anything.
         std::unique_ptr<Window> window;

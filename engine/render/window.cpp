@@ -2,6 +2,8 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +24,21 @@
 namespace vt {
 
 namespace {
+// SDL video and the GL library, once a window has been opened.
+bool videoReady = false;
+
+// Keeps every shared object loaded now mapped for the rest of the process,
+// whatever closes it later: a driver's caches, kept in its own globals,
+// stay where the leak checker looks for them.
+void PinLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 // Allocations made while one lives are not reported as leaks (sanitizer
 // builds only).
 struct LeakCheckPause {
@@ -57,7 +74,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     // Video and the GL library stay loaded for the rest of the process once
     // a window has been opened: reopening is cheaper, and unloading the GL
     // driver strands the memory it keeps in its own globals.
-    static bool videoReady = false;
     if (!videoReady) {
         int init = 0;
         {
@@ -124,6 +140,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     w->context_ = ctx;
     w->fittedFrom_ = std::move(fittedFrom);
     return w;
+}
+
+void Window::ReleaseVideo() {
+    if (!videoReady) return;
+    // Closing the display ends the GL driver's worker threads (a rasterizer
+    // per core, a compute pool, a disk cache queue), which otherwise run on
+    // into exit, where the leak checker must stop each one.
+    PinLoadedLibraries();
+    SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoReady = false;
 }
 
 std::string Window::videoDriver() const {

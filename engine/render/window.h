@@ -33,6 +33,10 @@ public:
     // Opens a window; nullptr with a message in *error when no display or
     // no GL 3.3 context is available.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    // Once every window is closed, before the process ends: shuts SDL's
+    // video down so that no driver thread outlives the run (the next Open
+    // starts it again). Libraries stay mapped.
+    static void ReleaseVideo();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
