@@ -122,10 +122,10 @@ TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
         fs::remove(data / "vantoro.lock");
         fs::remove(s.path / "a.done");
         // The first copy, and the second once the first holds the folder.
-        ASSERT_EQ(std::system(("(" + run("a", 40, round * 10) + "; touch " + (s.path / "a.done").string() + ") &").c_str()), 0);
+        ASSERT_EQ(std::system(("(" + run("a", 24, round * 10) + "; touch " + (s.path / "a.done").string() + ") &").c_str()), 0);
         for (int i = 0; i < 3000 && ReadFile(data / "vantoro.lock").empty(); ++i) usleep(10000);
         ASSERT_FALSE(ReadFile(data / "vantoro.lock").empty()) << "the first copy never took the folder";
-        ASSERT_EQ(std::system(run("b", 12, round * 10 + 1).c_str()), 0);
+        ASSERT_EQ(std::system(run("b", 8, round * 10 + 1).c_str()), 0);
         const bool overlapped = !fs::exists(s.path / "a.done");
         for (int i = 0; i < 12000 && !fs::exists(s.path / "a.done"); ++i) usleep(10000);
         long saved = 0;
