@@ -137,7 +137,7 @@ bool EnsureDirectory(const std::string& dir, std::string* why) {
     return true;
 }
 
-Prefs::Prefs(const std::string& path, WarnFn warn, Access access) : warn_(std::move(warn)), access_(access) {
+Prefs::Prefs(const std::string& path, WarnFn warn, Access access) : warn_(std::move(warn)) {
     if (path.empty() || path == ":memory:") {
         OpenMemory();
         return;

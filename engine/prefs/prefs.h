@@ -166,7 +166,6 @@ private:
     int batchDepth_ = 0;
     bool writeFailed_ = false;
     bool readOnlyDb_ = false;     // db_ was opened for reading only
-    Access access_ = Access::ReadWrite;
     std::string target_;          // the file this store belongs to, even while in memory
     NotSaved notSaved_ = NotSaved::No;
     std::string notSavedDetail_;

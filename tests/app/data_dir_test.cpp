@@ -145,7 +145,9 @@ TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
                     << err;
             }
         }
-        if (overlapped) EXPECT_EQ(withoutSaving, 1) << "the second copy did not find the first";
+        if (overlapped) {
+            EXPECT_EQ(withoutSaving, 1) << "the second copy did not find the first";
+        }
         EXPECT_EQ(Prefs((data / "prefs.sqlite3").string()).GetInt(profile::kMoney), before + saved)
             << "coins were lost";
     }

@@ -303,7 +303,9 @@ TEST(Prefs, ValuesOfTheWrongKindAreConvertedOrKeptAside) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.key);
             EXPECT_EQ(read(p, c), c.reads);
-            if (run == 0) EXPECT_NE(err.find(std::string("\"") + c.key + "\""), std::string::npos) << err;
+            if (run == 0) {
+                EXPECT_NE(err.find(std::string("\"") + c.key + "\""), std::string::npos) << err;
+            }
         }
         EXPECT_EQ(p.GetInt("seed"), 1);
     }
