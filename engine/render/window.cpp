@@ -2,8 +2,11 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #include <link.h>
+#define VT_PIN_LIBRARIES 1
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -31,12 +34,14 @@ bool videoReady = false;
 // whatever closes it later: a driver's caches, kept in its own globals,
 // stay where the leak checker looks for them.
 void PinLoadedLibraries() {
+#if defined(VT_PIN_LIBRARIES)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
+#endif
 }
 
 // Allocations made while one lives are not reported as leaks (sanitizer
