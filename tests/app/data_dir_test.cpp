@@ -116,17 +116,19 @@ TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
                " --role seeker --bot auto --seed " + std::to_string(seed) + " --data-dir " + data.string() + " >" +
                (s.path / copy).string() + ".out 2>" + (s.path / copy).string() + ".err";
     };
+    int overlaps = 0;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const long before = Prefs((data / "prefs.sqlite3").string()).GetInt(profile::kMoney);
         fs::remove(data / "vantoro.lock");
         fs::remove(s.path / "a.done");
         // The first copy, and the second once the first holds the folder.
-        ASSERT_EQ(std::system(("(" + run("a", 24, round * 10) + "; touch " + (s.path / "a.done").string() + ") &").c_str()), 0);
+        ASSERT_EQ(std::system(("(" + run("a", 16, round * 10) + "; touch " + (s.path / "a.done").string() + ") &").c_str()), 0);
         for (int i = 0; i < 3000 && ReadFile(data / "vantoro.lock").empty(); ++i) usleep(10000);
         ASSERT_FALSE(ReadFile(data / "vantoro.lock").empty()) << "the first copy never took the folder";
-        ASSERT_EQ(std::system(run("b", 8, round * 10 + 1).c_str()), 0);
+        ASSERT_EQ(std::system(run("b", 6, round * 10 + 1).c_str()), 0);
         const bool overlapped = !fs::exists(s.path / "a.done");
+        overlaps += overlapped;
         for (int i = 0; i < 12000 && !fs::exists(s.path / "a.done"); ++i) usleep(10000);
         long saved = 0;
         int withoutSaving = 0;
@@ -151,6 +153,7 @@ TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
         EXPECT_EQ(Prefs((data / "prefs.sqlite3").string()).GetInt(profile::kMoney), before + saved)
             << "coins were lost";
     }
+    EXPECT_GE(overlaps, 1) << "the second copy never ran beside the first";
     EXPECT_TRUE(fs::exists(data / "vantoro.lock"));
 }
 
