@@ -23,6 +23,7 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/core/engine.h"
+#include "engine/prefs/folder_lock.h"
 #include "engine/prefs/prefs.h"
 #include "engine/random/random.h"
 #include "engine/render/window.h"
@@ -69,6 +70,18 @@ void OpenStore(Engine& engine, const std::string& dataDir) {
         SayStoreNoteOnce("vantoro: cannot use the data dir " + dataDir + " (" + why +
                          "); settings last for this run only");
         engine.EmplaceModule<Prefs>(":memory:");
+        return;
+    }
+    // One game per data folder: a second copy would keep its own copy of
+    // every value and overwrite the first's (coins earned twice lost once,
+    // a skin bought with coins the other had spent). It shows what the
+    // store holds and saves nothing; the window says so too.
+    const FolderLock& lock = engine.EmplaceModule<FolderLock>(dataDir);
+    if (lock.state() == FolderLock::State::HeldElsewhere) {
+        SayStoreNoteOnce("vantoro: another copy of the game" +
+                         (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : std::string()) +
+                         " is using the data dir " + dataDir + "; this one runs without saving");
+        engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce, Prefs::Access::ReadOnly);
         return;
     }
     engine.EmplaceModule<Prefs>(dataDir + "/prefs.sqlite3", SayStoreNoteOnce);
@@ -202,6 +215,11 @@ int Main(int argc, char** argv) {
         display.width = o.windowWidth;
         display.height = o.windowHeight;
         display.fullscreen = o.fullscreen;
+        // Last to go, after the window and the engine: no driver thread may
+        // run on into exit.
+        struct ReleaseVideoAtEnd {
+            ~ReleaseVideoAtEnd() { Window::ReleaseVideo(); }
+        } releaseVideo;
         // The window before the store: a run that cannot be seen stops
         // before it has stored or started anything.
         std::unique_ptr<Window> window;

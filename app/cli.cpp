@@ -89,7 +89,8 @@ bool ParseSeconds(const std::string& s, double lo, double hi, double& out) {
 bool ParseSize(const std::string& s, int& w, int& h) {
     const size_t x = s.find_first_of("xX");
     if (x == std::string::npos) return false;
-    return ParseInt(s.substr(0, x), 64, 16384, w) && ParseInt(s.substr(x + 1), 64, 16384, h);
+    // Below 320x240 the menu's buttons and texts no longer fit.
+    return ParseInt(s.substr(0, x), 320, 16384, w) && ParseInt(s.substr(x + 1), 240, 16384, h);
 }
 
 bool OneOf(const std::string& v, std::initializer_list<const char*> allowed) {
@@ -253,7 +254,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.role = value;
         } else if (name == "--window") {
             if (!ParseSize(value, o.windowWidth, o.windowHeight))
-                return Fail("--window wants WIDTHxHEIGHT in pixels, each 64 to 16384 (e.g. 1280x720), not " + QuotedExcerpt(value));
+                return Fail("--window wants WIDTHxHEIGHT in pixels, at least 320x240 and at most 16384 each (e.g. 1280x720), not " + QuotedExcerpt(value));
             o.windowSizeGiven = true;
         } else if (name == "--fullscreen") {
             o.fullscreen = true;

@@ -291,8 +291,10 @@ int RunSimulate(Engine& engine, const Options& o) {
         // replays exactly from its seed.
         Engine match;
         PrepareEngine(match, o, o.dataDir ? *o.dataDir : "");
-        if (money) Prefs::Of(match).SetInt(profile::kMoney, *money);
-        if (streak) Prefs::Of(match).SetInt(profile::kWinStreaks, *streak);
+        Prefs::Of(match).Batch([&] {
+            if (money) Prefs::Of(match).SetInt(profile::kMoney, *money);
+            if (streak) Prefs::Of(match).SetInt(profile::kWinStreaks, *streak);
+        });
         const MatchReport r = PlayMatch(match, setup);
         money = r.money;
         streak = r.streak;

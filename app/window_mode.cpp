@@ -27,6 +27,7 @@ WindowOptions WindowFor(const DisplayOptions& d) {
     wo.width = d.width;
     wo.height = d.height;
     wo.fullscreen = d.fullscreen;
+    wo.fitUsableArea = true;
     return wo;
 }
 
@@ -74,6 +75,9 @@ std::unique_ptr<Window> OpenGameWindow(const DisplayOptions& display) {
                      display && *display ? display : "(unset)", driver.c_str());
         return nullptr;
     }
+    if (!window->fittedFrom().empty())
+        std::fprintf(stderr, "vantoro: a %s window is larger than the display's usable area; opened it at %dx%d\n",
+                     window->fittedFrom().c_str(), window->width(), window->height());
     return window;
 }
 

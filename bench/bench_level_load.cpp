@@ -68,7 +68,8 @@ void BuildDecoratedLevel(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ParseDecoratedLevel)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildDecoratedLevel)->Arg(1000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Up to the most decorations a level file may hold.
+BENCHMARK(ParseDecoratedLevel)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildDecoratedLevel)->Arg(1000)->Arg(2500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -2,11 +2,18 @@
 
 #include "content/content.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <set>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -234,7 +241,7 @@ public:
     }
 
     template <class T, class F>
-    std::vector<T> List(const json& level, const char* key, bool required, F&& one) const {
+    std::vector<T> List(const json& level, const char* key, bool required, size_t most, F&& one) const {
         std::vector<T> out;
         auto it = level.find(key);
         if (it == level.end()) {
@@ -242,6 +249,10 @@ public:
             return out;
         }
         Array(*it, key);
+        if (it->size() > most)
+            Fail(key, "too many " + std::string(key) + ": " + std::to_string(it->size()) + ", at most " +
+                          std::to_string(most));
+        out.reserve(it->size());
         for (size_t i = 0; i < it->size(); ++i) out.push_back(one((*it)[i], Index(key, i)));
         return out;
     }
@@ -347,11 +358,78 @@ void CheckInsideArena(const Reader& r, const LevelData& d) {
 
 }  // namespace
 
+namespace {
+
+// Finds the first key given twice in one object while the text is parsed
+// (the parser itself keeps the last and says nothing), with the path of the
+// object it is in.
+class DuplicateKeys {
+public:
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        if (found_) return true;
+        if (event == E::object_start || event == E::array_start) {
+            CountElement();
+            frames_.push_back({event == E::object_start, {}, {}, static_cast<size_t>(-1)});
+        } else if (event == E::object_end || event == E::array_end) {
+            if (!frames_.empty()) frames_.pop_back();
+        } else if (event == E::value) {
+            CountElement();
+        } else if (event == E::key && !frames_.empty()) {
+            Frame& f = frames_.back();
+            f.lastKey = parsed.get<std::string>();
+            if (!f.keys.insert(f.lastKey).second) {
+                found_ = true;
+                key_ = f.lastKey;
+                path_ = Path();
+            }
+        }
+        return true;
+    }
+    bool found() const { return found_; }
+    const std::string& key() const { return key_; }
+    // The field the duplicate stands in: "walls", "theme.floor", "coins[2]"...
+    const std::string& path() const { return path_; }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string lastKey;
+        size_t index;
+    };
+    void CountElement() {
+        if (!frames_.empty() && !frames_.back().object) ++frames_.back().index;
+    }
+    std::string Path() const {
+        std::string p;
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            const Frame& f = frames_[i];
+            if (f.object) {
+                p += (p.empty() ? "" : ".") + ShownKey(f.lastKey);
+            } else {
+                p += "[" + std::to_string(f.index) + "]";
+            }
+        }
+        return p;
+    }
+    std::vector<Frame> frames_;
+    bool found_ = false;
+    std::string key_, path_;
+};
+
+}  // namespace
+
 LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     Reader r(fileName);
+    if (jsonText.size() > kMaxLevelFileBytes)
+        r.Fail("", "too large: " + std::to_string(jsonText.size()) + " bytes, a level file holds at most " +
+                       std::to_string(kMaxLevelFileBytes) + " (1 MB)");
     json level;
     try {
-        level = json::parse(jsonText);
+        DuplicateKeys duplicates;
+        level = json::parse(jsonText, std::ref(duplicates));
+        if (duplicates.found()) r.Fail(duplicates.path(), "duplicate key " + QuotedKey(duplicates.key()));
     } catch (const json::parse_error& e) {
         std::ostringstream msg;
         msg << "not valid JSON (at byte " << e.byte << ")";
@@ -391,18 +469,18 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
         if (std::fabs(d.floor.center[i]) > kFloorCentreReach)
             r.Fail(Reader::Index("floor.center", static_cast<size_t>(i)), "the floor lies within 60 units of the origin");
 
-    d.walls = r.List<LevelBox>(level, "walls", true,
+    d.walls = r.List<LevelBox>(level, "walls", true, kMaxLevelBoxes,
                                [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.wall); });
-    d.obstacles = r.List<LevelBox>(level, "obstacles", false,
+    d.obstacles = r.List<LevelBox>(level, "obstacles", false, kMaxLevelBoxes,
                                    [&](const json& v, const std::string& f) { return r.Box(v, f, d.theme.obstacle); });
 
     d.seekerSpawn = r.Spawn(r.Require(level, "", "seekerSpawn"), "seekerSpawn");
-    d.hiderSpawns = r.List<LevelPoint>(level, "hiderSpawns", true,
+    d.hiderSpawns = r.List<LevelPoint>(level, "hiderSpawns", true, kMaxLevelPoints,
                                        [&](const json& v, const std::string& f) { return r.Spawn(v, f); });
     auto point = [&](const json& v, const std::string& f) { return r.Point(v, f); };
-    d.areaPoints = r.List<Vec3>(level, "areaPoints", !d.bonus, point);
-    d.propPoints = r.List<Vec3>(level, "propPoints", !d.bonus, point);
-    d.coins = r.List<Vec3>(level, "coins", false, point);
+    d.areaPoints = r.List<Vec3>(level, "areaPoints", !d.bonus, kMaxLevelPoints, point);
+    d.propPoints = r.List<Vec3>(level, "propPoints", !d.bonus, kMaxLevelPoints, point);
+    d.coins = r.List<Vec3>(level, "coins", false, kMaxLevelCoins, point);
     for (const PieceKind& kind : PieceKinds()) {
         if (!kind.IsDevice()) continue;
         const std::string key(kind.listKey);
@@ -429,10 +507,10 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
             }
             r.Fail(f, "not a device");
         };
-        for (LevelPieceData& data : r.List<LevelPieceData>(level, key.c_str(), false, one))
+        for (LevelPieceData& data : r.List<LevelPieceData>(level, key.c_str(), false, kMaxLevelDevices, one))
             d.devices.push_back(LevelDevice{std::string(kind.kind), std::move(data)});
     }
-    d.decorations = r.List<LevelDecoration>(level, "decorations", false, [&](const json& v, const std::string& f) {
+    d.decorations = r.List<LevelDecoration>(level, "decorations", false, kMaxLevelDecorations, [&](const json& v, const std::string& f) {
         r.Object(v, f, {"kind", "position", "yaw", "scale", "color", "spin"});
         LevelDecoration dec;
         dec.kind = r.String(r.Require(v, f, "kind"), Reader::Join(f, "kind"));
@@ -478,13 +556,50 @@ LevelData ParseLevel(const std::string& jsonText, const std::string& fileName) {
     return d;
 }
 
+namespace {
+
+// The whole of a level file. Anything but a regular file is refused before
+// a byte is read (a FIFO would block start-up, /dev/zero never ends), and so
+// is a file past the size bound, which is checked again while reading in
+// case it grows.
+std::string ReadLevelText(const std::string& path, const std::string& file) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw LevelError(file, "", "cannot read " + path + " (" + std::strerror(errno) + ")");
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) throw LevelError(file, "", "cannot read " + path + " (" + std::strerror(errno) + ")");
+    if (!S_ISREG(st.st_mode)) {
+        const char* what = S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO"
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : S_ISSOCK(st.st_mode) ? "a socket"
+                                                                                                            : "not a file";
+        throw LevelError(file, "", path + " is " + std::string(what) + ", not a regular level file");
+    }
+    auto tooLarge = [&](const std::string& size) {
+        return LevelError(file, "", "too large: " + size + " bytes, a level file holds at most " +
+                                        std::to_string(kMaxLevelFileBytes) + " (1 MB)");
+    };
+    if (static_cast<unsigned long long>(st.st_size) > kMaxLevelFileBytes) throw tooLarge(std::to_string(st.st_size));
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw LevelError(file, "", "cannot read " + path + " (" + std::strerror(errno) + ")");
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > kMaxLevelFileBytes) throw tooLarge("over " + std::to_string(kMaxLevelFileBytes));
+    }
+    return text;
+}
+
+}  // namespace
+
 LevelData LoadLevelFile(const std::string& path) {
     const std::string file = path.substr(path.find_last_of('/') + 1);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LevelError(file, "", "cannot read " + path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    LevelData d = ParseLevel(text.str(), file);
+    LevelData d = ParseLevel(ReadLevelText(path, file), file);
     // The scene is registered under the file's name; a level that calls
     // itself something else is a copy-paste slip.
     const std::string stem = file.substr(0, file.rfind('.'));

@@ -116,10 +116,22 @@ struct LevelData {
 // Hider spawns a playing level must have: the match counts six hiders.
 inline constexpr int kHiderSpawnCount = 6;
 
+// Bounds on what a level file may hold, far above what any level needs: a
+// file past them is a mistake or an attack, refused before it costs memory
+// or frame time.
+inline constexpr size_t kMaxLevelFileBytes = 1 << 20;  // 1 MB
+inline constexpr size_t kMaxLevelCoins = 5000;
+inline constexpr size_t kMaxLevelBoxes = 2000;        // walls, and obstacles apart
+inline constexpr size_t kMaxLevelDecorations = 5000;
+inline constexpr size_t kMaxLevelDevices = 200;       // of each kind
+inline constexpr size_t kMaxLevelPoints = 1000;       // spawns, area and prop points, each list
+
 // Parses and validates a level; fileName is used in messages and decides
 // nothing else. Throws LevelError.
 LevelData ParseLevel(const std::string& jsonText, const std::string& fileName);
-// Reads and parses a file; a missing or unreadable file is a LevelError too.
+// Reads and parses a file; a missing or unreadable file is a LevelError too,
+// and so is anything but a regular file (a folder, a FIFO, a device, also
+// through a link) and a file over kMaxLevelFileBytes.
 LevelData LoadLevelFile(const std::string& path);
 // Where a scene's level file lives: <levels dir>/<sceneName>.json.
 std::string LevelFilePath(const std::string& sceneName);

@@ -9,7 +9,7 @@ libbullet-dev librecast-dev
 libsdl2-dev libsdl2-ttf-dev libgl-dev libgl1-mesa-dri libpng-dev
 libfontconfig-dev libfribidi-dev libharfbuzz-dev fonts-noto-core fonts-droid-fallback
 libgtest-dev libgmock-dev libbenchmark-dev
-xvfb xauth"
+xvfb xauth lintian"
 
 missing=""
 for p in $PACKAGES; do

@@ -36,6 +36,11 @@ run_suite() {
 
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+echo "== Debian package (cpack, lintian) =="
+# A few seconds: the package of the optimised build, which lintian must pass
+# without an error (its warnings are shown).
+rm -f build/release/vantoro_*.deb
+(cd build/release && cpack -G DEB >/dev/null && lintian --fail-on error --tag-display-limit 0 vantoro_*.deb)
 echo "== optimised build, Clang =="
 CC=clang CXX=clang++ run_suite build/clang -DCMAKE_BUILD_TYPE=Release -DVT_BUILD_BENCH=OFF
 echo "== sanitizer build (ASan + UBSan) =="

@@ -11,6 +11,7 @@
 #include "content/prefabs/props.h"
 #include "content/ui/kit.h"
 #include "content/ui/row_stack.h"
+#include "content/ui/save_notice.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
@@ -465,6 +466,7 @@ void BuildHud(Engine& e, LanguageType lang) {
     badgeText->color.a = 0.f;
     gs.moneySum = badge->ref();
     gs.moneySumText = Ref<Text>(badgeText);
+    AddSaveNotice(e, root);
 }
 
 }  // namespace

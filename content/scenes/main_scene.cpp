@@ -8,6 +8,7 @@
 #include "content/models/role_portraits.h"
 #include "content/prefabs/parts.h"
 #include "content/ui/kit.h"
+#include "content/ui/save_notice.h"
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
@@ -602,6 +603,7 @@ void BuildMain(Engine& e) {
     menu->menuDisplay = displayObj->ref();
     menu->shopPreview = previewPoint->ref();
     menu->stage = e.Find("Stage")->ref();
+    AddSaveNotice(e, root);
     e.EndBuild();
 }
 

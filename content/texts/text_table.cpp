@@ -103,6 +103,19 @@ constexpr TextEntry kRows[] = {
     {AdvertTitle, {"广告", "Advertisement", "إعلان", "विज्ञापन"}},
     {AdvertRewardIn, {"还剩 {n} 秒获得奖励", "Reward in {n} s", "المكافأة بعد {n} ث", "इनाम {n} सेकंड में"}},
     {AdvertRewardEarned, {"已获得奖励", "Reward earned", "تم الحصول على المكافأة", "इनाम मिल गया"}},
+
+    // ---- the save notice ----
+    {SaveInUse,
+     {"游戏已在另一个窗口运行：这里的进度不会保存", "The game is already open in another window: progress here is not saved",
+      "اللعبة مفتوحة في نافذة أخرى: لن يُحفظ التقدم هنا", "खेल दूसरी विंडो में पहले से खुला है: यहाँ की प्रगति सहेजी नहीं जाएगी"}},
+    {SaveReadOnly,
+     {"存档文件夹只读：进度暂时无法保存", "The save folder is read-only: progress cannot be saved for now",
+      "مجلد الحفظ للقراءة فقط: لا يمكن حفظ التقدم الآن", "सेव फ़ोल्डर केवल पढ़ने के लिए है: अभी प्रगति सहेजी नहीं जा सकती"}},
+    {SaveDiskFull,
+     {"磁盘已满：进度暂时无法保存", "The disk is full: progress cannot be saved for now", "القرص ممتلئ: لا يمكن حفظ التقدم الآن",
+      "डिस्क भर गई है: अभी प्रगति सहेजी नहीं जा सकती"}},
+    {SaveFailed,
+     {"进度暂时无法保存", "Progress cannot be saved for now", "لا يمكن حفظ التقدم الآن", "अभी प्रगति सहेजी नहीं जा सकती"}},
 };
 
 }  // namespace

@@ -5,6 +5,11 @@
 // - A key that is absent reads as the default (0, 0.0, "" unless given).
 // - A value stored under one type reads as the default through another
 //   type; HasKey is true whatever the type.
+// - A stored row not of its own kind (text '500' or 500.0 where a whole
+//   number belongs) reads as what it converts to and is stored back so; one
+//   that converts to nothing is kept in the table prefs_aside and reads as
+//   absent; a whole number past the int range reads as the nearest int and
+//   its original is kept aside. One line on stderr says so, once.
 // - Every Set is durable when it returns (WAL journal, synchronous=FULL):
 //   a process killed right after a Set reopens with that value.
 // - A file that is not a SQLite database, is damaged, or holds a schema we
@@ -21,14 +26,24 @@
 //   reason (locked by another process, an I/O error; the file is then left
 //   alone), the store lives in memory for this run, also with one line on
 //   stderr. The game always runs on.
+// - A store that can be read but not written (a read-only file or folder, a
+//   full disk) is opened read-only: its values show, changes are kept in
+//   memory, and a retry every few seconds (Update, or RetryWrites) writes
+//   what changed meanwhile once the file takes writes again. A write that
+//   fails later (the disk fills during play) is retried the same way.
+//   notSaved() says why values are not reaching the file, for the player.
+// - Access::ReadOnly opens the store for reading only, never writing it (a
+//   second copy of the game while the first one holds the store).
 //
 // Values are cached in memory, so reads cost a map lookup. Main thread only.
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine.h"
 
@@ -41,10 +56,19 @@ class Prefs : public EngineModule {
 public:
     // Where the store's notes go (one line each, no newline); stderr if empty.
     using WarnFn = std::function<void(const std::string& line)>;
+    enum class Access { ReadWrite, ReadOnly };
+    // Why changes are not reaching the file.
+    enum class NotSaved {
+        No,         // every change is in the file (or the store is a memory one by choice)
+        ReadOnly,   // the file or its folder cannot be written
+        DiskFull,   // no room on the disk (or over a size limit)
+        InUse,      // opened with Access::ReadOnly: another copy holds the store
+        Failed,     // any other failure to write (an I/O error, a file that went away)
+    };
 
     // Opens (or creates) the store file at path; an empty path or ":memory:"
     // keeps it in memory. Never throws for a bad file: see above.
-    explicit Prefs(const std::string& path = ":memory:", WarnFn warn = {});
+    explicit Prefs(const std::string& path = ":memory:", WarnFn warn = {}, Access access = Access::ReadWrite);
     ~Prefs() override;
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
@@ -78,8 +102,21 @@ public:
     // Where an unreadable file was moved at open, or "".
     const std::string& movedAsidePath() const { return movedAside_; }
     // True after a write failed (disk full, file removed); the value stays
-    // readable for this run. One line on stderr says so the first time.
+    // readable and is written at a later retry. One line on stderr says so
+    // the first time.
     bool writeFailed() const { return writeFailed_; }
+    // Why changes are not reaching the file (No when they are), and the
+    // operating system's own words for it ("Read-only file system", ...).
+    NotSaved notSaved() const { return notSaved_; }
+    const std::string& notSavedDetail() const { return notSavedDetail_; }
+    // Keys changed since the file last took a write.
+    size_t unsavedCount() const { return dirty_.size() + (clearedAll_ ? 1 : 0); }
+    // Tries once to open the file for writing again and write every change
+    // made meanwhile in one transaction; true when nothing is left unsaved.
+    bool RetryWrites();
+    // Retries every kRetrySeconds of real time while changes are unsaved.
+    void Update(float dt, float unscaledDt) override;
+    static constexpr float kRetrySeconds = 10.f;
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -95,7 +132,22 @@ private:
     // database; returns false.
     bool Failed();
     bool Load(std::string& why);
+    // One stored row as its kind; false when it reads as absent. Rows that
+    // were not of their kind are noted in repairs_.
+    bool ReadRow(sqlite3_stmt* st, const std::string& key, Value& out);
+    // Stores the rows Load converted in their own kind and moves the ones
+    // it could not into prefs_aside.
+    void Repair();
     void Close();
+    // Opens path for reading only; false (file left alone) if it cannot be read.
+    bool OpenReadOnly(const std::string& path, std::string& why);
+    // Notes a failed write: why (from SQLite's and the OS's error), and the keys to retry.
+    void NoteNotSaved(NotSaved reason, const std::string& detail);
+    NotSaved ReasonOfLastError() const;
+    std::string LastErrorDetail() const;
+    int SystemErrno() const;
+    bool Writable() const { return db_ && upsert_ && !readOnlyDb_; }
+    void MarkDirty(const std::string& key);
     void Write(const std::string& key, const Value& v);
     void Warn(const std::string& line);
 
@@ -106,8 +158,23 @@ private:
     std::string path_;
     std::string movedAside_;
     std::map<std::string, Value, std::less<>> cache_;
+    struct Repair_ {
+        std::string key;
+        bool keepAside;  // the stored value is copied to prefs_aside first
+    };
+    std::vector<Repair_> repairs_;
     int batchDepth_ = 0;
     bool writeFailed_ = false;
+    bool readOnlyDb_ = false;     // db_ was opened for reading only
+    std::string target_;          // the file this store belongs to, even while in memory
+    NotSaved notSaved_ = NotSaved::No;
+    std::string notSavedDetail_;
+    std::set<std::string, std::less<>> dirty_;  // changed while not saving
+    std::vector<std::string> batchKeys_;        // written inside the open batch
+    bool clearedAll_ = false;                   // DeleteAll while not saving
+    float retryClock_ = 0.f;
+    int failures_ = 0;            // failed writes so far
+    bool batchFailed_ = false;    // a write of the open batch failed
     bool unreadable_ = false;  // the open failed because of the file's contents
 };
 

@@ -2,6 +2,11 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#include <link.h>
+#define VT_PIN_LIBRARIES 1
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +27,23 @@
 namespace vt {
 
 namespace {
+// SDL video and the GL library, once a window has been opened.
+bool videoReady = false;
+
+// Keeps every shared object loaded now mapped for the rest of the process,
+// whatever closes it later: a driver's caches, kept in its own globals,
+// stay where the leak checker looks for them.
+void PinLoadedLibraries() {
+#if defined(VT_PIN_LIBRARIES)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
 // Allocations made while one lives are not reported as leaks (sanitizer
 // builds only).
 struct LeakCheckPause {
@@ -57,7 +79,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     // Video and the GL library stay loaded for the rest of the process once
     // a window has been opened: reopening is cheaper, and unloading the GL
     // driver strands the memory it keeps in its own globals.
-    static bool videoReady = false;
     if (!videoReady) {
         int init = 0;
         {
@@ -80,12 +101,21 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    int width = std::max(16, o.width), height = std::max(16, o.height);
+    std::string fittedFrom;
+    SDL_Rect usable{};
+    if (o.fitUsableArea && !o.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (width > usable.w || height > usable.h)) {
+        fittedFrom = std::to_string(width) + "x" + std::to_string(height);
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
+    }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     SDL_Window* win = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       std::max(16, o.width), std::max(16, o.height), flags);
+                                       width, height, flags);
     if (!win) return fail("cannot open a window");
     SDL_GLContext ctx = SDL_GL_CreateContext(win);
     if (!ctx) {
@@ -113,7 +143,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     std::unique_ptr<Window> w(new Window());
     w->window_ = win;
     w->context_ = ctx;
+    w->fittedFrom_ = std::move(fittedFrom);
     return w;
+}
+
+void Window::ReleaseVideo() {
+    if (!videoReady) return;
+    // Closing the display ends the GL driver's worker threads (a rasterizer
+    // per core, a compute pool, a disk cache queue), which otherwise run on
+    // into exit, where the leak checker must stop each one.
+    PinLoadedLibraries();
+    SDL_GL_UnloadLibrary();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoReady = false;
 }
 
 std::string Window::videoDriver() const {

@@ -17,6 +17,9 @@ struct WindowOptions {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;    // no visible window (screenshots, tests)
+    // Shrinks a window larger than the display's usable area (the desktop
+    // less panels) to fit it; Window::fittedFrom() tells what was asked.
+    bool fitUsableArea = false;
     std::string title = "Vantoro!";
 };
 
@@ -30,6 +33,10 @@ public:
     // Opens a window; nullptr with a message in *error when no display or
     // no GL 3.3 context is available.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string* error = nullptr);
+    // Once every window is closed, before the process ends: shuts SDL's
+    // video down so that no driver thread outlives the run (the next Open
+    // starts it again). Libraries stay mapped.
+    static void ReleaseVideo();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -44,9 +51,12 @@ public:
     // The SDL_Window*, for code that handles SDL events.
     void* nativeHandle() const { return window_; }
     uint32_t windowId() const;
+    // The size asked for when fitUsableArea shrank the window ("" if it did not).
+    const std::string& fittedFrom() const { return fittedFrom_; }
 
 private:
     Window() = default;
+    std::string fittedFrom_;
     void* window_ = nullptr;   // SDL_Window*
     void* context_ = nullptr;  // SDL_GLContext
 };

@@ -670,7 +670,7 @@ void GameScene::MoneyAni(int c, int m) {
         if (AudioManage* a = audioManage.get()) a->PlayEarnMoneyAudio();
     if (Text* t = moneySumText.get()) {
         Ref<Text> target(t);
-        DoValue(engine(), static_cast<float>(c), static_cast<float>(c) + static_cast<float>(m), 2.f,
+        DoValue(engine(), static_cast<float>(c), static_cast<float>(MoneyManage::AddCoins(c, m)), 2.f,
                 [target](float v) {
                     if (Text* text = target.get()) text->SetText(GetNumManager::GetNum(v));
                 })

@@ -1,5 +1,7 @@
 #include "game/match/MoneyManage.h"
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "game/match/GameScene.h"
@@ -14,30 +16,41 @@ void MoneyManage::Awake() {
 
 void MoneyManage::ReadMoneyData() { moneySum = Prefs::Of(engine()).GetInt(profile::kMoney); }
 
+int MoneyManage::AddCoins(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+
 void MoneyManage::PickUpMoney() {
-    pickUpRewardSum += pickUpReward;
-    getMoneySum += pickUpReward;
+    pickUpRewardSum = AddCoins(pickUpRewardSum, pickUpReward);
+    getMoneySum = AddCoins(getMoneySum, pickUpReward);
     RefreshCounter();
 }
 
 void MoneyManage::CatchReward() {
-    catchRewardSum += catchReward;
-    getMoneySum += catchReward;
+    catchRewardSum = AddCoins(catchRewardSum, catchReward);
+    getMoneySum = AddCoins(getMoneySum, catchReward);
     RefreshCounter();
 }
 
 void MoneyManage::RescueReward() {
-    rescueRewardSum += rescueReward;
-    getMoneySum += rescueReward;
+    rescueRewardSum = AddCoins(rescueRewardSum, rescueReward);
+    getMoneySum = AddCoins(getMoneySum, rescueReward);
     RefreshCounter();
 }
 
-void MoneyManage::OverfulfillReward(int i) { getMoneySum += i * overFulfillReward; }
+void MoneyManage::OverfulfillReward(int i) {
+    int extra = 0;
+    if (__builtin_mul_overflow(i, overFulfillReward, &extra))
+        extra = (i > 0) == (overFulfillReward > 0) ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    getMoneySum = AddCoins(getMoneySum, extra);
+}
 
-void MoneyManage::AllSafeReward() { getMoneySum += allSafeReward; }
+void MoneyManage::AllSafeReward() { getMoneySum = AddCoins(getMoneySum, allSafeReward); }
 
 void MoneyManage::MoneyChange(int i) {
-    moneySum += i;
+    moneySum = AddCoins(moneySum, i);
     Prefs::Of(engine()).SetInt(profile::kMoney, moneySum);
 }
 

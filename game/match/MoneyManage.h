@@ -36,6 +36,10 @@ public:
     // Adds i (may be negative) to the balance and stores it at once.
     void MoneyChange(int i);
 
+    // a + b held to the range an int (and so the store) can hold: a balance
+    // near the top stays at the top instead of wrapping negative.
+    static int AddCoins(int a, int b);
+
 private:
     void RefreshCounter();
     Ref<GameScene> gameScene_;  // looked up on "GameCanvas" once, when first needed

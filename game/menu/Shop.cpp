@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -163,8 +164,11 @@ void Shop::BuyButtonOnclick() {
         a->DoVibration();
         a->PlayBuyAudio();
     }
-    MoneyAni(money, -price);
-    prefs.SetInt(profile::BuyKey(i), 1);
+    // The price and the skin land together: a kill between them must not take one without the other.
+    prefs.Batch([&] {
+        MoneyAni(money, -price);
+        prefs.SetInt(profile::BuyKey(i), 1);
+    });
     ShowBuyButtons(false, false);
     UpdateShopState();
 }
@@ -195,9 +199,10 @@ void Shop::CheatBtnOnclick() {
 
 void Shop::MoneyAni(int from, int change) {
     if (AudioManage* a = audioManage.get()) a->PlayEarnMoneyAudio();
-    DoValue(engine(), static_cast<float>(from), static_cast<float>(from + change), 2.f,
+    DoValue(engine(), static_cast<float>(from), static_cast<float>(MoneyManage::AddCoins(from, change)), 2.f,
             [w = ref<Shop>()](float v) {
-                if (Shop* s = w.get()) s->SetMoneyTexts(static_cast<int>(v));
+                // float(INT_MAX) rounds up past the int range.
+                if (Shop* s = w.get()) s->SetMoneyTexts(v >= 2147483647.f ? std::numeric_limits<int>::max() : static_cast<int>(v));
             })
         .SetUpdate(true)
         .SetLink(gameObject());
@@ -206,7 +211,7 @@ void Shop::MoneyAni(int from, int change) {
     } else {
         // No ledger in this scene: the store is still the balance.
         Prefs& prefs = Prefs::Of(engine());
-        prefs.SetInt(profile::kMoney, prefs.GetInt(profile::kMoney) + change);
+        prefs.SetInt(profile::kMoney, MoneyManage::AddCoins(prefs.GetInt(profile::kMoney), change));
     }
 }
 

@@ -96,6 +96,12 @@ enum class TextId : uint16_t {
     AdvertRewardIn,       // "{n}": seconds left to the reward point
     AdvertRewardEarned,
 
+    // ---- the save notice: why progress is not being saved ----
+    SaveInUse,            // another copy of the game holds the save
+    SaveReadOnly,         // the save folder cannot be written
+    SaveDiskFull,
+    SaveFailed,           // any other reason
+
     Count
 };
 

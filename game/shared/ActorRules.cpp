@@ -9,7 +9,7 @@ namespace vt::rules {
 
 bool OwnsSkin(Engine& engine, int skin) {
     if (skin == 0) return true;
-    return skin > 0 && skin < static_cast<int>(profile::kRoleModelNames.size()) && Prefs::Of(engine).GetInt(profile::BuyKey(skin)) != 0;
+    return skin > 0 && skin < static_cast<int>(profile::kRoleModelNames.size()) && Prefs::Of(engine).GetInt(profile::BuyKey(skin)) == 1;
 }
 
 int SkinInUse(Engine& engine) {

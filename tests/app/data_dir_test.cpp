@@ -16,6 +16,8 @@
 
 #include "content/content.h"
 #include "content/level_data.h"
+#include "engine/prefs/prefs.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 namespace {
@@ -80,6 +82,79 @@ TEST(DataDirectory, AnInstalledGameReadsItsOwnLevelsAndRefusesEveryBrokenOneAtOn
     // A run on a sound level still goes ahead.
     EXPECT_EQ(RunCopy(exe, "--simulate 1 --level 1 --bot auto --seed 7", out, err), 0) << err;
 
+}
+
+long SumOf(const std::string& lines, const std::string& key) {
+    long sum = 0;
+    const std::string tag = "\"" + key + "\":";
+    for (size_t at = lines.find(tag); at != std::string::npos; at = lines.find(tag, at + 1))
+        sum += std::strtol(lines.c_str() + at + tag.size(), nullptr, 10);
+    return sum;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Two copies of the game started at once on one data folder: the first
+// holds the folder, the second says so and saves nothing, so the stored
+// coins are exactly the start plus what the saving copies paid (before,
+// each kept its own balance and the last to write won: 1000 + 2480 and
+// 1000 + 4900 left 3480).
+TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
+    Scratch s;
+    const fs::path exe = fs::path(VT_BINARY_DIR) / "app" / "vantoro";
+    const fs::path data = s.path / "data";
+    fs::create_directories(data);
+    {
+        Prefs seed((data / "prefs.sqlite3").string());
+        seed.SetInt(profile::kMoney, 1000);
+    }
+    auto run = [&](const char* copy, int matches, int seed) {
+        return "timeout 120 " + exe.string() + " --simulate " + std::to_string(matches) +
+               " --role seeker --bot auto --seed " + std::to_string(seed) + " --data-dir " + data.string() + " >" +
+               (s.path / copy).string() + ".out 2>" + (s.path / copy).string() + ".err";
+    };
+    int overlaps = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const long before = Prefs((data / "prefs.sqlite3").string()).GetInt(profile::kMoney);
+        fs::remove(data / "vantoro.lock");
+        fs::remove(s.path / "a.done");
+        // The first copy, and the second once the first holds the folder.
+        ASSERT_EQ(std::system(("(" + run("a", 16, round * 10) + "; touch " + (s.path / "a.done").string() + ") &").c_str()), 0);
+        for (int i = 0; i < 3000 && ReadFile(data / "vantoro.lock").empty(); ++i) usleep(10000);
+        ASSERT_FALSE(ReadFile(data / "vantoro.lock").empty()) << "the first copy never took the folder";
+        ASSERT_EQ(std::system(run("b", 6, round * 10 + 1).c_str()), 0);
+        const bool overlapped = !fs::exists(s.path / "a.done");
+        overlaps += overlapped;
+        for (int i = 0; i < 12000 && !fs::exists(s.path / "a.done"); ++i) usleep(10000);
+        long saved = 0;
+        int withoutSaving = 0;
+        for (const char* copy : {"a", "b"}) {
+            const std::string out = ReadFile(s.path / (std::string(copy) + ".out"));
+            const std::string err = ReadFile(s.path / (std::string(copy) + ".err"));
+            ASSERT_NE(out.find("{\"matches\":"), std::string::npos) << copy << " did not finish: " << out << err;
+            const bool saving = err.find("another copy of the game") == std::string::npos;
+            if (saving) {
+                saved += SumOf(out, "paid");
+            } else {
+                ++withoutSaving;
+                EXPECT_STREQ(copy, "b");
+                EXPECT_NE(err.find("is using the data dir " + data.string() + "; this one runs without saving"),
+                          std::string::npos)
+                    << err;
+            }
+        }
+        if (overlapped) {
+            EXPECT_EQ(withoutSaving, 1) << "the second copy did not find the first";
+        }
+        EXPECT_EQ(Prefs((data / "prefs.sqlite3").string()).GetInt(profile::kMoney), before + saved)
+            << "coins were lost";
+    }
+    EXPECT_GE(overlaps, 1) << "the second copy never ran beside the first";
+    EXPECT_TRUE(fs::exists(data / "vantoro.lock"));
 }
 
 }  // namespace

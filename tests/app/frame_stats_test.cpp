@@ -50,7 +50,7 @@ TEST(FrameStats, ATimedWindowRunPrintsOneSummaryLineAndExits) {
     if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
     char tmpl[] = "/tmp/vt_frames_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::vector<std::string> args{"vantoro", "--scene", "Empty", "--seconds", "0.3", "--window", "320x180",
+    std::vector<std::string> args{"vantoro", "--scene", "Empty", "--seconds", "0.3", "--window", "320x240",
                                   "--data-dir", tmpl};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -63,6 +63,30 @@ TEST(FrameStats, ATimedWindowRunPrintsOneSummaryLineAndExits) {
     for (const char* key : {"\"scene\":\"Empty\"", "\"wall_ms\":{\"median\":", "\"cpu_ms\":{", "\"p95\":", "\"p99\":",
                             "\"worst\":", "\"peak_rss_mb\":", "\"first_frame_ms\":"})
         EXPECT_NE(out.find(key), std::string::npos) << key << " in " << out;
+}
+
+// A window asked larger than the display (16384 x 16384 would be 1 GB of
+// frame buffers and half a second a frame) is opened at the usable area,
+// with a note on stderr; the run goes on as usual.
+TEST(FrameStats, AWindowLargerThanTheDisplayIsFittedToIt) {
+    auto named = [](const char* var) { const char* v = std::getenv(var); return v && *v; };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    char tmpl[] = "/tmp/vt_frames_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::vector<std::string> args{"vantoro", "--scene", "Empty", "--seconds", "0.2", "--window", "16384x16384",
+                                  "--data-dir", tmpl};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int rc = Main(static_cast<int>(args.size()), argv.data());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::filesystem::remove_all(tmpl);
+    ASSERT_EQ(rc, 0) << out << err;
+    EXPECT_NE(err.find("a 16384x16384 window is larger than the display's usable area; opened it at "), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("opened it at 16384"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -211,6 +215,122 @@ TEST(LevelData, AMissingFileAndAMismatchedNameAreRefused) {
     EXPECT_FALSE(CheckLevel("Level1").has_value());
     ASSERT_TRUE(CheckLevel("Level99").has_value());
     EXPECT_NE(CheckLevel("Level99")->find("Level99.json"), std::string::npos);
+}
+
+// What a level file holds is bounded: each list has a cap far above any
+// level's need, refused by name; a file past 1 MB is refused before it is
+// parsed; a key given twice is refused by name, like an unknown one.
+TEST(LevelData, ListsSizeAndDuplicateKeysAreBounded) {
+    const json atCap = [] {
+        json j = ValidLevel();
+        j["coins"] = json::array();
+        for (size_t i = 0; i < kMaxLevelCoins; ++i) j["coins"].push_back({static_cast<int>(i % 14) - 7, 3});
+        return j;
+    }();
+    EXPECT_EQ(ParseLevel(atCap.dump(), "Level7.json").coins.size(), kMaxLevelCoins);
+
+    const struct {
+        const char* key;
+        size_t cap;
+        json element;
+    } lists[] = {
+        {"coins", kMaxLevelCoins, {3, -3}},
+        {"walls", kMaxLevelBoxes, {{"center", {0, 1, 8}}, {"size", {1, 1, 1}}}},
+        {"obstacles", kMaxLevelBoxes, {{"center", {0, 1, 2}}, {"size", {1, 1, 1}}}},
+        {"decorations", kMaxLevelDecorations, {{"kind", "tree"}, {"position", {7, 7}}}},
+        {"doors", kMaxLevelDevices, {{"position", {0, 3}}, {"size", {0.4, 1.8, 2}}}},
+        {"mucus", kMaxLevelDevices, {{"position", {-3, 0}}, {"size", {2, 2}}}},
+        {"areaPoints", kMaxLevelPoints, {1, 1}},
+        {"hiderSpawns", kMaxLevelPoints, {{"position", {1, 1}}}},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.key);
+        json j = ValidLevel();
+        j[l.key] = json::array();
+        for (size_t i = 0; i <= l.cap; ++i) j[l.key].push_back(l.element);
+        try {
+            ParseLevel(j.dump(), "Level7.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.field(), l.key);
+            EXPECT_NE(std::string(e.what()).find("too many " + std::string(l.key) + ": " + std::to_string(l.cap + 1) +
+                                                 ", at most " + std::to_string(l.cap)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+
+    const std::string big = ValidLevel().dump() + std::string(kMaxLevelFileBytes, ' ');
+    try {
+        ParseLevel(big, "Level7.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const LevelError& e) {
+        EXPECT_NE(std::string(e.what()).find("1 MB"), std::string::npos) << e.what();
+    }
+
+    const struct {
+        std::string text;
+        const char* field;
+        const char* key;
+    } duplicates[] = {
+        {R"({"name": "Level7", "walls": [], "walls": []})", "walls", "\"walls\""},
+        {R"({"name": "Level7", "theme": {"floor": "#fff", "floor": "#000"}})", "theme.floor", "\"floor\""},
+        {R"({"name": "Level7", "coins": [], "hiderSpawns": [{"position": [1, 1]}, {"position": [1, 1], "position": [2, 2]}]})",
+         "hiderSpawns[1].position", "\"position\""},
+    };
+    for (const auto& d : duplicates) {
+        SCOPED_TRACE(d.text);
+        try {
+            ParseLevel(d.text, "Level7.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.field(), d.field);
+            EXPECT_NE(std::string(e.what()).find(std::string("duplicate key ") + d.key), std::string::npos) << e.what();
+        }
+    }
+    json nested = ValidLevel();  // the same key in two different objects is fine
+    EXPECT_NO_THROW(ParseLevel(nested.dump(), "Level7.json"));
+}
+
+// Only a regular file is read as a level, through a link or not: a folder,
+// a FIFO (which would block start-up), /dev/zero (which never ends) and a
+// file past the size bound each get a clear error at once.
+TEST(LevelData, OnlyARegularFileOfBoundedSizeIsRead) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / ("vt_levels_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::create_directory(dir / "Level4.json");
+    ASSERT_EQ(::mkfifo((dir / "Level5.json").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "Level6.json");
+    {
+        std::FILE* f = std::fopen((dir / "Level7.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        const std::string text = ValidLevel().dump();
+        std::fputs(text.c_str(), f);
+        for (size_t i = 0; i <= kMaxLevelFileBytes / 64; ++i) std::fputs(std::string(64, ' ').c_str(), f);
+        std::fclose(f);
+    }
+    fs::create_symlink(dir / "Level4.json", dir / "Level8.json");
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {{"Level4.json", "is a folder, not a regular level file"},
+                 {"Level5.json", "is a FIFO, not a regular level file"},
+                 {"Level6.json", "is a device, not a regular level file"},
+                 {"Level7.json", "at most 1048576 (1 MB)"},
+                 {"Level8.json", "is a folder"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        try {
+            LoadLevelFile((dir / c.file).string());
+            ADD_FAILURE() << "accepted";
+        } catch (const LevelError& e) {
+            EXPECT_EQ(e.file(), c.file);
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(dir);
 }
 
 // Inside the box's footprint on the floor (rotation about y only).

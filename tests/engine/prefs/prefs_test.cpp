@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -242,6 +245,246 @@ TEST(Prefs, BatchLandsWholeOrNotAtAll) {
                  std::runtime_error);
     EXPECT_EQ(p.GetInt("coins"), before);
     EXPECT_EQ(Prefs(path).GetInt("coins"), before) << "a batch that failed midway was kept";
+}
+
+// Rows edited by hand into the wrong kind: what converts reads as its value
+// and is stored back in its own kind; what does not is kept in prefs_aside
+// (never destroyed) and reads as absent. One line each, once.
+TEST(Prefs, ValuesOfTheWrongKindAreConvertedOrKeptAside) {
+    TempDir dir;
+    const std::string path = dir.file();
+    { Prefs(path).SetInt("seed", 1); }
+    const struct {
+        const char* key;
+        const char* sqlValue;  // as stored, kind from the next field
+        int kind;              // 0 int, 1 float, 2 string, other: unknown
+        const char* reads;     // the value read back, through its kind; "" absent
+        bool keptAside;
+    } cases[] = {
+        {"money", "'500'", 0, "500", false},
+        {"money2", "500.0", 0, "500", false},
+        {"money3", "' 42 '", 0, "42", false},
+        {"money4", "2147483648", 0, "2147483647", true},
+        {"money5", "-9999999999", 0, "-2147483648", true},
+        {"money6", "'lots'", 0, "", true},
+        {"money7", "2.5", 0, "", true},
+        {"money8", "x'01ff'", 0, "", true},
+        {"money9", "NULL", 0, "", true},
+        {"rescue", "'2.5'", 1, "2.5", false},
+        {"rescue2", "'fast'", 1, "", true},
+        {"name", "42", 2, "42", false},
+        {"name2", "NULL", 2, "", true},
+        {"future", "7", 9, "", true},
+    };
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        for (const auto& c : cases) {
+            const std::string sql = "INSERT INTO prefs VALUES('" + std::string(c.key) + "', " + std::to_string(c.kind) +
+                                    ", " + c.sqlValue + ")";
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        }
+        sqlite3_close(db);
+    }
+    auto read = [](Prefs& p, const auto& c) -> std::string {
+        if (!p.HasKey(c.key)) return "";
+        if (c.kind == 0) return std::to_string(p.GetInt(c.key, -7));
+        if (c.kind == 1) return std::to_string(p.GetFloat(c.key, -7.f)).substr(0, 3);
+        return p.GetString(c.key, "?");
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first start" : "next start");
+        ::testing::internal::CaptureStderr();
+        Prefs p(path);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), run == 0 ? static_cast<long>(std::size(cases)) : 0) << err;
+        EXPECT_FALSE(p.writeFailed());
+        EXPECT_TRUE(p.movedAsidePath().empty()) << "the store itself is sound";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.key);
+            EXPECT_EQ(read(p, c), c.reads);
+            if (run == 0) {
+                EXPECT_NE(err.find(std::string("\"") + c.key + "\""), std::string::npos) << err;
+            }
+        }
+        EXPECT_EQ(p.GetInt("seed"), 1);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const std::string sql = "SELECT count(*) FROM prefs_aside WHERE key = '" + std::string(c.key) + "' AND value IS " +
+                                c.sqlValue;
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), c.keptAside ? 1 : 0) << "the original, exactly as it was";
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+}
+
+// Runs body in a child process and returns what it reports ("" when all
+// went well): for cases that change the process (its user, its limits).
+// whileRunning runs in the parent meanwhile.
+std::string InChild(const std::function<std::string()>& body, const std::function<void()>& whileRunning = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid < 0) return "no fork";
+    if (pid == 0) {
+        close(fds[0]);
+        const std::string report = body();
+        (void)!write(fds[1], report.data(), report.size());
+        _exit(report.empty() ? 0 : 1);
+    }
+    close(fds[1]);
+    if (whileRunning) whileRunning();
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (report.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) report = "child died";
+    return report;
+}
+
+#define CHILD_CHECK(cond, what) \
+    if (!(cond)) return std::string(what) + " (line " + std::to_string(__LINE__) + ")"
+
+// A store in a folder this user cannot write: its values show (not an empty
+// store in memory), one line names the file and the system's reason, the
+// file is left exactly as it was, and once the folder takes writes again
+// the retry writes what changed meanwhile.
+TEST(Prefs, AStoreThatCannotBeWrittenIsStillReadAndWrittenLater) {
+    TempDir dir;
+    const std::string path = dir.file();
+    {
+        Prefs seed(path);
+        seed.SetInt("money", 1234);
+        seed.SetString("languageType", "Arabic");
+        seed.SetInt("deleteMe", 1);
+    }
+    const std::string original = ReadAll(path);
+    // Root writes anywhere: the child then runs as another user.
+    const bool root = geteuid() == 0;
+    fs::permissions(dir.path, fs::perms(root ? 0755 : 0555));
+    fs::permissions(path, fs::perms(root ? 0644 : 0444));
+    int go[2], ready[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const std::string report = InChild([&]() -> std::string {
+        close(go[1]);
+        close(ready[0]);
+        if (root && (setgid(65534) != 0 || setuid(65534) != 0)) return "cannot drop root";
+        std::vector<std::string> notes;
+        Prefs p(path, [&](const std::string& l) { notes.push_back(l); });
+        CHILD_CHECK(!p.inMemory(), "opened in memory");
+        CHILD_CHECK(p.GetInt("money") == 1234 && p.GetString("languageType") == "Arabic", "values not shown");
+        CHILD_CHECK(p.notSaved() == Prefs::NotSaved::ReadOnly, "not read-only");
+        CHILD_CHECK(p.notSavedDetail().find("ermission denied") != std::string::npos, p.notSavedDetail());
+        CHILD_CHECK(notes.size() == 1 && notes[0].find(path) != std::string::npos, notes.empty() ? "" : notes[0]);
+        p.Batch([&] {
+            p.SetInt("money", 1300);
+            p.SetInt("buy6", 1);
+        });
+        p.DeleteKey("deleteMe");
+        CHILD_CHECK(p.GetInt("money") == 1300, "change not kept");
+        CHILD_CHECK(!p.RetryWrites(), "retry claims success");
+        CHILD_CHECK(p.GetInt("money") == 1300 && p.GetInt("buy6") == 1, "change lost by a failed retry");
+        CHILD_CHECK(notes.size() == 1, notes.back());
+        for (int i = 0; i < 5; ++i) p.Update(0.f, Prefs::kRetrySeconds / 4);  // retries on the way, all failing
+        const char c = 'r';
+        (void)!write(ready[1], &c, 1);
+        char g = 0;
+        if (read(go[0], &g, 1) != 1) return "no go";
+        p.Update(0.f, Prefs::kRetrySeconds);  // the folder takes writes now
+        CHILD_CHECK(p.notSaved() == Prefs::NotSaved::No, "the retry did not write");
+        CHILD_CHECK(p.GetInt("money") == 1300 && !p.HasKey("deleteMe"), "values after the retry");
+        p.SetInt("later", 5);
+        CHILD_CHECK(!p.writeFailed(), "write after the retry");
+        return "";
+    }, [&] {
+        close(go[0]);
+        close(ready[1]);
+        // Once the child has opened the store, the folder becomes writable.
+        char c = 0;
+        EXPECT_EQ(read(ready[0], &c, 1), 1);
+        EXPECT_EQ(ReadAll(path), original) << "a store that cannot be written is left as it was";
+        fs::permissions(dir.path, fs::perms(0777));
+        fs::permissions(path, fs::perms(0666));
+        const char g = 'g';
+        (void)!write(go[1], &g, 1);
+        close(go[1]);
+        close(ready[0]);
+    });
+    EXPECT_EQ(report, "");
+    Prefs after(path);
+    EXPECT_EQ(after.GetInt("money"), 1300);
+    EXPECT_EQ(after.GetInt("buy6"), 1);
+    EXPECT_EQ(after.GetString("languageType"), "Arabic");
+    EXPECT_FALSE(after.HasKey("deleteMe"));
+    EXPECT_EQ(after.GetInt("later"), 5);
+}
+
+// A full disk at start (here: a file size limit below what the store's
+// journal needs) and a disk that fills during play: the values show, the
+// changes wait, and they are written once there is room again.
+TEST(Prefs, AFullDiskKeepsChangesUntilThereIsRoom) {
+    TempDir dir;
+    const std::string path = dir.file();
+    {
+        Prefs seed(path);
+        seed.SetInt("money", 700);
+    }
+    const std::string report = InChild([&]() -> std::string {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit full{4096, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) return "no limit";
+        std::vector<std::string> notes;
+        {
+            Prefs p(path, [&](const std::string& l) { notes.push_back(l); });
+            CHILD_CHECK(!p.inMemory() && p.GetInt("money") == 700, "values not shown");
+            CHILD_CHECK(p.notSaved() == Prefs::NotSaved::DiskFull, "not disk full: " + p.notSavedDetail());
+            CHILD_CHECK(notes.size() == 1 && notes[0].find("File too large") != std::string::npos, notes.empty() ? "" : notes[0]);
+            p.SetInt("money", 800);
+            CHILD_CHECK(!p.RetryWrites(), "retry claims success");
+            rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &room);
+            CHILD_CHECK(p.RetryWrites(), "retry with room failed: " + p.notSavedDetail());
+            CHILD_CHECK(p.GetInt("money") == 800, "value after the retry");
+        }
+        {
+            Prefs check(path);
+            CHILD_CHECK(check.GetInt("money") == 800, "retry did not reach the file");
+        }
+        // Filling up during play: the open store's writes fail, then land.
+        notes.clear();
+        Prefs p(path, [&](const std::string& l) { notes.push_back(l); });
+        CHILD_CHECK(p.notSaved() == Prefs::NotSaved::No, "store not writable");
+        struct stat wal {};
+        stat((path + "-wal").c_str(), &wal);
+        rlimit now{static_cast<rlim_t>(std::max<off_t>(wal.st_size, 0)), RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &now);
+        p.Batch([&] {
+            p.SetInt("money", 2500);
+            p.SetString("pad", std::string(20000, 'x'));
+            p.SetInt("buy6", 1);
+        });
+        CHILD_CHECK(p.notSaved() == Prefs::NotSaved::DiskFull, "no failure seen: " + std::to_string(static_cast<int>(p.notSaved())) + " " + p.notSavedDetail());
+        CHILD_CHECK(p.GetInt("money") == 2500 && p.GetInt("buy6") == 1, "values lost");
+        rlimit room{RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &room);
+        p.Update(0.f, Prefs::kRetrySeconds);
+        CHILD_CHECK(p.notSaved() == Prefs::NotSaved::No, "retry failed");
+        return "";
+    });
+    EXPECT_EQ(report, "");
+    Prefs after(path);
+    EXPECT_EQ(after.GetInt("money"), 2500);
+    EXPECT_EQ(after.GetInt("buy6"), 1);
+    EXPECT_EQ(after.GetString("pad").size(), 20000u);
 }
 
 // Processes that start together on a new folder all end up on one store:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 
@@ -167,6 +168,62 @@ TEST(ResultCollect, TheCoinsAreBankedWhenThePressIsTheLastThingTheGameDoes) {
         EXPECT_EQ(after.GetInt(profile::kMoney), 40 + 230);
         EXPECT_EQ(after.GetInt(profile::kWinStreaks), 1);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// Killed at random moments around the collect press, again and again: the
+// coins and the win streak they step are always both in the store or both
+// not, never one without the other.
+TEST(ResultCollect, KilledAroundThePressTheCoinsAndTheStreakAgree) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_collect_kill_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    { Prefs(path).SetInt(profile::kMoney, 40); }
+    std::mt19937 rng(31);
+    int paidRounds = 0, unpaidRounds = 0;
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int money0 = 0, streak0 = 0;
+        {
+            Prefs before(path);
+            money0 = before.GetInt(profile::kMoney);
+            streak0 = before.GetInt(profile::kWinStreaks);
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            MatchFixture f("Level1", profile::kSeeker, nullptr, path.c_str());
+            PlayAndEnd(f, 4, 3, 4, 0);
+            f.Run(5.2f);
+            const char c = 'p';
+            if (write(ready[1], &c, 1) != 1) _exit(3);
+            f.m.scene->WinSingleBtnOnclick();
+            for (;;) f.Run(1.f);
+        }
+        close(ready[1]);
+        char c = 0;
+        const bool reached = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(reached) << "the child did not get to the press";
+        Prefs after(path);
+        const int money = after.GetInt(profile::kMoney), streak = after.GetInt(profile::kWinStreaks);
+        if (money == money0) {
+            EXPECT_EQ(streak, streak0) << "the streak stepped without its coins";
+            ++unpaidRounds;
+        } else {
+            EXPECT_EQ(money, money0 + 230);
+            EXPECT_EQ(streak, streak0 > 1 ? 0 : streak0 + 1) << "coins paid without the streak they step";
+            ++paidRounds;
+        }
+    }
+    EXPECT_GT(paidRounds, 0) << "no kill came after the press";
     std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/prefs/prefs.h"
 #include "game/match/GetNumManager.h"
@@ -78,6 +80,37 @@ TEST_F(Ledger, MoneyChangeStoresTheBalanceAtOnce) {
     EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), 300);
     m->MoneyChange(45);
     EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), 345);
+}
+
+// A balance near the top of what the store holds stays at the top: no
+// payout, earning or charge wraps it (the sanitizer build stops on a wrap).
+TEST_F(Ledger, CoinsSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int a, b, sum;
+    } cases[] = {{kMax - 5, 80, kMax}, {kMax, 1, kMax}, {kMax, kMax, kMax}, {kMax, -500, kMax - 500},
+                 {kMin + 3, -10, kMin}, {100, -40, 60}};
+    for (const auto& c : cases) EXPECT_EQ(MoneyManage::AddCoins(c.a, c.b), c.sum) << c.a << " + " << c.b;
+
+    Prefs::Of(engine).SetInt(profile::kMoney, kMax - 100);
+    MoneyManage* m = NewLedger();
+    m->MoneyChange(230);
+    EXPECT_EQ(m->moneySum, kMax);
+    EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), kMax);
+    m->MoneyChange(-1500);
+    EXPECT_EQ(Prefs::Of(engine).GetInt(profile::kMoney), kMax - 1500) << "a charge from the top is exact";
+
+    m->getMoneySum = kMax - 20;
+    m->PickUpMoney();
+    m->CatchReward();
+    m->RescueReward();
+    m->AllSafeReward();
+    m->OverfulfillReward(kMax);
+    EXPECT_EQ(m->getMoneySum, kMax);
+    m->pickUpRewardSum = kMax;
+    m->PickUpMoney();
+    EXPECT_EQ(m->pickUpRewardSum, kMax);
 }
 
 TEST_F(Ledger, ANewLedgerStartsWithNoEarnings) {

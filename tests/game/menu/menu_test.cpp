@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <limits>
+#include <random>
 #include <thread>
 #include <string>
 #include <vector>
@@ -34,6 +41,7 @@
 #include "game/menu/TextTable.h"
 #include "game/props/PoolManage.h"
 #include "game/props/PropEffects.h"
+#include "game/menu/SaveNotice.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -41,7 +49,9 @@ namespace {
 
 class Menu : public ::testing::Test {
 protected:
-    Menu() {
+    // storePath: a store file in place of the memory one.
+    explicit Menu(const char* storePath = nullptr, Prefs::Access access = Prefs::Access::ReadWrite) {
+        if (storePath) engine.EmplaceModule<Prefs>(storePath, Prefs::WarnFn([](const std::string&) {}), access);
         engine.EmplaceModule<HeadlessAudio>(engine);
         engine.EmplaceModule<Vibration>(false);
         engine.EmplaceModule<Input>(engine, 1920, 1080);
@@ -286,6 +296,112 @@ TEST_F(Menu, APurchaseAtExactlyThePriceLeavesNothingAndOneCoinShortTakesNothing)
     EXPECT_EQ(prefs().GetInt(profile::kPlayerModel), 0);
 }
 
+// Killed at random moments around BUY, again and again: the price is taken
+// exactly when the skin is owned, never one without the other.
+TEST(MenuKilled, AroundBuyTheCoinsAndTheSkinAgree) {
+    struct OnFile : Menu {
+        explicit OnFile(const char* path) : Menu(path) {}
+        void TestBody() override {}
+        void BuyQingwa(int ready) {
+            Open();
+            SkinButton(6)->Click();  // 1500 coins
+            const char c = 'b';
+            if (write(ready, &c, 1) != 1) _exit(3);
+            shop->BuyButtonOnclick();
+            for (;;) Run(1.f);
+        }
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_buy_kill_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    std::mt19937 rng(37);
+    int bought = 0;
+    for (int round = 0; round < 48; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            Prefs seed(path);
+            seed.Batch([&] {
+                seed.SetInt(profile::kMoney, 2000);
+                seed.SetInt(profile::BuyKey(6), 0);
+            });
+        }
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(ready[0]);
+            OnFile(path.c_str()).BuyQingwa(ready[1]);
+            _exit(1);
+        }
+        close(ready[1]);
+        char c = 0;
+        const bool reached = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+        usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 3000)(rng)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ASSERT_TRUE(reached) << "the child did not get to BUY";
+        Prefs after(path);
+        const bool owned = after.GetInt(profile::BuyKey(6)) == 1;
+        EXPECT_EQ(after.GetInt(profile::kMoney), owned ? 500 : 2000)
+            << (owned ? "a skin without its price" : "a price without its skin");
+        bought += owned;
+    }
+    EXPECT_GT(bought, 0) << "no kill came after the purchase";
+    std::filesystem::remove_all(dir);
+}
+
+// A second copy of the game (its store opened read-only): the menu shows
+// what the store holds and a line at the top, in the player's language,
+// says progress here is not saved; it fades, and no later scene shows it
+// again. A store that saves shows no line.
+TEST(MenuSaveNotice, ASecondCopyIsToldOnceInItsLanguage) {
+    struct OnFile : Menu {
+        OnFile(const char* path, Prefs::Access access) : Menu(path, access) {}
+        void TestBody() override {}
+        using Menu::engine;
+        using Menu::Open;
+        using Menu::Run;
+        using Menu::shop;
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vt_notice_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "prefs.db").string();
+    const struct {
+        const char* language;
+        LanguageType type;
+    } languages[] = {{"Arabic", LanguageType::Arabic}, {"Chinese", LanguageType::Chinese},
+                     {"English", LanguageType::English}, {"Hindi", LanguageType::Hindi}};
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.language);
+        {
+            Prefs seed(path);
+            seed.SetInt(profile::kMoney, 900);
+            seed.SetString(profile::kLanguageType, l.language);
+        }
+        OnFile m(path.c_str(), Prefs::Access::ReadOnly);
+        m.Open();
+        GameObject* panel = m.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().ref().get();
+        Text* line = panel->GetComponentInChildren<Text>();
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(line->text(), TextTable::Of(m.engine).Get(TextId::SaveInUse, l.type));
+        EXPECT_EQ(m.shop->ShopMoneySumText->text(), "900") << "what the store holds shows";
+        m.Run(7.f);
+        EXPECT_FALSE(panel->activeSelf()) << "the line fades";
+        m.engine.LoadScene(profile::kSceneMain);
+        m.Run(0.2f);
+        EXPECT_FALSE(m.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().activeSelf()) << "once a run";
+    }
+    OnFile saving(path.c_str(), Prefs::Access::ReadWrite);
+    saving.Open();
+    EXPECT_FALSE(saving.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(SaveNotice::Shown(saving.engine));
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Menu, PressingAnOwnedSkinPutsItInUseAndABadStoredSkinShowsSkinZero) {
     prefs().SetInt(profile::BuyKey(9), 1);
     prefs().SetInt(profile::kPlayerModel, 99);
@@ -351,6 +467,37 @@ TEST_F(Menu, TheShopsOffersPayAfterTheAdvertAndTheUnlockPaysTheSkinAskedFor) {
     watch();
     EXPECT_EQ(prefs().GetInt(profile::kMoney), money + 500) << "once";
     EXPECT_EQ(net.shows(), 2);
+}
+
+// Only a stored 1 owns a skin: a hand-edited -1 or 2 is not a purchase.
+TEST_F(Menu, OnlyAStoredOneOwnsASkin) {
+    const struct {
+        int stored;
+        bool owned;
+    } cases[] = {{1, true}, {0, false}, {-1, false}, {2, false}, {1500, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        prefs().SetInt(profile::BuyKey(7), c.stored);
+        prefs().SetInt(profile::kPlayerModel, 7);
+        EXPECT_EQ(Shop::IsOwned(engine, 7), c.owned);
+        EXPECT_EQ(Shop::SkinInUse(engine), c.owned ? 7 : 0);
+    }
+}
+
+// The shop's coins near the top of the int range: the balance, the badge
+// and its count-up stay at the top instead of wrapping negative.
+TEST_F(Menu, CoinsNearTheTopOfTheRangeStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    prefs().SetInt(profile::kMoney, kMax - 200);
+    Open();
+    shop->AddMoney();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), kMax);
+    Run(2.1f);
+    EXPECT_EQ(shop->ShopMoneySumText->text(), "2.15b");
+    SkinButton(6)->Click();
+    shop->BuyButtonOnclick();
+    EXPECT_EQ(prefs().GetInt(profile::kMoney), kMax - 1500);
+    EXPECT_EQ(prefs().GetInt(profile::BuyKey(6)), 1);
 }
 
 TEST_F(Menu, CoinsForAnAdvertWaitThreeHundredSecondsEitherWayAndIgnoreAnUnreadableTime) {
