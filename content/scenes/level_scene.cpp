@@ -118,10 +118,22 @@ constexpr float kBigTextHeight = 0.76f;  // of the screen's height, from the bot
 
 // ---- result panels ----
 
+// The result screen sits below the HUD's top row (which ends 170 below the
+// screen's top: the clock and its bar) and keeps clear of the balance badge
+// on the right, at every width from 4:3 up, all in canvas units:
+//   top row          0 .. 170 from the top
+//   title ribbon   180 .. 330   (centred on the panel's top edge)
+//   balance badge  140 .. 224, right of the ribbon, above the panel
+//   panel          255 .. 1055
+//   rows           365 .. 833   (five at most)
+//   main button    860 .. 980
 constexpr float kResultPanelWidth = 1040.f;
+constexpr float kResultPanelHeight = 800.f;
 constexpr float kResultRowWidth = 900.f;
-constexpr float kPanelY = -20.f;  // the result panels' centre below the screen's
-constexpr float kOfferY = -200.f; // the bonus-level offer button's
+constexpr float kPanelY = -115.f;          // the result panels' centre below the screen's
+constexpr float kResultContentHeight = 580.f;  // centred on the panel: the rows start at its top
+constexpr float kResultButtonY = -265.f;   // the main button's centre, from the panel's
+constexpr float kOfferY = -200.f;          // the bonus-level offer button's, from the screen's centre
 
 // A result row: a light pill, a coin at the reading start, one line of text
 // (its number is part of the words, so each language orders it its own way).
@@ -153,7 +165,7 @@ struct ResultPanel {
 ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::string_view title, const Color& titleColor,
                             LanguageType lang) {
     ResultPanel r;
-    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, 880), Vec2(0, kPanelY));
+    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, kResultPanelHeight), Vec2(0, kPanelY));
     Panel(r.panel);
     GameObject* ribbon = UiBox(e, "Title", r.panel, Vec2(0.5f, 1), Vec2(0.5f, 0.5f), Vec2(720, 150), Vec2(0, 0));
     UiPanel(ribbon, titleColor, 56, true)->raycastTarget = false;
@@ -161,7 +173,7 @@ ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::
     t->bestFit = true;
     t->bestFitMinSize = 50;
     // Centred, so that putting it back at its origin keeps it in place.
-    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, 480), Vec2(0));
+    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, kResultContentHeight), Vec2(0));
     r.content->AddComponent<RowStack>();
     r.panel->transform().SetLocalScale(Vec3(0));
     return r;
@@ -172,7 +184,7 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     auto say = [&](TextId id) { return texts.Get(id, lang); };
     const Color winColor = HexColor(0xffb300);
     const Color loseColor = HexColor(0x8e9bb0);
-    const Vec2 mainButton(0, -330);
+    const Vec2 mainButton(0, kResultButtonY);
 
     // Win.
     ResultPanel win = MakeResultPanel(e, root, "WinPanel", say(TextId::WinTitle), winColor, lang);
@@ -370,8 +382,9 @@ void BuildHud(Engine& e, LanguageType lang) {
     BuildResultPanels(e, root, gs, lang);
 
     // The balance badge, over the dimmed screen: transparent until the pause
-    // panel or a result shows it.
-    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
+    // panel or a result shows it. Under the pause button, in the corner the
+    // result's ribbon leaves free on a 4:3 screen.
+    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-30, -140));
     Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
     badgeImg->color.a = 0.f;
     badgeImg->raycastTarget = false;

@@ -1,6 +1,7 @@
 // The match HUD at the screen sizes the game supports: the top row's pieces
-// never overlap and stay on screen, and the big start countdown and result
-// line stay above the player's name label.
+// never overlap and stay on screen, the big start countdown and result
+// line stay above the player's name label, and the result screen's parts
+// keep apart from each other and from the top row.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/ui/row_stack.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
@@ -16,6 +18,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameScene.h"
+#include "game/match/MoneyManage.h"
 #include "game/shared/profile.h"
 #include "game/player/PlayerControler.h"
 
@@ -60,6 +63,8 @@ protected:
         const Camera::ScreenMapping map = cam->screenMapping();
         return map(top).y / map.height;
     }
+    void ExpectResultScreenApart(const char* panelName, const char* buttonName, const std::vector<UiRect>& topRow,
+                                 const char* const* topRowNames);
     Engine engine;
 };
 
@@ -84,15 +89,61 @@ TEST_P(HudLayout, TopRowApartAndBigTextsAboveTheNameLabel) {
             for (size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << row[i] << " overlaps " << row[j];
 
+        // Earnings for every row a result can show, then no catches: a
+        // seeker has lost, a hider has won.
+        MoneyManage* money = engine.Find(profile::kMoneyManage)->GetComponent<MoneyManage>();
+        for (int i = 0; i < 8; ++i) money->PickUpMoney();
+        money->CatchReward();
+        money->RescueReward();
         engine.Find(profile::kGameCanvas)->GetComponent<GameScene>()->ShowGameResult();
         Run(5.f);
-        // No catches: a seeker has lost, a hider has won.
         const bool seeker = std::string(std::get<1>(GetParam())) == profile::kSeeker;
-        for (const char* name : {seeker ? "LosePanel" : "WinPanel", seeker ? "LoseNoExtraTimeBtn" : "WinSingleBtn", "MoneySum"}) {
-            const UiRect r = RectNamed(name);
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= s.width && r.yMax() <= s.height) << name << " leaves the screen";
-        }
+        ExpectResultScreenApart(seeker ? "LosePanel" : "WinPanel", seeker ? "LoseNoExtraTimeBtn" : "WinSingleBtn", rects, row);
     }
+}
+
+// The result screen (the panel, its title ribbon, its rows and button, the
+// balance badge) lies on screen, its parts apart from each other, and
+// nothing of it over the HUD's top row.
+void HudLayout::ExpectResultScreenApart(const char* panelName, const char* buttonName, const std::vector<UiRect>& topRow,
+                                        const char* const* topRowNames) {
+    const Screen s = screen();
+    GameObject* panelObj = engine.Find(panelName);
+    ASSERT_NE(panelObj, nullptr);
+    const UiRect panel = RectOf(*panelObj).screenRect();
+    const UiRect title = RectOf(panelObj->transform().Find("Title")->gameObject()).screenRect();
+    const UiRect button = RectNamed(buttonName);
+    const UiRect badge = RectNamed("MoneySum");
+    const struct {
+        const char* name;
+        UiRect rect;
+    } parts[] = {{"the title ribbon", title}, {"the panel", panel}, {"the balance badge", badge}};
+    for (const auto& p : parts) {
+        EXPECT_TRUE(p.rect.x >= 0 && p.rect.y >= 0 && p.rect.xMax() <= s.width && p.rect.yMax() <= s.height)
+            << p.name << " leaves the screen";
+        for (size_t i = 0; i < topRow.size(); ++i) EXPECT_FALSE(Overlap(p.rect, topRow[i])) << p.name << " covers " << topRowNames[i];
+    }
+    EXPECT_FALSE(Overlap(badge, title)) << "the balance badge overlaps the title ribbon";
+    EXPECT_FALSE(Overlap(badge, panel)) << "the balance badge overlaps the panel";
+    // Every row shown: inside the panel, below the ribbon, above the button.
+    Transform* content = nullptr;
+    for (int i = 0; i < panelObj->transform().childCount(); ++i)
+        if (panelObj->transform().GetChild(i)->gameObject().GetComponent<content::RowStack>()) content = panelObj->transform().GetChild(i);
+    ASSERT_NE(content, nullptr);
+    int shown = 0;
+    for (int i = 0; i < content->childCount(); ++i) {
+        GameObject& rowObj = content->GetChild(i)->gameObject();
+        if (!rowObj.activeSelf()) continue;
+        ++shown;
+        const UiRect r = RectOf(rowObj).screenRect();
+        EXPECT_TRUE(r.x >= panel.x && r.xMax() <= panel.xMax() && r.y >= panel.y && r.yMax() <= panel.yMax())
+            << rowObj.name() << " leaves the panel";
+        EXPECT_FALSE(Overlap(r, title)) << rowObj.name() << " under the title ribbon";
+        EXPECT_FALSE(Overlap(r, button)) << rowObj.name() << " under the button";
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_TRUE(button.x >= panel.x && button.xMax() <= panel.xMax() && button.y >= panel.y && button.yMax() <= panel.yMax())
+        << "the button leaves the panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,
