@@ -301,6 +301,12 @@ void BuildHud(Engine& e, LanguageType lang) {
     gs.catchSlider = Ref<Slider>(catchSlider);
     gs.catchBackground = backImg->gameObject().ref();
     gs.catchFill = fillImg->gameObject().ref();
+    // The count against the goal in digits, just past the goal mark.
+    GameObject* numbers = UiBox(e, "CatchNumText", bar, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(120, 64), Vec2(10, 0));
+    Text* nt = UiLabel(e, numbers, "0 / 4", 40, Color::White(), TextLanguage::English, true);
+    nt->alignment = TextAnchor::MiddleLeft;
+    nt->wrap = false;
+    gs.catchNumbers = numbers->ref();
     gs.catchBackgroundImg1 = CatchBarBack(gs.catchGoal - 1, hiders);
     gs.catchFillImg1 = BarFill(HexColor(0xffd54f), HexColor(0xf0a500));
 

@@ -102,6 +102,37 @@ TEST_P(HudLayout, TopRowApartAndBigTextsAboveTheNameLabel) {
     }
 }
 
+// The catch bar's count against the goal, in digits, sits just past the
+// goal mark inside the bar and follows the mark when the goal drops.
+TEST_P(HudLayout, CatchBarNumbersBesideTheGoalMark) {
+    Load(std::get<1>(GetParam()));
+    Run(6.f);
+    GameScene* gs = engine.Find(profile::kGameCanvas)->GetComponent<GameScene>();
+    GameObject* numbers = engine.Find("CatchNumText");
+    ASSERT_NE(numbers, nullptr);
+    auto shown = [&] { return numbers->GetComponentInChildren<Text>()->text(); };
+    const UiRect bar = RectNamed("CatchBar");
+    const float scale = bar.width / 400.f;  // the bar's picture is 400 wide
+    EXPECT_EQ(shown(), "0 / 4");
+    const struct {
+        int catches, goalChange;
+        const char* text;
+        int goal;
+    } steps[] = {{2, 0, "2 / 4", 4}, {0, -1, "2 / 3", 3}, {3, 0, "5 / 3", 3}};
+    for (const auto& step : steps) {
+        gs->ChangeCatchNum(step.catches);
+        if (step.goalChange) gs->ChangeCatchGoal(step.goalChange);
+        Run(0.1f);
+        EXPECT_EQ(shown(), step.text);
+        const UiRect r = RectOf(*numbers).screenRect();
+        const float mark = bar.x + bar.width * step.goal / 6.f;
+        EXPECT_GT(r.x, mark + 2 * scale) << step.text << ": right of the goal mark";
+        EXPECT_LT(r.x, mark + 20 * scale) << step.text << ": beside it";
+        EXPECT_LE(r.xMax(), bar.xMax() + 0.5f) << step.text << ": inside the bar";
+        EXPECT_NEAR(r.center().y, bar.center().y, 1.f) << step.text;
+    }
+}
+
 // The result screen (the panel, its title ribbon, its rows and button, the
 // balance badge) lies on screen, its parts apart from each other, and
 // nothing of it over the HUD's top row.
