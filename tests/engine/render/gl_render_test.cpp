@@ -346,3 +346,44 @@ TEST(WindowSize, ParsesWidthByHeight) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// Multisampling smooths the 3-D view's edges and leaves the UI drawn over
+// it as it was: a turned white square on black has many in-between pixels
+// along its edges with four samples and almost none with one, a UI panel
+// over it keeps its colour, and turning it off again goes back.
+TEST_F(GlScene, MultisamplingSmoothsEdgesUnderAnUnchangedUi) {
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    TopDown(10);
+    GameObject* sq = &Solid(Mesh::Box(Vec3(4, 0.1f, 4)), Vec3(0), Color(1, 1, 1, 1))->gameObject();
+    sq->transform().SetEulerAngles(Vec3(0, 17, 0));
+    Canvas* canvas = CreateCanvas(*engine, "Canvas");
+    GameObject* panel = CreateUiObject(*engine, "Panel", &canvas->gameObject());
+    RectOf(*panel).Set(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(240, 240), Vec2(0, 0));
+    panel->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+
+    auto between = [](const Frame& f) {
+        int n = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const Rgb c = f.At(x, y);
+                if (c.r == c.g && c.g == c.b && c.r > 40 && c.r < 215) ++n;
+            }
+        return n;
+    };
+    const Frame plain = Render();
+    renderer->SetSamples(4);
+    ASSERT_GE(renderer->samples(), 2) << "the driver offers no multisampling";
+    const Frame smooth = Render();
+    EXPECT_GT(between(smooth), 4 * between(plain) + 40) << "the edges are smoothed";
+    EXPECT_LE(ColorDistance(smooth.At(15, 15), Rgb{255, 0, 0}), 6) << "the UI over the view";
+    EXPECT_LE(ColorDistance(smooth.At(kWidth / 2, kHeight / 2), Rgb{255, 255, 255}), 6);
+    renderer->SetSamples(0);
+    EXPECT_EQ(renderer->samples(), 0);
+    EXPECT_EQ(between(Render()), between(plain));
+}
+
+}  // namespace
+}  // namespace vt
