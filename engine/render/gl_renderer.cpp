@@ -796,8 +796,9 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             TextStyle s;
             s.pixelSize = std::max(8, tm.fontSize);
             s.bold = tm.bold;
-            s.outlineWidth = tm.outline ? std::max(2.f, tm.fontSize / 14.f) : 0.f;
             s.language = static_cast<TextLanguage>(glm::clamp(tm.language, -1, 3));
+            // A label over the 3-D view wants a firm outline, as thick as the script allows.
+            s.outlineWidth = tm.outline ? OutlineWidthFor(s.pixelSize * kOutlineShare, s.pixelSize, s.language, tm.text()) : 0.f;
             const uint64_t before = I.text->stats().rasterizations;
             tm.bitmap_ = I.text->Render(tm.text(), s);
             if (I.text->stats().rasterizations != before) ++stats_.textRasterized;
