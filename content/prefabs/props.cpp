@@ -20,7 +20,7 @@ namespace {
 GameObject* BuildCage(Engine& e) {
     GameObject* cage = e.CreateObject("cage");
     const Color metal = HexColor(0x7d8fa6);
-    const Color dark = HexColor(0x4a5568);
+    const Color dark = HexColor(0x5f6f86);  // light enough for a black label outline to stand out on it
     Solid(e, "Base", cage, UnitCylinder(), dark, Vec3(0, 0.03f, 0), Vec3(0.95f, 0.06f, 0.95f));
     Solid(e, "Top", cage, UnitCylinder(), dark, Vec3(0, 1.05f, 0), Vec3(0.95f, 0.06f, 0.95f));
     Solid(e, "Knob", cage, SmallSphere(), metal, Vec3(0, 1.12f, 0), Vec3(0.14f));
