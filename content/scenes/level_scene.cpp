@@ -19,6 +19,7 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/match/GetNumManager.h"
+#include "game/match/HudClearance.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
 #include "game/menu/Localization.h"
@@ -366,6 +367,12 @@ void BuildHud(Engine& e, LanguageType lang) {
     st->bestFit = true;
     st->bestFitMinSize = 60;
     clock->catchCountdownText = Ref<Text>(st);
+
+    // The actors' name labels keep clear of all of the above.
+    auto* clearance = root->AddComponent<HudClearance>();
+    for (const char* piece : {"CatchIcon", "CatchBar", profile::kGameCountdown, "GetMoney", profile::kPauseButton,
+                              "BuffSlider", "RescueTimeTip", "CatchGoalTip", profile::kMoveTip, "CatchCountdownText"})
+        if (Transform* t = root->transform().Find(piece)) clearance->hudPieces.push_back(t->gameObject().ref());
 
     // Dimming backdrop, then what shows over it.
     GameObject* bg = UiBox(e, "ResultBG", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0), Vec2(0));

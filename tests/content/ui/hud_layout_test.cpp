@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/prefabs/parts.h"
 #include "content/ui/row_stack.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
@@ -18,6 +19,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameScene.h"
+#include "game/match/HudClearance.h"
 #include "game/match/MoneyManage.h"
 #include "game/shared/profile.h"
 #include "game/player/PlayerControler.h"
@@ -131,6 +133,58 @@ TEST_P(HudLayout, CatchBarNumbersBesideTheGoalMark) {
         EXPECT_LE(r.xMax(), bar.xMax() + 0.5f) << step.text << ": inside the bar";
         EXPECT_NEAR(r.center().y, bar.center().y, 1.f) << step.text;
     }
+}
+
+// A name label over an actor fades out while its box on screen meets a
+// showing HUD piece (the top row at any time, the start countdown while it
+// counts) and comes back once clear; the player's own label stays.
+TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
+    Load(std::get<1>(GetParam()));
+    const Screen s = screen();
+    Camera* cam = Camera::Main(engine);
+    engine.BeginBuild();
+    GameObject* label = content::NameLabel(engine, "TestLabel", nullptr, Vec3(0));
+    label->GetComponent<TextMesh>()->SetText("Frederick");
+    engine.EndBuild();
+    TextMesh* text = label->GetComponent<TextMesh>();
+    auto* clearance = engine.Find(profile::kGameCanvas)->GetComponent<HudClearance>();
+    ASSERT_NE(clearance, nullptr);
+    // Puts the label where the screen point (fractions) looks onto the floor, 1.35 up.
+    auto placeAt = [&](float fx, float fy) {
+        Vec3 origin;
+        const Vec3 dir = cam->ScreenPointToRay(Vec2(fx * 1280.f, fy * 720.f), &origin);
+        const float t = (1.35f - origin.y) / dir.y;
+        label->transform().SetPosition(origin + dir * t);
+    };
+    auto* pc = engine.Find(profile::kPlayer)->GetComponent<PlayerControler>();
+    TextMesh* own = pc->playerName->GetComponent<TextMesh>();
+
+    Run(1.f);  // the start countdown shows
+    ASSERT_FALSE(engine.Find("CatchCountdownText")->GetComponentInChildren<Text>()->text().empty());
+    const float banner = RectNamed("CatchCountdownText").center().y / s.height;
+    placeAt(0.5f, banner);
+    Run(0.3f);
+    EXPECT_TRUE(clearance->UnderHud(*text));
+    EXPECT_FLOAT_EQ(text->color.a, 0.f) << "under the start countdown";
+    EXPECT_FLOAT_EQ(own->color.a, 1.f) << "the player's label is never under it";
+    placeAt(0.5f, 0.35f);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f) << "clear again";
+
+    Run(5.f);  // catching: the countdown is over, the clock shows
+    placeAt(0.5f, banner);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f) << "where the countdown was";
+    for (const char* piece : {"CatchBar", "CountdownText", "GetMoney"}) {
+        const UiRect r = RectNamed(piece);
+        placeAt(r.center().x / s.width, (r.y + 2.f) / s.height);
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(text->color.a, 0.f) << "under " << piece;
+        placeAt(r.center().x / s.width, 0.4f);
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(text->color.a, 1.f) << "below " << piece;
+    }
+    EXPECT_FLOAT_EQ(own->color.a, 1.f);
 }
 
 // The result screen (the panel, its title ribbon, its rows and button, the

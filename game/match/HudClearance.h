@@ -1,0 +1,35 @@
+#pragma once
+// Keeps the name labels over the actors clear of the HUD: a label whose box
+// on screen meets a HUD piece that is showing (the top row, the big start
+// countdown, a tip, the buff bar, the movement hint) fades out, and fades
+// back in once it is clear, so no label slides under the top bar or sits
+// beneath a banner. On "GameCanvas".
+
+#include <vector>
+
+#include "engine/core/object.h"
+
+namespace vt {
+
+class TextMesh;
+
+class HudClearance : public Component {
+public:
+    // The HUD pieces labels keep clear of. Each counts while it is active
+    // and scaled up, and, if it holds a text, while that text shows
+    // something (the start countdown is empty once it is over).
+    std::vector<Ref<GameObject>> hudPieces;
+    float fadeTime = 0.15f;  // seconds of unscaled time from shown to gone
+
+    void LateUpdate() override;
+
+    // True when the label's box on screen meets a showing HUD piece.
+    bool UnderHud(const TextMesh& label) const;
+
+private:
+    void CollectLabels();
+    std::vector<Ref<TextMesh>> labels_;
+    uint64_t collectedAt_ = 0;
+};
+
+}  // namespace vt
