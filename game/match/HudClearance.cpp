@@ -10,12 +10,6 @@ namespace vt {
 
 namespace {
 
-// A screen box as fractions of the screen (origin bottom-left).
-struct Box {
-    float x0, y0, x1, y1;
-    bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-};
-
 // Rough width of a line in ems: wide characters (Chinese) take a whole em,
 // the rest about 0.6. Generous on purpose: a label half under a piece is
 // under it.
@@ -43,33 +37,29 @@ void HudClearance::LateUpdate() {
     Engine& e = engine();
     // The actors' labels are made with the level; a late one is picked up
     // within a second.
-    if (labels_.empty() || e.time().frameCount() - collectedAt_ >= 60) CollectLabels();
+    if (!collected_ || e.time().frameCount() - collectedAt_ >= 60) Collect();
+    const Camera* cam = camera_.get();
+    const bool any = cam && ShowingPieces();
     const float dt = e.time().unscaledDeltaTime();
     const float step = fadeTime > 0.f ? dt / fadeTime : 1.f;
     for (const Ref<TextMesh>& ref : labels_) {
         TextMesh* label = ref.get();
         if (!label || !label->gameObject().activeInHierarchy()) continue;
-        const float target = UnderHud(*label) ? 0.f : 1.f;
+        const float target = any && Under(*label, *cam) ? 0.f : 1.f;
         float& a = label->color.a;
-        a = a < target ? std::min(target, a + step) : std::max(target, a - step);
+        if (a != target) a = a < target ? std::min(target, a + step) : std::max(target, a - step);
     }
 }
 
-bool HudClearance::UnderHud(const TextMesh& label) const {
-    Engine& e = engine();
-    const Camera* cam = Camera::Main(e);
-    const UiModule* ui = e.GetModule<UiModule>();
-    if (!cam || !ui || ui->screenWidth() <= 0 || ui->screenHeight() <= 0) return false;
-    const Camera::ScreenMapping map = cam->screenMapping();
-    const Vec3 at = label.transform().position();
-    if (glm::dot(at - cam->transform().position(), cam->transform().forward()) <= 0.f) return false;  // behind the camera
-    // The label is a line characterSize high, facing the camera.
-    const float em = label.characterSize / 1.3f;
-    const Vec3 up = cam->transform().up() * (label.characterSize * 0.65f);
-    const Vec3 side = cam->transform().right() * (0.5f * em * WidthInEms(label.text()));
-    const Vec3 a = map(at - side - up), b = map(at + side + up);
-    const Box box{std::min(a.x, b.x) / map.width, std::min(a.y, b.y) / map.height, std::max(a.x, b.x) / map.width,
-                  std::max(a.y, b.y) / map.height};
+bool HudClearance::UnderHud(const TextMesh& label) {
+    if (!camera_) Collect();
+    return camera_ && ShowingPieces() && Under(label, *camera_.get());
+}
+
+bool HudClearance::ShowingPieces() {
+    showing_.clear();
+    const UiModule* ui = engine().GetModule<UiModule>();
+    if (!ui || ui->screenWidth() <= 0 || ui->screenHeight() <= 0) return false;
     const float w = static_cast<float>(ui->screenWidth()), h = static_cast<float>(ui->screenHeight());
     for (const Ref<GameObject>& p : hudPieces) {
         GameObject* piece = p.get();
@@ -77,15 +67,34 @@ bool HudClearance::UnderHud(const TextMesh& label) const {
         const RectTransform* r = piece->GetComponent<RectTransform>();
         if (!r) continue;
         const UiRect s = r->screenRect();
-        if (box.Meets(Box{s.x / w, s.y / h, s.xMax() / w, s.yMax() / h})) return true;
+        showing_.push_back(Box{s.x / w, s.y / h, s.xMax() / w, s.yMax() / h});
     }
+    return !showing_.empty();
+}
+
+bool HudClearance::Under(const TextMesh& label, const Camera& cam) const {
+    const Vec3 at = label.transform().position();
+    const Transform& view = cam.transform();
+    if (glm::dot(at - view.position(), view.forward()) <= 0.f) return false;  // behind the camera
+    const Camera::ScreenMapping map = cam.screenMapping();
+    // The label is a line characterSize high, facing the camera.
+    const float em = label.characterSize / 1.3f;
+    const Vec3 up = view.up() * (label.characterSize * 0.65f);
+    const Vec3 side = view.right() * (0.5f * em * WidthInEms(label.text()));
+    const Vec3 a = map(at - side - up), b = map(at + side + up);
+    const Box box{std::min(a.x, b.x) / map.width, std::min(a.y, b.y) / map.height, std::max(a.x, b.x) / map.width,
+                  std::max(a.y, b.y) / map.height};
+    for (const Box& piece : showing_)
+        if (box.Meets(piece)) return true;
     return false;
 }
 
-void HudClearance::CollectLabels() {
+void HudClearance::Collect() {
     labels_.clear();
     for (TextMesh* t : engine().FindObjectsOfType<TextMesh>()) labels_.emplace_back(t);
+    camera_ = Ref<Camera>(Camera::Main(engine()));
     collectedAt_ = engine().time().frameCount();
+    collected_ = true;
 }
 
 }  // namespace vt

@@ -11,6 +11,7 @@
 
 namespace vt {
 
+class Camera;
 class TextMesh;
 
 class HudClearance : public Component {
@@ -24,12 +25,25 @@ public:
     void LateUpdate() override;
 
     // True when the label's box on screen meets a showing HUD piece.
-    bool UnderHud(const TextMesh& label) const;
+    bool UnderHud(const TextMesh& label);
 
 private:
-    void CollectLabels();
+    struct Box {
+        float x0, y0, x1, y1;  // fractions of the screen, origin bottom-left
+        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    // The labels and the camera, looked up again once a second (both walk
+    // every object).
+    void Collect();
+    // The boxes of the pieces showing now; false without a camera or screen.
+    bool ShowingPieces();
+    bool Under(const TextMesh& label, const Camera& cam) const;
+
     std::vector<Ref<TextMesh>> labels_;
+    Ref<Camera> camera_;
     uint64_t collectedAt_ = 0;
+    bool collected_ = false;
+    std::vector<Box> showing_;
 };
 
 }  // namespace vt
