@@ -434,7 +434,7 @@ struct GLRenderer::Impl {
     // over props) goes to the quad program, its corners moved on the CPU:
     // no level then needs the textured program. False when it is not one.
     bool DrawAsQuads(const DrawItem& item, const Material& mat, bool blended) {
-        const Mesh& m = *item.renderer->mesh;
+        const Mesh& m = **item.mesh;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         if (!blended || !unlit || !mat.mainTexture || m.indices.size() > 96) return false;
         const Vec4 tint(mat.color().r, mat.color().g, mat.color().b, mat.color().a);
@@ -678,7 +678,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         }
         const Impl::LitProgram& P = mat.mainTexture ? I.Textured() : I.plain;
         useLit(P);
-        GpuMesh& g = I.MeshFor(item.renderer->mesh);
+        GpuMesh& g = I.MeshFor(*item.mesh);
         const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         glUniformMatrix4fv(P.model, 1, GL_FALSE, &item.model[0][0]);

@@ -387,3 +387,47 @@ TEST_F(GlScene, MultisamplingSmoothsEdgesUnderAnUnchangedUi) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// Level of detail: round meshes far away or a few pixels across are drawn
+// as their coarser twin, near ones in full, and the picture is the same
+// within the rule's error: only a few edge pixels change, none by much
+// more than the rule allows.
+TEST_F(GlScene, CoarserTwinsWhereTheyLookTheSame) {
+    TopDown(12);
+    const Color c(0.9f, 0.5f, 0.2f, 1);
+    MeshHandle sphere = Mesh::Sphere(0.5f, 24, 16);
+    MeshHandle cylinder = Mesh::Cylinder(0.5f, 1.f, 24);
+    ASSERT_TRUE(sphere->coarser);
+    EXPECT_LT(sphere->coarser->triangleCount(), sphere->triangleCount() / 3);
+    // One large near sphere, and rows of small spheres and cylinders.
+    Solid(sphere, Vec3(0, 6, 0), c, kShaderStandard)->transform().SetLocalScale(Vec3(3.f));
+    int parts = 1;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const Vec3 at(-7.f + 2.f * i, 0, -4.f + 4.f * j);
+            MeshRenderer* r = Solid(j == 1 ? cylinder : sphere, at, c, kShaderStandard);
+            r->transform().SetLocalScale(Vec3(0.2f + 0.1f * i));
+            ++parts;
+        }
+    renderer->levelOfDetail = false;
+    const Frame full = Render();
+    EXPECT_EQ(renderer->stats().coarserDrawn, 0);
+    renderer->levelOfDetail = true;
+    const Frame lod = Render();
+    EXPECT_GT(renderer->stats().coarserDrawn, parts / 2) << "the small parts are drawn coarse";
+    EXPECT_LT(renderer->stats().coarserDrawn, parts) << "the near sphere in full";
+    int changed = 0, inked = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (ColorDistance(full.At(x, y), ToRgb(kSky)) > 30) ++inked;
+            if (ColorDistance(full.At(x, y), lod.At(x, y)) > 60) ++changed;
+        }
+    ASSERT_GT(inked, 500);
+    EXPECT_LT(changed, inked / 50) << "edge pixels only";
+}
+
+}  // namespace
+}  // namespace vt
