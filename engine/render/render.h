@@ -133,6 +133,13 @@ public:
     // cone's sample 0) lies at +angle/2 from +X towards +Z, its last edge
     // at -angle/2. This matches the sight cone's 256 ray directions.
     static std::shared_ptr<Mesh> ConeFan(float angleDegrees = 90.f, float radius = 1.f, int segments = 64);
+    // One mesh of several, each placed by its matrix (normals turned with
+    // it): parts of one colour that never move apart, drawn in one call.
+    struct Placed {
+        std::shared_ptr<Mesh> mesh;
+        Mat4 place{1};
+    };
+    static std::shared_ptr<Mesh> Merged(const std::vector<Placed>& parts);
 
 private:
     uint64_t version_ = 1;

@@ -214,6 +214,23 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     return m;
 }
 
+std::shared_ptr<Mesh> Mesh::Merged(const std::vector<Placed>& parts) {
+    auto m = std::make_shared<Mesh>();
+    for (const Placed& p : parts) {
+        if (!p.mesh) continue;
+        const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(p.place)));
+        const auto base = static_cast<uint32_t>(m->vertices.size());
+        for (const Vertex& v : p.mesh->vertices) {
+            Vec3 n = turn * v.normal;
+            const float len = glm::length(n);
+            if (len > 1e-8f) n /= len;
+            Add(*m, Vec3(p.place * Vec4(v.position, 1.f)), n, v.uv);
+        }
+        for (uint32_t i : p.mesh->indices) m->indices.push_back(base + i);
+    }
+    return Finish(m);
+}
+
 std::shared_ptr<Mesh> Mesh::Quad(const Vec2& size) {
     auto m = std::make_shared<Mesh>();
     const Vec2 h = size * 0.5f;

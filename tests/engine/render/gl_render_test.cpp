@@ -6,6 +6,8 @@
 
 #include "engine/render/gl_api.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/text/text.h"
 #include "engine/ui/ui.h"
 #include "tests/engine/render/gl_test_fixture.h"
@@ -427,6 +429,54 @@ TEST_F(GlScene, CoarserTwinsWhereTheyLookTheSame) {
         }
     ASSERT_GT(inked, 500);
     EXPECT_LT(changed, inked / 50) << "edge pixels only";
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A merged mesh draws as its parts did: a sphere, a turned box and a
+// squashed cylinder merged into one renderer against the same three drawn
+// apart, lit the same (normals turned with their part).
+TEST_F(GlScene, AMergedMeshDrawsAsItsPartsDid) {
+    TopDown(8);
+    cam->transform().SetEulerAngles(Vec3(60, 20, 0));
+    cam->transform().SetPosition(Vec3(-2, 6, -4));
+    const Color c(0.3f, 0.7f, 0.9f, 1);
+    struct Part {
+        MeshHandle mesh;
+        Vec3 pos;
+        Quat turn;
+        Vec3 scale;
+        Mat4 Place() const { return glm::translate(Mat4(1.f), pos) * glm::mat4_cast(turn) * glm::scale(Mat4(1.f), scale); }
+    };
+    const Part set[] = {{Mesh::Sphere(), Vec3(-1.5f, 0, 0), QuatIdentity(), Vec3(1)},
+                        {Mesh::Box(), Vec3(1.5f, 0, 0), glm::angleAxis(0.6f, Vec3(0, 1, 0)), Vec3(1)},
+                        {Mesh::Cylinder(), Vec3(0, 0, 2), QuatIdentity(), Vec3(1.5f, 0.3f, 1.5f)}};
+    std::vector<GameObject*> apart;
+    std::vector<Mesh::Placed> placed;
+    for (const Part& p : set) {
+        MeshRenderer* r = Solid(p.mesh, p.pos, c, kShaderStandard);
+        r->transform().SetLocalRotation(p.turn);
+        r->transform().SetLocalScale(p.scale);
+        apart.push_back(&r->gameObject());
+        placed.push_back({p.mesh, p.Place()});
+    }
+    const Frame parts = Render();
+    for (GameObject* o : apart) engine->DestroyImmediate(o);
+    Solid(Mesh::Merged(placed), Vec3(0), c, kShaderStandard);
+    const Frame merged = Render();
+    EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+    int inked = 0, changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (ColorDistance(parts.At(x, y), ToRgb(kSky)) > 30) ++inked;
+            if (ColorDistance(parts.At(x, y), merged.At(x, y)) > 12) ++changed;
+        }
+    ASSERT_GT(inked, 1000);
+    EXPECT_LT(changed, inked / 100);
 }
 
 }  // namespace
