@@ -35,6 +35,8 @@ bool Showing(GameObject& piece) {
 
 void HudClearance::LateUpdate() {
     Engine& e = engine();
+    // Nothing drawn (a simulated match, a headless run): nothing to keep clear.
+    if (const Renderer* r = e.GetModule<Renderer>(); !r || r->headless()) return;
     // The actors' labels are made with the level; a late one is picked up
     // within a second.
     if (!collected_ || e.time().frameCount() - collectedAt_ >= 60) Collect();

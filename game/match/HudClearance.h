@@ -3,7 +3,7 @@
 // on screen meets a HUD piece that is showing (the top row, the big start
 // countdown, a tip, the buff bar, the movement hint) fades out, and fades
 // back in once it is clear, so no label slides under the top bar or sits
-// beneath a banner. On "GameCanvas".
+// beneath a banner. On "GameCanvas"; idle where nothing is drawn.
 
 #include <vector>
 

@@ -139,8 +139,22 @@ TEST_P(HudLayout, CatchBarNumbersBesideTheGoalMark) {
 // showing HUD piece (the top row at any time, the start countdown while it
 // counts) and comes back once clear; the player's own label stays.
 TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
-    Load(std::get<1>(GetParam()));
+    // A renderer that draws nothing but says it draws, at the screen's size:
+    // the clearance idles where nothing is drawn.
+    struct DrawnScreen : Renderer {
+        using Renderer::Renderer;
+        bool headless() const override { return false; }
+    };
     const Screen s = screen();
+    DrawnScreen drawn(engine);
+    drawn.SetSize(s.width, s.height);
+    engine.AddModule(&drawn);
+    struct Detach {
+        Engine& e;
+        EngineModule* m;
+        ~Detach() { e.RemoveModule(m); }
+    } detach{engine, &drawn};
+    Load(std::get<1>(GetParam()));
     Camera* cam = Camera::Main(engine);
     engine.BeginBuild();
     GameObject* label = content::NameLabel(engine, "TestLabel", nullptr, Vec3(0));
@@ -152,7 +166,7 @@ TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
     // Puts the label where the screen point (fractions) looks onto the floor, 1.35 up.
     auto placeAt = [&](float fx, float fy) {
         Vec3 origin;
-        const Vec3 dir = cam->ScreenPointToRay(Vec2(fx * 1280.f, fy * 720.f), &origin);
+        const Vec3 dir = cam->ScreenPointToRay(Vec2(fx * s.width, fy * s.height), &origin);
         const float t = (1.35f - origin.y) / dir.y;
         label->transform().SetPosition(origin + dir * t);
     };
