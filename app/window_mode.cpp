@@ -88,6 +88,8 @@ int RunWindowed(Engine& engine, Window& window, const std::string& firstScene, s
     // The renderer holds GL objects of this window's context, so it lives
     // and dies inside this function rather than with the engine.
     auto renderer = std::make_unique<GLRenderer>(engine, window);
+    // Smooth 3-D edges where a GPU makes them cheap.
+    renderer->SetSamples(GLRenderer::DefaultSamples());
     engine.AddModule(renderer.get());
     // Real time: a scene's preparation must not hold a frame up.
     engine.awaitScenePreparation = false;
@@ -149,6 +151,7 @@ int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::stri
     }
     EnsureTextModule(engine);
     auto renderer = std::make_unique<GLRenderer>(engine, *window, /*offscreen=*/true, display.width, display.height);
+    renderer->SetSamples(GLRenderer::DefaultSamples());  // as the window draws it
     engine.AddModule(renderer.get());
     bool ok = false;
     try {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "content/prefabs/parts.h"
 #include "content/ui/kit.h"
 #include "engine/physics/physics.h"
@@ -16,19 +18,28 @@ namespace vt::content {
 
 namespace {
 
-// Grey-blue bars around a caught actor, standing on the floor.
+// Grey-blue bars around a caught actor, standing on the floor: the bars
+// and the knob one mesh, the two rings another, so a cage is two draws
+// rather than fifteen.
 GameObject* BuildCage(Engine& e) {
     GameObject* cage = e.CreateObject("cage");
     const Color metal = HexColor(0x7d8fa6);
-    const Color dark = HexColor(0x4a5568);
-    Solid(e, "Base", cage, UnitCylinder(), dark, Vec3(0, 0.03f, 0), Vec3(0.95f, 0.06f, 0.95f));
-    Solid(e, "Top", cage, UnitCylinder(), dark, Vec3(0, 1.05f, 0), Vec3(0.95f, 0.06f, 0.95f));
-    Solid(e, "Knob", cage, SmallSphere(), metal, Vec3(0, 1.12f, 0), Vec3(0.14f));
-    for (int i = 0; i < 12; ++i) {
-        const float a = i * 0.5235988f;
-        Solid(e, "Bar", cage, ThinCylinder(), metal, Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f),
-              Vec3(0.04f, 1.0f, 0.04f));
-    }
+    const Color dark = HexColor(0x5f6f86);  // light enough for a black label outline to stand out on it
+    auto at = [](const Vec3& pos, const Vec3& scale) {
+        return glm::scale(glm::translate(Mat4(1.f), pos), scale);
+    };
+    static const MeshHandle rings = Mesh::Merged({{UnitCylinder(), at(Vec3(0, 0.03f, 0), Vec3(0.95f, 0.06f, 0.95f))},
+                                                  {UnitCylinder(), at(Vec3(0, 1.05f, 0), Vec3(0.95f, 0.06f, 0.95f))}});
+    static const MeshHandle bars = [&] {
+        std::vector<Mesh::Placed> parts = {{SmallSphere(), at(Vec3(0, 1.12f, 0), Vec3(0.14f))}};
+        for (int i = 0; i < 12; ++i) {
+            const float a = i * 0.5235988f;
+            parts.push_back({ThinCylinder(), at(Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f), Vec3(0.04f, 1.0f, 0.04f))});
+        }
+        return Mesh::Merged(parts);
+    }();
+    Solid(e, "Rings", cage, rings, dark, Vec3(0), Vec3(1));
+    Solid(e, "Bars", cage, bars, metal, Vec3(0), Vec3(1));
     return cage;
 }
 

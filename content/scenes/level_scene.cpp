@@ -21,6 +21,7 @@
 #include "game/match/GameScene.h"
 #include "game/match/GameUIState.h"
 #include "game/match/GetNumManager.h"
+#include "game/match/HudClearance.h"
 #include "game/match/IdentityManage.h"
 #include "game/match/MoneyManage.h"
 #include "game/menu/Localization.h"
@@ -120,10 +121,22 @@ constexpr float kBigTextHeight = 0.76f;  // of the screen's height, from the bot
 
 // ---- result panels ----
 
+// The result screen sits below the HUD's top row (which ends 170 below the
+// screen's top: the clock and its bar) and keeps clear of the balance badge
+// on the right, at every width from 4:3 up, all in canvas units:
+//   top row          0 .. 170 from the top
+//   title ribbon   180 .. 330   (centred on the panel's top edge)
+//   balance badge  140 .. 224, right of the ribbon, above the panel
+//   panel          255 .. 1055
+//   rows           365 .. 833   (five at most)
+//   main button    860 .. 980
 constexpr float kResultPanelWidth = 1040.f;
+constexpr float kResultPanelHeight = 800.f;
 constexpr float kResultRowWidth = 900.f;
-constexpr float kPanelY = -20.f;  // the result panels' centre below the screen's
-constexpr float kOfferY = -200.f; // the bonus-level offer button's
+constexpr float kPanelY = -115.f;          // the result panels' centre below the screen's
+constexpr float kResultContentHeight = 580.f;  // centred on the panel: the rows start at its top
+constexpr float kResultButtonY = -265.f;   // the main button's centre, from the panel's
+constexpr float kOfferY = -200.f;          // the bonus-level offer button's, from the screen's centre
 
 // A result row: a light pill, a coin at the reading start, one line of text
 // (its number is part of the words, so each language orders it its own way).
@@ -155,7 +168,7 @@ struct ResultPanel {
 ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::string_view title, const Color& titleColor,
                             LanguageType lang) {
     ResultPanel r;
-    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, 880), Vec2(0, kPanelY));
+    r.panel = UiBox(e, name, root, Vec2(0.5f), Vec2(0.5f), Vec2(kResultPanelWidth, kResultPanelHeight), Vec2(0, kPanelY));
     Panel(r.panel);
     GameObject* ribbon = UiBox(e, "Title", r.panel, Vec2(0.5f, 1), Vec2(0.5f, 0.5f), Vec2(720, 150), Vec2(0, 0));
     UiPanel(ribbon, titleColor, 56, true)->raycastTarget = false;
@@ -163,7 +176,7 @@ ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::
     t->bestFit = true;
     t->bestFitMinSize = 50;
     // Centred, so that putting it back at its origin keeps it in place.
-    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, 480), Vec2(0));
+    r.content = UiBox(e, std::string(name) + "Content", r.panel, Vec2(0.5f), Vec2(0.5f), Vec2(kResultRowWidth, kResultContentHeight), Vec2(0));
     r.content->AddComponent<RowStack>();
     r.panel->transform().SetLocalScale(Vec3(0));
     return r;
@@ -224,7 +237,7 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
     auto say = [&](TextId id) { return texts.Get(id, lang); };
     const Color winColor = HexColor(0xffb300);
     const Color loseColor = HexColor(0x8e9bb0);
-    const Vec2 mainButton(0, -330);
+    const Vec2 mainButton(0, kResultButtonY);
     const float first = lang == LanguageType::Arabic ? kPairButtonX : -kPairButtonX;
     const Vec2 offerButton(first, mainButton.y), pairedButton(-first, mainButton.y);
     GameUIState& ui = *root->AddComponent<GameUIState>();
@@ -376,6 +389,12 @@ void BuildHud(Engine& e, LanguageType lang) {
     gs.catchSlider = Ref<Slider>(catchSlider);
     gs.catchBackground = backImg->gameObject().ref();
     gs.catchFill = fillImg->gameObject().ref();
+    // The count against the goal in digits, just past the goal mark.
+    GameObject* numbers = UiBox(e, "CatchNumText", bar, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(120, 64), Vec2(10, 0));
+    Text* nt = UiLabel(e, numbers, "0 / 4", 40, Color::White(), TextLanguage::English, true);
+    nt->alignment = TextAnchor::MiddleLeft;
+    nt->wrap = false;
+    gs.catchNumbers = numbers->ref();
     gs.catchBackgroundImg1 = CatchBarBack(gs.catchGoal - 1, hiders);
     gs.catchFillImg1 = BarFill(HexColor(0xffd54f), HexColor(0xf0a500));
 
@@ -436,6 +455,12 @@ void BuildHud(Engine& e, LanguageType lang) {
     st->bestFitMinSize = 60;
     clock->catchCountdownText = Ref<Text>(st);
 
+    // The actors' name labels keep clear of all of the above.
+    auto* clearance = root->AddComponent<HudClearance>();
+    for (const char* piece : {"CatchIcon", "CatchBar", profile::kGameCountdown, "GetMoney", profile::kPauseButton,
+                              "BuffSlider", "RescueTimeTip", "CatchGoalTip", profile::kMoveTip, "CatchCountdownText"})
+        if (Transform* t = root->transform().Find(piece)) clearance->hudPieces.push_back(t->gameObject().ref());
+
     // Dimming backdrop, then what shows over it.
     GameObject* bg = UiBox(e, "ResultBG", root, Vec2(0.5f, 0.5f), Vec2(0.5f, 0.5f), Vec2(0), Vec2(0));
     RectOf(*bg).Stretch();
@@ -457,8 +482,9 @@ void BuildHud(Engine& e, LanguageType lang) {
     BuildResultPanels(e, root, gs, lang);
 
     // The balance badge, over the dimmed screen: transparent until the pause
-    // panel or a result shows it.
-    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-150, -140));
+    // panel or a result shows it. Under the pause button, in the corner the
+    // result's ribbon leaves free on a 4:3 screen.
+    GameObject* badge = UiBox(e, "MoneySum", root, Vec2(1, 1), Vec2(1, 1), Vec2(300, 84), Vec2(-30, -140));
     Image* badgeImg = UiPanel(badge, HexColor(0xffc83d), 42, true);
     badgeImg->color.a = 0.f;
     badgeImg->raycastTarget = false;

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "game/match/IdentityManage.h"
 
 namespace vt::content {
 
@@ -167,10 +168,10 @@ void RegisterShowcase(Engine& engine) {
         GameObject* hidden = Solid(e, "HiddenHider", nullptr, box, kHiddenBoxColor, kHiddenBoxPosition, Vec3(0.8f));
         hidden->SetLayer(kHiddenLayer);
 
-        GameObject* seeker = Actor(e, "SeekerAaron", Color(0.95f, 0.22f, 0.2f, 1), kSeekerPosition, "Aaron", 1, Color::Red());
-        Actor(e, "Hider张三", Color(0.2f, 0.45f, 0.95f, 1), Vec3(-3.9f, 0.45f, -0.6f), "张三", 0, Color::Blue());
-        Actor(e, "HiderSami", Color(0.2f, 0.45f, 0.95f, 1), Vec3(-0.2f, 0.45f, -1.2f), "سامي", 2, Color::Blue());
-        Actor(e, "HiderArjun", Color(0.2f, 0.45f, 0.95f, 1), Vec3(0.9f, 0.45f, 2.0f), "अर्जुन", 3, Color::Blue());
+        GameObject* seeker = Actor(e, "SeekerAaron", Color(0.95f, 0.22f, 0.2f, 1), kSeekerPosition, "Aaron", 1, kSeekerNameColor);
+        Actor(e, "Hider张三", Color(0.2f, 0.45f, 0.95f, 1), Vec3(-3.9f, 0.45f, -0.6f), "张三", 0, kHiderNameColor);
+        Actor(e, "HiderSami", Color(0.2f, 0.45f, 0.95f, 1), Vec3(-0.2f, 0.45f, -1.2f), "سامي", 2, kHiderNameColor);
+        Actor(e, "HiderArjun", Color(0.2f, 0.45f, 0.95f, 1), Vec3(0.9f, 0.45f, 2.0f), "अर्जुन", 3, kHiderNameColor);
 
         // The sight cone: a fan at the seeker's feet, centred on its local
         // +X, turned so it opens along the seeker's +Z.

@@ -274,6 +274,10 @@ struct GLRenderer::Impl {
     std::vector<SpriteVertex> sprites;
     GLuint fbo = 0, fboColor = 0, fboDepth = 0;
     int fboW = 0, fboH = 0;
+    // The multisampled target of the 3-D view, resolved before the UI.
+    int samples = 0;
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;
+    int msW = 0, msH = 0, msSamples = 0;
     uint64_t frame = 0;
     GlUi ui;
 #if defined(VT_HAVE_TEXT)
@@ -430,7 +434,7 @@ struct GLRenderer::Impl {
     // over props) goes to the quad program, its corners moved on the CPU:
     // no level then needs the textured program. False when it is not one.
     bool DrawAsQuads(const DrawItem& item, const Material& mat, bool blended) {
-        const Mesh& m = *item.renderer->mesh;
+        const Mesh& m = **item.mesh;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         if (!blended || !unlit || !mat.mainTexture || m.indices.size() > 96) return false;
         const Vec4 tint(mat.color().r, mat.color().g, mat.color().b, mat.color().a);
@@ -466,6 +470,43 @@ struct GLRenderer::Impl {
         fboW = w;
         fboH = h;
     }
+
+    void EnsureMsFbo(int w, int h) {
+        if (msFbo && msW == w && msH == h && msSamples == samples) return;
+        if (!msFbo) {
+            glGenFramebuffers(1, &msFbo);
+            glGenRenderbuffers(1, &msColor);
+            glGenRenderbuffers(1, &msDepth);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // A driver that refuses it draws without: edges are a look, not a need.
+            ReleaseMsFbo();
+            samples = 0;
+            return;
+        }
+        msW = w;
+        msH = h;
+        msSamples = samples;
+    }
+
+    void ReleaseMsFbo() {
+        if (!msFbo) return;
+        glDeleteFramebuffers(1, &msFbo);
+        glDeleteRenderbuffers(1, &msColor);
+        glDeleteRenderbuffers(1, &msDepth);
+        msFbo = msColor = msDepth = 0;
+        msW = msH = msSamples = 0;
+    }
+
+    // The framebuffer the frame ends in: the offscreen one or the window's.
+    GLuint Target(bool offscreen) const { return offscreen ? fbo : 0; }
 };
 
 GLRenderer::GLRenderer(Engine& engine, Window& window, bool offscreen, int width, int height)
@@ -497,6 +538,7 @@ GLRenderer::~GLRenderer() {
         glDeleteRenderbuffers(1, &I.fboColor);
         glDeleteRenderbuffers(1, &I.fboDepth);
     }
+    I.ReleaseMsFbo();
     if (I.lit.program) glDeleteProgram(I.lit.program);
     if (I.plain.program) glDeleteProgram(I.plain.program);
     I.quad.Release();
@@ -508,6 +550,30 @@ void GLRenderer::SetSize(int width, int height) {
     Renderer::SetSize(width, height);
     if (offscreen_) impl_->EnsureFbo(width_, height_);
 }
+
+void GLRenderer::SetSamples(int n) {
+    Impl& I = *impl_;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    I.samples = n > 1 ? std::min(n, static_cast<int>(most)) : 0;
+    if (I.samples <= 1) {
+        I.samples = 0;
+        I.ReleaseMsFbo();
+    }
+}
+
+int GLRenderer::samples() const { return impl_->samples; }
+
+bool GLRenderer::SoftwareDriver() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return true;
+    const std::string r(name);
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (r.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+int GLRenderer::DefaultSamples() { return SoftwareDriver() ? 0 : 4; }
 
 namespace {
 // Depth and stencil share one 32-bit word per pixel. Nothing draws with the
@@ -528,12 +594,9 @@ void GLRenderer::BeginDraw() {
         I.text = I.ownText.get();
     }
 #endif
-    if (offscreen_) {
-        I.EnsureFbo(width_, height_);
-        glBindFramebuffer(GL_FRAMEBUFFER, I.fbo);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
+    if (offscreen_) I.EnsureFbo(width_, height_);
+    if (I.samples > 0) I.EnsureMsFbo(width_, height_);
+    glBindFramebuffer(GL_FRAMEBUFFER, I.samples > 0 ? I.msFbo : I.Target(offscreen_));
     glViewport(0, 0, width_, height_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -615,7 +678,7 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
         }
         const Impl::LitProgram& P = mat.mainTexture ? I.Textured() : I.plain;
         useLit(P);
-        GpuMesh& g = I.MeshFor(item.renderer->mesh);
+        GpuMesh& g = I.MeshFor(*item.mesh);
         const glm::mat3 nm = std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m3)) : m3;
         const bool unlit = mat.shader() == kShaderUnlit || mat.shader() == kShaderUnlitTransparent;
         glUniformMatrix4fv(P.model, 1, GL_FALSE, &item.model[0][0]);
@@ -733,8 +796,9 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
             TextStyle s;
             s.pixelSize = std::max(8, tm.fontSize);
             s.bold = tm.bold;
-            s.outlineWidth = tm.outline ? std::max(2.f, tm.fontSize / 14.f) : 0.f;
             s.language = static_cast<TextLanguage>(glm::clamp(tm.language, -1, 3));
+            // A label over the 3-D view wants a firm outline, as thick as the script allows.
+            s.outlineWidth = tm.outline ? OutlineWidthFor(s.pixelSize * kOutlineShare, s.pixelSize, s.language, tm.text()) : 0.f;
             const uint64_t before = I.text->stats().rasterizations;
             tm.bitmap_ = I.text->Render(tm.text(), s);
             if (I.text->stats().rasterizations != before) ++stats_.textRasterized;
@@ -775,6 +839,13 @@ void GLRenderer::DrawCamera(Camera& cam, const Mat4& view, const Mat4& proj) {
 
 void GLRenderer::DrawUi() {
     Impl& I = *impl_;
+    if (I.samples > 0 && I.msFbo) {
+        // Resolve the 3-D view; the UI goes over it at one sample.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, I.msFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, I.Target(offscreen_));
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, I.Target(offscreen_));
+    }
 #if defined(VT_HAVE_TEXT)
     I.ui.text = I.text;
 #endif

@@ -458,7 +458,11 @@ int GlUi::Draw(Engine& engine, int width, int height, GlTextureCache& textures, 
                 // A line wider than both its box and the screen is never seen
                 // whole: it is cut there rather than rasterised in full.
                 st.clipWidth = t->wrap ? 0 : std::max(1, int(std::max(f.w, float(width)) / k));
-                st.outlineWidth = t->outline ? t->outlineWidth * scale / k : 0.f;
+                // The outline keeps its share of the glyphs as they are drawn
+                // (a caption shrunk to fit keeps its look), within what keeps
+                // the script legible.
+                const float wanted = t->outlineWidth * scale * pixels / std::max(1.f, t->fontSize * scale);
+                st.outlineWidth = t->outline ? OutlineWidthFor(wanted, pixels, st.language, t->text()) / k : 0.f;
                 return k;
             };
             float k = fit(px);

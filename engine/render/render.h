@@ -103,6 +103,16 @@ public:
     float fanAngle = 0.f;
     float fanRadius = 0.f;
 
+    // Level of detail: a twin with fewer segments, which the renderer draws
+    // instead where the two differ on screen by at most kLodPixelError (a
+    // part far away or a few pixels across). coarserError is the farthest
+    // the twin's surface lies from this one's, in object units. The round
+    // primitives with more than kLodSegments segments come with one; an
+    // edit (MarkChanged) drops it.
+    std::shared_ptr<Mesh> coarser;
+    float coarserError = 0.f;
+    static constexpr int kLodSegments = 8;
+
     // ---- primitives, centred on the origin ----
     // Box of the given size (default the unit cube).
     static std::shared_ptr<Mesh> Box(const Vec3& size = Vec3(1));
@@ -123,6 +133,13 @@ public:
     // cone's sample 0) lies at +angle/2 from +X towards +Z, its last edge
     // at -angle/2. This matches the sight cone's 256 ray directions.
     static std::shared_ptr<Mesh> ConeFan(float angleDegrees = 90.f, float radius = 1.f, int segments = 64);
+    // One mesh of several, each placed by its matrix (normals turned with
+    // it): parts of one colour that never move apart, drawn in one call.
+    struct Placed {
+        std::shared_ptr<Mesh> mesh;
+        Mat4 place{1};
+    };
+    static std::shared_ptr<Mesh> Merged(const std::vector<Placed>& parts);
 
 private:
     uint64_t version_ = 1;
@@ -397,14 +414,22 @@ struct RenderStats {
     int shadowsDrawn = 0;
     int uiElementsDrawn = 0;
     int drawCalls = 0;
+    int coarserDrawn = 0;        // meshes drawn as their coarser twin (level of detail)
     int textRasterized = 0;      // world labels rasterised this frame (GL only; the rest reuse their bitmap)
     uint64_t frames = 0;         // frames drawn since start
 };
 
 // One entry of a camera's draw list; tests read the lists to see what a
 // camera would draw.
+// Screen pixels by which a mesh's coarser twin may differ from it where
+// the renderer draws the twin instead.
+inline constexpr float kLodPixelError = 0.75f;
+
 struct DrawItem {
     const MeshRenderer* renderer = nullptr;
+    // What is drawn: the renderer's mesh, or its coarser twin where that
+    // looks the same.
+    const std::shared_ptr<Mesh>* mesh = nullptr;
     Mat4 model{1};
     float viewDepth = 0.f;
     float farDepth = 0.f;  // view depth of the bounding sphere's far side
@@ -422,6 +447,8 @@ public:
     Color ambientLight{0.42f, 0.44f, 0.48f, 1.f};
     // When false Render() does nothing (fast-forwarding to a screenshot).
     bool renderEnabled = true;
+    // Draw a round mesh's coarser twin where it looks the same (see Mesh::coarser).
+    bool levelOfDetail = true;
 
     // Pixel size of the render target.
     int width() const { return width_; }
@@ -458,6 +485,7 @@ protected:
         Mat4 model;
         Vec3 centre;   // world bounding sphere
         float radius;
+        float scale;   // the model's largest axis scale
         int layer;
         bool transparent;
     };

@@ -90,6 +90,7 @@ void Renderer::CollectScene() {
                 const float s = std::max({glm::length(Vec3(cand.model[0])), glm::length(Vec3(cand.model[1])),
                                           glm::length(Vec3(cand.model[2]))});
                 cand.radius = glm::length(hi - lo) * 0.5f * s;
+                cand.scale = s;
                 cand.layer = o->layer();
                 cand.transparent = mat->isTransparent();
                 candidates_.push_back(cand);
@@ -136,6 +137,16 @@ void Renderer::Gather(Camera& cam, const Mat4& view, const Mat4& proj) {
         item.model = c.model;
         item.viewDepth = (view * Vec4(c.centre, 1.f)).z;
         item.farDepth = item.viewDepth + c.radius;
+        item.mesh = &c.renderer->mesh;
+        if (const Mesh& m = *c.renderer->mesh; m.coarser && levelOfDetail) {
+            // Pixels per world unit at the object's depth (its nearest side).
+            const float depth = std::max(std::fabs(item.viewDepth) - c.radius, 0.05f);
+            const float pixelsPerUnit = proj[1][1] * 0.5f * static_cast<float>(height_) / depth;
+            if (m.coarserError * c.scale * pixelsPerUnit <= kLodPixelError) {
+                item.mesh = &m.coarser;
+                ++stats_.coarserDrawn;
+            }
+        }
         (c.transparent ? transparent_ : opaque_).push_back(item);
     }
     // Opaque: near to far by the far side of each bounding sphere, so the

@@ -28,6 +28,8 @@ void Texture::Fill(const Color& c) {
 
 void Mesh::MarkChanged() {
     ++version_;
+    coarser.reset();
+    coarserError = 0.f;
     if (vertices.empty()) {
         boundsMin_ = boundsMax_ = Vec3(0);
         return;
@@ -53,6 +55,17 @@ void FixWinding(Mesh& m) {
         const Vec3 n = glm::cross(b.position - a.position, c.position - a.position);
         if (glm::dot(n, a.normal + b.normal + c.normal) < 0.f) std::swap(m.indices[t + 1], m.indices[t + 2]);
     }
+}
+
+// How far a circle's n-sided inscribed polygon falls inside it at most, as
+// a share of the radius.
+float Sag(int n) { return 1.f - std::cos(kPi / static_cast<float>(n)); }
+
+// Gives a round primitive its coarser twin; error is how far the twin
+// strays from the true surface (the finer mesh is nearer still).
+void WithTwin(Mesh& m, std::shared_ptr<Mesh> twin, float error) {
+    m.coarser = std::move(twin);
+    m.coarserError = error;
 }
 
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m) {
@@ -141,7 +154,13 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
         norm.push_back(n);
     }
     RevolveRows(*m, prof, norm, segments);
-    return Finish(m);
+    Finish(m);
+    if (segments > kLodSegments) {
+        const int twinRings = std::max(4, rings / 2);
+        WithTwin(*m, Sphere(radius, kLodSegments, twinRings),
+                 radius * std::max(Sag(kLodSegments), Sag(2 * twinRings)));
+    }
+    return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
@@ -164,7 +183,9 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
         norm.push_back(n);
     }
     RevolveRows(*m, prof, norm, segments);
-    return Finish(m);
+    Finish(m);
+    if (segments > kLodSegments) WithTwin(*m, Capsule(radius, height, kLodSegments), radius * Sag(kLodSegments));
+    return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
@@ -174,7 +195,9 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
     RevolveRows(*m, {Vec2(radius, h), Vec2(radius, -h)}, {Vec2(1, 0), Vec2(1, 0)}, segments);
     Disc(*m, radius, h, Vec3(0, 1, 0), segments);
     Disc(*m, radius, -h, Vec3(0, -1, 0), segments);
-    return Finish(m);
+    Finish(m);
+    if (segments > kLodSegments) WithTwin(*m, Cylinder(radius, height, kLodSegments), radius * Sag(kLodSegments));
+    return m;
 }
 
 std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
@@ -186,6 +209,25 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     // own apex normal.
     RevolveRows(*m, {Vec2(0, h), Vec2(radius, -h)}, {n, n}, segments);
     Disc(*m, radius, -h, Vec3(0, -1, 0), segments);
+    Finish(m);
+    if (segments > kLodSegments) WithTwin(*m, Cone(radius, height, kLodSegments), radius * Sag(kLodSegments));
+    return m;
+}
+
+std::shared_ptr<Mesh> Mesh::Merged(const std::vector<Placed>& parts) {
+    auto m = std::make_shared<Mesh>();
+    for (const Placed& p : parts) {
+        if (!p.mesh) continue;
+        const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(p.place)));
+        const auto base = static_cast<uint32_t>(m->vertices.size());
+        for (const Vertex& v : p.mesh->vertices) {
+            Vec3 n = turn * v.normal;
+            const float len = glm::length(n);
+            if (len > 1e-8f) n /= len;
+            Add(*m, Vec3(p.place * Vec4(v.position, 1.f)), n, v.uv);
+        }
+        for (uint32_t i : p.mesh->indices) m->indices.push_back(base + i);
+    }
     return Finish(m);
 }
 

@@ -76,6 +76,17 @@ public:
     bool presentEachFrame = true;
     // Waits until the GPU has finished every command issued (benchmarks).
     void Finish();
+    // Multisampling of the 3-D view: n samples per pixel (clamped to what the
+    // driver offers), 0 or 1 for none. The UI is drawn over the resolved
+    // view at one sample.
+    void SetSamples(int n);
+    int samples() const;
+    // True when the context's driver renders on the CPU (llvmpipe, softpipe,
+    // swrast), where every sample costs shading time.
+    static bool SoftwareDriver();
+    // The default for SetSamples: 4 on a GPU, none on a software driver (on
+    // one CPU thread it costs more than the frame target leaves).
+    static int DefaultSamples();
 
     // Renderer internals live behind this.
     struct Impl;

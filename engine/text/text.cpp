@@ -442,7 +442,21 @@ struct TextRenderer::Impl {
     struct OpenFont {
         TTF_Font* font = nullptr;
         int size = 0, outline = 0;
+        int style = TTF_STYLE_NORMAL;
     };
+    // Below this em size the emboldening SDL_ttf synthesises fills the gaps
+    // of dense glyphs (Chinese characters turn into blobs); smaller texts of
+    // a face without a bold are struck twice a pixel apart instead, which
+    // thickens the upright strokes and leaves the counters open.
+    static constexpr int kSynthesisedBoldMinPixels = 56;
+    bool StruckBold(int bold, int face, int size) const {
+        return bold && faces[bold][face].syntheticBold && size < kSynthesisedBoldMinPixels;
+    }
+    // Pixels the struck bold's last strike lies right of its first.
+    static int StrikeSpread(int size) { return std::max(1, static_cast<int>(std::lround(size / 24.f))); }
+    int StyleOf(int bold, int face, int size) const {
+        return bold && faces[bold][face].syntheticBold && !StruckBold(bold, face, size) ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL;
+    }
     struct Piece {           // a character placed in a font
         char32_t cp;
         int face;
@@ -547,6 +561,10 @@ struct TextRenderer::Impl {
                 if (TTF_SetFontSize(of.font, size) != 0) return nullptr;
                 of.size = size;
             }
+            if (const int style = StyleOf(bold, face, size); of.style != style) {
+                TTF_SetFontStyle(of.font, style);
+                of.style = style;
+            }
             if (of.outline != outline) {
                 TTF_SetFontOutline(of.font, outline);
                 of.outline = outline;
@@ -563,11 +581,11 @@ struct TextRenderer::Impl {
         }
         if (f) {
             TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-            if (ff.syntheticBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+            if (StyleOf(bold, face, size) != TTF_STYLE_NORMAL) TTF_SetFontStyle(f, StyleOf(bold, face, size));
             if (outline > 0) TTF_SetFontOutline(f, outline);
             TTF_SetFontScriptName(f, HbScriptName(ff.lang));
         }
-        of = OpenFont{f, size, outline};
+        of = OpenFont{f, size, outline, StyleOf(bold, face, size)};
         return f;
     }
 
@@ -893,8 +911,12 @@ struct TextRenderer::Impl {
                 // Runs from fonts with a smaller ascent sit on the common baseline.
                 const int top = L.pad + r.line * L.lineHeight + (L.ascent - TTF_FontAscent(f));
                 BlitRun(f, r, r.x, top, fill, w, h);
-                if (outline > 0)
-                    BlitRun(Font(bold, r.face, style.pixelSize, outline), r, r.x - outline, top - outline, edge, w, h);
+                const int strikes = StruckBold(bold, r.face, style.pixelSize) ? StrikeSpread(style.pixelSize) : 0;
+                for (int k = 1; k <= strikes; ++k) BlitRun(f, r, r.x + k, top, fill, w, h);
+                if (outline > 0) {
+                    TTF_Font* o = Font(bold, r.face, style.pixelSize, outline);
+                    for (int k = 0; k <= strikes; ++k) BlitRun(o, r, r.x - outline + k, top - outline, edge, w, h);
+                }
             }
         }
         // Fill over outline, straight alpha, in integers (this loop is most
@@ -1157,6 +1179,13 @@ std::string PrintableText(std::string_view utf8, size_t maxCharacters) {
         AppendUtf8(out, c);
     }
     return out;
+}
+
+float OutlineWidthFor(float wanted, float glyphPixels, TextLanguage language, std::string_view utf8) {
+    if (!(wanted > 0.f) || !(glyphPixels > 0.f)) return 0.f;
+    if (language == TextLanguage::Auto) language = DetectTextLanguage(utf8);
+    const float share = language == TextLanguage::Chinese ? kOutlineShareChinese : kOutlineShare;
+    return std::max(1.f, std::min(wanted, glyphPixels * share));
 }
 
 TextLanguage DetectTextLanguage(std::string_view utf8) {

@@ -178,4 +178,15 @@ std::string PrintableText(std::string_view utf8, size_t maxCharacters = SIZE_MAX
 // (Arabic, Devanagari, Han/Kana/Hangul, else English).
 TextLanguage DetectTextLanguage(std::string_view utf8);
 
+// Largest outline, as a share of the glyphs' drawn em size, that keeps them
+// legible: Chinese characters' dense strokes fill in their gaps under much
+// less than other scripts' do.
+inline constexpr float kOutlineShare = 1.f / 12.f;
+inline constexpr float kOutlineShareChinese = 1.f / 28.f;
+
+// The outline width, in pixels, for glyphs drawn glyphPixels (em) high:
+// wanted, capped at the share above for the text's script (language, or
+// what utf8 holds when Auto), and never under one pixel when any is wanted.
+float OutlineWidthFor(float wanted, float glyphPixels, TextLanguage language, std::string_view utf8);
+
 }  // namespace vt

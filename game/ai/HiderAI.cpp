@@ -9,6 +9,7 @@
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
 #include "game/menu/AudioManage.h"
+#include "game/player/PlayerControler.h"
 #include "game/player/RescueSlider.h"
 #include "game/props/EscapePointManage.h"
 #include "game/shared/ActorFx.h"
@@ -240,8 +241,16 @@ HiderAI* HiderAI::RescuerOf(GameObject* claimer) {
 
 void HiderAI::BeCarried() {
     if (!isBeHelping) return;
-    if (HiderAI* rescuer = RescuerOf(helpHiderScope.get())) rescuer->LoseCage();
-    else ReleaseClaim();
+    GameObject* claimer = helpHiderScope.get();
+    if (HiderAI* rescuer = RescuerOf(claimer)) {
+        rescuer->LoseCage();
+        return;
+    }
+    // The player's claim is its own actor: its rescue stops as an AI's does,
+    // or it would free this hider from across the level.
+    if (PlayerControler* player = claimer ? claimer->GetComponent<PlayerControler>() : nullptr)
+        if (player->beHelpHider.get() == &gameObject()) player->LoseCage();
+    ReleaseClaim();
 }
 
 void HiderAI::LoseCage() {

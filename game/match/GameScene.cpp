@@ -62,6 +62,8 @@ void GameScene::Start() {
 
     if (GameObject* bg = resultBG.get()) bg->SetActive(false);
 
+    ShowCatchNumbers();
+
     gameCountdown = FindOn<GameCountdown>(engine(), profile::kGameCountdown);
     isPlayerSeeker = Prefs::Of(engine()).GetString(profile::kPlayerIdentity) == profile::kSeeker;
 
@@ -113,12 +115,25 @@ void GameScene::ChangeCatchNum(int c) {
         isGameEnd = true;
     }
     if (Slider* s = catchSlider.get()) s->SetValue(static_cast<float>(catchNum));
+    ShowCatchNumbers();
 }
 
 void GameScene::ChangeCatchGoal(int c) {
     catchGoal += c;
     if (Image* img = ComponentOn<Image>(catchBackground)) img->texture = catchBackgroundImg1;
     if (Image* img = ComponentOn<Image>(catchFill)) img->texture = catchFillImg1;
+    ShowCatchNumbers();
+}
+
+void GameScene::ShowCatchNumbers() {
+    GameObject* box = catchNumbers.get();
+    if (!box) return;
+    SetTextOf(catchNumbers, std::to_string(std::max(catchNum, 0)) + " / " + std::to_string(catchGoal));
+    // Follows the goal mark along the bar.
+    if (auto* r = box->GetComponent<RectTransform>(); r && hiderNum > 0) {
+        const float at = std::clamp(static_cast<float>(catchGoal) / static_cast<float>(hiderNum), 0.f, 1.f);
+        r->Set(Vec2(at, 0.5f), Vec2(at, 0.5f), r->pivot, r->sizeDelta, r->anchoredPosition());
+    }
 }
 
 void GameScene::ShowCatchGoalTip() {

@@ -35,6 +35,10 @@ public:
     Ref<GameObject> catchFill;             // has an Image
     std::shared_ptr<Texture> catchBackgroundImg1;  // shown once the goal is lowered
     std::shared_ptr<Texture> catchFillImg1;
+    // "catchNum / catchGoal" in digits, just past the goal mark inside the
+    // bar (the mark sits at catchGoal / hiderNum of the bar's width): a box
+    // on the bar with the Text in its children.
+    Ref<GameObject> catchNumbers;
     Ref<GameObject> CoinWormHoleButton;
     Ref<GameObject> CoinWormHole;
     int getMoneySum = 0;
@@ -189,6 +193,8 @@ private:
     // The lose panel's rows and buttons (the extra-time offer or the way back), then the panel.
     void ShowLoseRows(bool catchRow, bool rescueRow, bool offerExtraTime);
     void ShowBalanceBadge();
+    // The catch bar's "2 / 4", beside the goal mark.
+    void ShowCatchNumbers();
     // Pays m once per match; false when the match has paid already.
     bool Pay(int m);
     // Brings what this panel has paid up to total (a collect before a

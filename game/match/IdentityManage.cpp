@@ -84,14 +84,14 @@ void IdentityManage::SwapName(int a, int b) { std::swap((*mixNames)[a], (*mixNam
 GameObject* IdentityManage::CreateHider(GameObject& point, const std::string& displayName) {
     GameObject* hider = engine().Instantiate(hiderPath, point.transform().position(), point.transform().rotation());
     hider->SetName(profile::kHiderNamePrefix + displayName);
-    if (HiderAI* ai = hider->GetComponent<HiderAI>()) DressLabel(ai->hiderName.get(), displayName, Color::Blue());
+    if (HiderAI* ai = hider->GetComponent<HiderAI>()) DressLabel(ai->hiderName.get(), displayName, kHiderNameColor);
     return hider;
 }
 
 GameObject* IdentityManage::CreateSeeker(GameObject& point, const std::string& displayName) {
     GameObject* seeker = engine().Instantiate(seekerPath, point.transform().position(), point.transform().rotation());
     seeker->SetName(profile::kSeekerNamePrefix + displayName);
-    if (SeekerAI* ai = seeker->GetComponent<SeekerAI>()) DressLabel(ai->SeekerName.get(), displayName, Color::Red());
+    if (SeekerAI* ai = seeker->GetComponent<SeekerAI>()) DressLabel(ai->SeekerName.get(), displayName, kSeekerNameColor);
     return seeker;
 }
 

@@ -11,6 +11,12 @@
 
 namespace vt {
 
+// The name labels' colours: the hiders' blue and the seeker's red, light
+// enough to stand at better than 4.5:1 against the labels' black outline
+// (pure blue manages 2.4:1).
+inline constexpr Color kHiderNameColor{0.30f, 0.55f, 1.f, 1.f};
+inline constexpr Color kSeekerNameColor{1.f, 0.32f, 0.30f, 1.f};
+
 class IdentityManage : public Component {
 public:
     Ref<GameObject> seekerPositions;               // the seeker's spawn point

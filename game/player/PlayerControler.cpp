@@ -207,10 +207,7 @@ void PlayerControler::OnCollisionExit(const Collision& collision) {
     if (!hider || !hider->isBeHelping || hider->helpHiderScope.get() != &gameObject()) return;
     // Breaking off the contact gives the claim up; leaving a scope overlap does not.
     hider->ReleaseClaim();
-    isRescuing = false;
-    rescueTiming = StoredRescueTime();
-    SetAnimBool("isRescue", false);
-    SetConstraints(kFreezeRotation);
+    StopRescue();
 }
 
 // ------------------------------------------------------------ public operations
@@ -356,6 +353,11 @@ void PlayerControler::Rescue() {
     SetConstraints(kFreezeRotation);
     fx::PlayPooledEffect(*h, profile::kRescueEffectPath, h->transform().position());
     SetAnimBool("isRescue", false);
+}
+
+void PlayerControler::LoseCage() {
+    if (!isRescuing) return;
+    StopRescue();
 }
 
 // Caged, claimed and freed by AI hiders.
@@ -557,6 +559,13 @@ bool PlayerControler::PointerOnPauseButton(Vec2 screen) const {
     if (!b || !b->activeInHierarchy()) return false;
     auto* rect = b->GetComponent<RectTransform>();
     return rect && rect->ContainsScreenPoint(screen);
+}
+
+void PlayerControler::StopRescue() {
+    isRescuing = false;
+    rescueTiming = StoredRescueTime();
+    SetAnimBool("isRescue", false);
+    SetConstraints(kFreezeRotation);
 }
 
 float PlayerControler::StoredRescueTime() const { return fx::StoredRescueTime(engine()); }

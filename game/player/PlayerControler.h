@@ -108,6 +108,9 @@ public:
     void PlayerBeCaught();
     // Completes the player's rescue of beHelpHider.
     void Rescue();
+    // The hider being rescued was carried off by a gate: the rescue stops
+    // here and the player may move again (the hider's claim is its own).
+    void LoseCage();
 
     // The caged player, claimed and freed by AI hiders (see Catchable).
     bool IsCaught() const override { return isBeCaught; }
@@ -159,6 +162,8 @@ private:
     void MucusEnter();
     bool PointerOnPauseButton(Vec2 screen) const;
     float StoredRescueTime() const;
+    // Off the cage: the bar's timer reset, the body free to move.
+    void StopRescue();
 
     Ref<Animator> animator_;  // the skin's, cached
     bool steerActive_ = false;

@@ -329,6 +329,30 @@ TEST(TransferGates, CaughtActorsAreCarriedWithTheirCage) {
     }
 }
 
+TEST(TransferGates, ThePlayersRescueOfACarriedHiderIsGivenUp) {
+    // The player walks up to a caged AI hider and starts freeing it; a gate
+    // then carries the hider off.
+    GateScene g;
+    HiderAI* caged = g.s.Hider(Vec3(-8, 0, 0), "Caged");
+    caged->SetEnabled(false);
+    PlayerControler* player = g.s.Player(Vec3(-8, 0, -1.2f));
+    g.s.Run(0.5f);
+    caged->BeCaught();
+    ASSERT_TRUE(caged->cage);
+    player->transform().SetPosition(Vec3(-8, 0.45f, -0.55f));
+    ASSERT_TRUE(g.s.RunUntil([&] { return player->isRescuing; }, 1.f)) << "the player's touch starts the rescue";
+    ASSERT_TRUE(caged->isBeHelping);
+
+    caged->transform().SetPosition(Vec3(-5, 0.45f, 0));
+    g.s.Run(0.1f);
+    ASSERT_GT(caged->transform().position().x, 4.f) << "the gate sent it";
+    EXPECT_FALSE(player->isRescuing) << "the rescue at the old place is given up";
+    EXPECT_FALSE(caged->isBeHelping) << "the cage is free to claim again";
+    g.s.Run(2.5f);
+    EXPECT_TRUE(caged->isBeCaught) << "and the player does not free it from afar";
+    EXPECT_EQ(player->GetComponent<Rigidbody>()->constraints, kFreezeRotation) << "the player may move again";
+}
+
 // With the base speeds: the running speed in mucus by role, without and with
 // the speed buff.
 TEST(Mucus, SpeedsByRoleWithAndWithoutTheSpeedBuff) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/prefabs/actors.h"
+#include "content/prefabs/parts.h"
 #include "content/prefabs/props.h"
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -99,9 +100,14 @@ TEST(PropTemplates, PooledThingsCarryTheirParts) {
     EXPECT_EQ(prop->tag(), profile::kTagProp);
     EXPECT_TRUE(prop->GetComponent<SphereCollider>()->isTrigger);
     GameObject* cage = e.Instantiate(profile::kCagePath);
-    std::vector<MeshRenderer*> bars;
-    cage->GetComponentsInChildren(bars);
-    EXPECT_GE(bars.size(), 10u);
+    // Twelve bars, a knob and two rings in two draws: one mesh per colour.
+    std::vector<MeshRenderer*> parts;
+    cage->GetComponentsInChildren(parts);
+    ASSERT_EQ(parts.size(), 2u);
+    int triangles = 0;
+    for (MeshRenderer* r : parts) triangles += r->mesh->triangleCount();
+    EXPECT_GE(triangles, 12 * content::ThinCylinder()->triangleCount() + 2 * content::UnitCylinder()->triangleCount());
+    EXPECT_GT(parts[1]->mesh->boundsMax().y, 1.f) << "the bars stand a cage high";
     GameObject* coin = content::BuildCoin(e, Vec3(2, 0, 3));
     EXPECT_EQ(coin->tag(), profile::kTagCoin);
     EXPECT_TRUE(coin->GetComponent<SphereCollider>()->isTrigger);

@@ -1,5 +1,5 @@
 // The result panels of a real level drawn under a real (or virtual)
-// display, in each language at two screen sizes: the panel, its title
+// display, in each language at four screen sizes: the panel, its title
 // ribbon, the total row and the button that scales in are where the layout
 // puts them and in their colours. VT_SHOT_DIR, when set, keeps the
 // pictures for a look.
@@ -57,10 +57,10 @@ float Share(const testing::Frame& img, const UiRect& r, const testing::Rgb& c, i
     return static_cast<float>(n) / std::max(1.f, r.width * r.height);
 }
 
-TEST(ResultShot, EachPanelInEachLanguageAtTwoSizes) {
+TEST(ResultShot, EachPanelInEachLanguageAtFourSizes) {
     const struct {
         int w, h;
-    } sizes[] = {{1280, 720}, {1920, 1080}};
+    } sizes[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1024, 768}};
     for (const auto& size : sizes)
         for (const char* lang : {"Chinese", "English", "Arabic", "Hindi"})
             for (const Shot& shot : kShots) {

@@ -1,6 +1,7 @@
 // The match HUD at the screen sizes the game supports: the top row's pieces
-// never overlap and stay on screen, and the big start countdown and result
-// line stay above the player's name label.
+// never overlap and stay on screen, the big start countdown and result
+// line stay above the player's name label, and the result screen's parts
+// keep apart from each other and from the top row.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "content/content.h"
+#include "content/prefabs/parts.h"
+#include "content/ui/row_stack.h"
 #include "engine/core/engine.h"
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
@@ -16,6 +19,8 @@
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "game/match/GameScene.h"
+#include "game/match/HudClearance.h"
+#include "game/match/MoneyManage.h"
 #include "game/shared/profile.h"
 #include "game/player/PlayerControler.h"
 
@@ -60,6 +65,8 @@ protected:
         const Camera::ScreenMapping map = cam->screenMapping();
         return map(top).y / map.height;
     }
+    void ExpectResultScreenApart(const char* panelName, const char* buttonName, const std::vector<UiRect>& topRow,
+                                 const char* const* topRowNames);
     Engine engine;
 };
 
@@ -84,15 +91,158 @@ TEST_P(HudLayout, TopRowApartAndBigTextsAboveTheNameLabel) {
             for (size_t j = i + 1; j < rects.size(); ++j)
                 EXPECT_FALSE(Overlap(rects[i], rects[j])) << row[i] << " overlaps " << row[j];
 
+        // Earnings for every row a result can show, then no catches: a
+        // seeker has lost, a hider has won.
+        MoneyManage* money = engine.Find(profile::kMoneyManage)->GetComponent<MoneyManage>();
+        for (int i = 0; i < 8; ++i) money->PickUpMoney();
+        money->CatchReward();
+        money->RescueReward();
         engine.Find(profile::kGameCanvas)->GetComponent<GameScene>()->ShowGameResult();
         Run(5.f);
-        // No catches: a seeker has lost, a hider has won.
         const bool seeker = std::string(std::get<1>(GetParam())) == profile::kSeeker;
-        for (const char* name : {seeker ? "LosePanel" : "WinPanel", seeker ? "LoseNoExtraTimeBtn" : "WinSingleBtn", "MoneySum"}) {
-            const UiRect r = RectNamed(name);
-            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= s.width && r.yMax() <= s.height) << name << " leaves the screen";
-        }
+        ExpectResultScreenApart(seeker ? "LosePanel" : "WinPanel", seeker ? "LoseNoExtraTimeBtn" : "WinSingleBtn", rects, row);
     }
+}
+
+// The catch bar's count against the goal, in digits, sits just past the
+// goal mark inside the bar and follows the mark when the goal drops.
+TEST_P(HudLayout, CatchBarNumbersBesideTheGoalMark) {
+    Load(std::get<1>(GetParam()));
+    Run(6.f);
+    GameScene* gs = engine.Find(profile::kGameCanvas)->GetComponent<GameScene>();
+    GameObject* numbers = engine.Find("CatchNumText");
+    ASSERT_NE(numbers, nullptr);
+    auto shown = [&] { return numbers->GetComponentInChildren<Text>()->text(); };
+    const UiRect bar = RectNamed("CatchBar");
+    const float scale = bar.width / 400.f;  // the bar's picture is 400 wide
+    EXPECT_EQ(shown(), "0 / 4");
+    const struct {
+        int catches, goalChange;
+        const char* text;
+        int goal;
+    } steps[] = {{2, 0, "2 / 4", 4}, {0, -1, "2 / 3", 3}, {3, 0, "5 / 3", 3}};
+    for (const auto& step : steps) {
+        gs->ChangeCatchNum(step.catches);
+        if (step.goalChange) gs->ChangeCatchGoal(step.goalChange);
+        Run(0.1f);
+        EXPECT_EQ(shown(), step.text);
+        const UiRect r = RectOf(*numbers).screenRect();
+        const float mark = bar.x + bar.width * step.goal / 6.f;
+        EXPECT_GT(r.x, mark + 2 * scale) << step.text << ": right of the goal mark";
+        EXPECT_LT(r.x, mark + 20 * scale) << step.text << ": beside it";
+        EXPECT_LE(r.xMax(), bar.xMax() + 0.5f) << step.text << ": inside the bar";
+        EXPECT_NEAR(r.center().y, bar.center().y, 1.f) << step.text;
+    }
+}
+
+// A name label over an actor fades out while its box on screen meets a
+// showing HUD piece (the top row at any time, the start countdown while it
+// counts) and comes back once clear; the player's own label stays.
+TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
+    // A renderer that draws nothing but says it draws, at the screen's size:
+    // the clearance idles where nothing is drawn.
+    struct DrawnScreen : Renderer {
+        using Renderer::Renderer;
+        bool headless() const override { return false; }
+    };
+    const Screen s = screen();
+    DrawnScreen drawn(engine);
+    drawn.SetSize(s.width, s.height);
+    engine.AddModule(&drawn);
+    struct Detach {
+        Engine& e;
+        EngineModule* m;
+        ~Detach() { e.RemoveModule(m); }
+    } detach{engine, &drawn};
+    Load(std::get<1>(GetParam()));
+    Camera* cam = Camera::Main(engine);
+    engine.BeginBuild();
+    GameObject* label = content::NameLabel(engine, "TestLabel", nullptr, Vec3(0));
+    label->GetComponent<TextMesh>()->SetText("Frederick");
+    engine.EndBuild();
+    TextMesh* text = label->GetComponent<TextMesh>();
+    auto* clearance = engine.Find(profile::kGameCanvas)->GetComponent<HudClearance>();
+    ASSERT_NE(clearance, nullptr);
+    // Puts the label where the screen point (fractions) looks onto the floor, 1.35 up.
+    auto placeAt = [&](float fx, float fy) {
+        Vec3 origin;
+        const Vec3 dir = cam->ScreenPointToRay(Vec2(fx * s.width, fy * s.height), &origin);
+        const float t = (1.35f - origin.y) / dir.y;
+        label->transform().SetPosition(origin + dir * t);
+    };
+    auto* pc = engine.Find(profile::kPlayer)->GetComponent<PlayerControler>();
+    TextMesh* own = pc->playerName->GetComponent<TextMesh>();
+
+    Run(1.f);  // the start countdown shows
+    ASSERT_FALSE(engine.Find("CatchCountdownText")->GetComponentInChildren<Text>()->text().empty());
+    const float banner = RectNamed("CatchCountdownText").center().y / s.height;
+    placeAt(0.5f, banner);
+    Run(0.3f);
+    EXPECT_TRUE(clearance->UnderHud(*text));
+    EXPECT_FLOAT_EQ(text->color.a, 0.f) << "under the start countdown";
+    EXPECT_FLOAT_EQ(own->color.a, 1.f) << "the player's label is never under it";
+    placeAt(0.5f, 0.35f);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f) << "clear again";
+
+    Run(5.f);  // catching: the countdown is over, the clock shows
+    placeAt(0.5f, banner);
+    Run(0.3f);
+    EXPECT_FLOAT_EQ(text->color.a, 1.f) << "where the countdown was";
+    for (const char* piece : {"CatchBar", "CountdownText", "GetMoney"}) {
+        const UiRect r = RectNamed(piece);
+        placeAt(r.center().x / s.width, (r.y + 2.f) / s.height);
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(text->color.a, 0.f) << "under " << piece;
+        placeAt(r.center().x / s.width, 0.4f);
+        Run(0.3f);
+        EXPECT_FLOAT_EQ(text->color.a, 1.f) << "below " << piece;
+    }
+    EXPECT_FLOAT_EQ(own->color.a, 1.f);
+}
+
+// The result screen (the panel, its title ribbon, its rows and button, the
+// balance badge) lies on screen, its parts apart from each other, and
+// nothing of it over the HUD's top row.
+void HudLayout::ExpectResultScreenApart(const char* panelName, const char* buttonName, const std::vector<UiRect>& topRow,
+                                        const char* const* topRowNames) {
+    const Screen s = screen();
+    GameObject* panelObj = engine.Find(panelName);
+    ASSERT_NE(panelObj, nullptr);
+    const UiRect panel = RectOf(*panelObj).screenRect();
+    const UiRect title = RectOf(panelObj->transform().Find("Title")->gameObject()).screenRect();
+    const UiRect button = RectNamed(buttonName);
+    const UiRect badge = RectNamed("MoneySum");
+    const struct {
+        const char* name;
+        UiRect rect;
+    } parts[] = {{"the title ribbon", title}, {"the panel", panel}, {"the balance badge", badge}};
+    for (const auto& p : parts) {
+        EXPECT_TRUE(p.rect.x >= 0 && p.rect.y >= 0 && p.rect.xMax() <= s.width && p.rect.yMax() <= s.height)
+            << p.name << " leaves the screen";
+        for (size_t i = 0; i < topRow.size(); ++i) EXPECT_FALSE(Overlap(p.rect, topRow[i])) << p.name << " covers " << topRowNames[i];
+    }
+    EXPECT_FALSE(Overlap(badge, title)) << "the balance badge overlaps the title ribbon";
+    EXPECT_FALSE(Overlap(badge, panel)) << "the balance badge overlaps the panel";
+    // Every row shown: inside the panel, below the ribbon, above the button.
+    Transform* content = nullptr;
+    for (int i = 0; i < panelObj->transform().childCount(); ++i)
+        if (panelObj->transform().GetChild(i)->gameObject().GetComponent<content::RowStack>()) content = panelObj->transform().GetChild(i);
+    ASSERT_NE(content, nullptr);
+    int shown = 0;
+    for (int i = 0; i < content->childCount(); ++i) {
+        GameObject& rowObj = content->GetChild(i)->gameObject();
+        if (!rowObj.activeSelf()) continue;
+        ++shown;
+        const UiRect r = RectOf(rowObj).screenRect();
+        EXPECT_TRUE(r.x >= panel.x && r.xMax() <= panel.xMax() && r.y >= panel.y && r.yMax() <= panel.yMax())
+            << rowObj.name() << " leaves the panel";
+        EXPECT_FALSE(Overlap(r, title)) << rowObj.name() << " under the title ribbon";
+        EXPECT_FALSE(Overlap(r, button)) << rowObj.name() << " under the button";
+    }
+    EXPECT_GE(shown, 2);
+    EXPECT_TRUE(button.x >= panel.x && button.xMax() <= panel.xMax() && button.y >= panel.y && button.yMax() <= panel.yMax())
+        << "the button leaves the panel";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,

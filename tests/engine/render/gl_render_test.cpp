@@ -6,6 +6,8 @@
 
 #include "engine/render/gl_api.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/text/text.h"
 #include "engine/ui/ui.h"
 #include "tests/engine/render/gl_test_fixture.h"
@@ -342,6 +344,139 @@ TEST(WindowSize, ParsesWidthByHeight) {
             EXPECT_EQ(h, c.h);
         }
     }
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// Multisampling smooths the 3-D view's edges and leaves the UI drawn over
+// it as it was: a turned white square on black has many in-between pixels
+// along its edges with four samples and almost none with one, a UI panel
+// over it keeps its colour, and turning it off again goes back.
+TEST_F(GlScene, MultisamplingSmoothsEdgesUnderAnUnchangedUi) {
+    cam->backgroundColor = Color(0, 0, 0, 1);
+    TopDown(10);
+    GameObject* sq = &Solid(Mesh::Box(Vec3(4, 0.1f, 4)), Vec3(0), Color(1, 1, 1, 1))->gameObject();
+    sq->transform().SetEulerAngles(Vec3(0, 17, 0));
+    Canvas* canvas = CreateCanvas(*engine, "Canvas");
+    GameObject* panel = CreateUiObject(*engine, "Panel", &canvas->gameObject());
+    RectOf(*panel).Set(Vec2(0, 0), Vec2(0, 0), Vec2(0, 0), Vec2(240, 240), Vec2(0, 0));
+    panel->AddComponent<Image>()->color = Color(1, 0, 0, 1);
+
+    auto between = [](const Frame& f) {
+        int n = 0;
+        for (int y = 0; y < f.height; ++y)
+            for (int x = 0; x < f.width; ++x) {
+                const Rgb c = f.At(x, y);
+                if (c.r == c.g && c.g == c.b && c.r > 40 && c.r < 215) ++n;
+            }
+        return n;
+    };
+    const Frame plain = Render();
+    renderer->SetSamples(4);
+    ASSERT_GE(renderer->samples(), 2) << "the driver offers no multisampling";
+    const Frame smooth = Render();
+    EXPECT_GT(between(smooth), 4 * between(plain) + 40) << "the edges are smoothed";
+    EXPECT_LE(ColorDistance(smooth.At(15, 15), Rgb{255, 0, 0}), 6) << "the UI over the view";
+    EXPECT_LE(ColorDistance(smooth.At(kWidth / 2, kHeight / 2), Rgb{255, 255, 255}), 6);
+    renderer->SetSamples(0);
+    EXPECT_EQ(renderer->samples(), 0);
+    EXPECT_EQ(between(Render()), between(plain));
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// Level of detail: round meshes far away or a few pixels across are drawn
+// as their coarser twin, near ones in full, and the picture is the same
+// within the rule's error: only a few edge pixels change, none by much
+// more than the rule allows.
+TEST_F(GlScene, CoarserTwinsWhereTheyLookTheSame) {
+    TopDown(12);
+    const Color c(0.9f, 0.5f, 0.2f, 1);
+    MeshHandle sphere = Mesh::Sphere(0.5f, 24, 16);
+    MeshHandle cylinder = Mesh::Cylinder(0.5f, 1.f, 24);
+    ASSERT_TRUE(sphere->coarser);
+    EXPECT_LT(sphere->coarser->triangleCount(), sphere->triangleCount() / 3);
+    // One large near sphere, and rows of small spheres and cylinders.
+    Solid(sphere, Vec3(0, 6, 0), c, kShaderStandard)->transform().SetLocalScale(Vec3(3.f));
+    int parts = 1;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const Vec3 at(-7.f + 2.f * i, 0, -4.f + 4.f * j);
+            MeshRenderer* r = Solid(j == 1 ? cylinder : sphere, at, c, kShaderStandard);
+            r->transform().SetLocalScale(Vec3(0.2f + 0.1f * i));
+            ++parts;
+        }
+    renderer->levelOfDetail = false;
+    const Frame full = Render();
+    EXPECT_EQ(renderer->stats().coarserDrawn, 0);
+    renderer->levelOfDetail = true;
+    const Frame lod = Render();
+    EXPECT_GT(renderer->stats().coarserDrawn, parts / 2) << "the small parts are drawn coarse";
+    EXPECT_LT(renderer->stats().coarserDrawn, parts) << "the near sphere in full";
+    int changed = 0, inked = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (ColorDistance(full.At(x, y), ToRgb(kSky)) > 30) ++inked;
+            if (ColorDistance(full.At(x, y), lod.At(x, y)) > 60) ++changed;
+        }
+    ASSERT_GT(inked, 500);
+    EXPECT_LT(changed, inked / 50) << "edge pixels only";
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A merged mesh draws as its parts did: a sphere, a turned box and a
+// squashed cylinder merged into one renderer against the same three drawn
+// apart, lit the same (normals turned with their part).
+TEST_F(GlScene, AMergedMeshDrawsAsItsPartsDid) {
+    TopDown(8);
+    cam->transform().SetEulerAngles(Vec3(60, 20, 0));
+    cam->transform().SetPosition(Vec3(-2, 6, -4));
+    const Color c(0.3f, 0.7f, 0.9f, 1);
+    struct Part {
+        MeshHandle mesh;
+        Vec3 pos;
+        Quat turn;
+        Vec3 scale;
+        Mat4 Place() const { return glm::translate(Mat4(1.f), pos) * glm::mat4_cast(turn) * glm::scale(Mat4(1.f), scale); }
+    };
+    const Part set[] = {{Mesh::Sphere(), Vec3(-1.5f, 0, 0), QuatIdentity(), Vec3(1)},
+                        {Mesh::Box(), Vec3(1.5f, 0, 0), glm::angleAxis(0.6f, Vec3(0, 1, 0)), Vec3(1)},
+                        {Mesh::Cylinder(), Vec3(0, 0, 2), QuatIdentity(), Vec3(1.5f, 0.3f, 1.5f)}};
+    std::vector<GameObject*> apart;
+    std::vector<Mesh::Placed> placed;
+    for (const Part& p : set) {
+        MeshRenderer* r = Solid(p.mesh, p.pos, c, kShaderStandard);
+        r->transform().SetLocalRotation(p.turn);
+        r->transform().SetLocalScale(p.scale);
+        apart.push_back(&r->gameObject());
+        placed.push_back({p.mesh, p.Place()});
+    }
+    const Frame parts = Render();
+    for (GameObject* o : apart) engine->DestroyImmediate(o);
+    Solid(Mesh::Merged(placed), Vec3(0), c, kShaderStandard);
+    const Frame merged = Render();
+    EXPECT_EQ(renderer->stats().objectsDrawn, 1);
+    int inked = 0, changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (ColorDistance(parts.At(x, y), ToRgb(kSky)) > 30) ++inked;
+            if (ColorDistance(parts.At(x, y), merged.At(x, y)) > 12) ++changed;
+        }
+    ASSERT_GT(inked, 1000);
+    EXPECT_LT(changed, inked / 100);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace vt {
@@ -375,6 +377,66 @@ TEST_F(TextTest, OutlineSurroundsTheFillInItsOwnColour) {
         if (plain->pixels[i + 3] > 0) {
             ASSERT_GE(plain->pixels[i], 250);
         }
+}
+
+// Share of the bitmap's pixels inside its ink's bounding box that show
+// what lies behind (no fill, no outline): the gaps between strokes.
+double OpenFraction(const TextBitmap& b) {
+    int x0 = b.width, x1 = -1, y0 = b.height, y1 = -1;
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.pixels[(static_cast<size_t>(y) * b.width + x) * 4 + 3] > 32) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < x0) return 0.0;
+    int open = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (b.pixels[(static_cast<size_t>(y) * b.width + x) * 4 + 3] < 64) ++open;
+    return static_cast<double>(open) / ((x1 - x0 + 1) * (y1 - y0 + 1));
+}
+
+// Bold outlined Chinese at caption sizes of a small screen keeps the gaps
+// between its dense strokes (the outline follows the glyphs' size, and the
+// face without a bold is not smeared into blobs), and is still bolder than
+// the regular weight.
+TEST_F(TextTest, SmallBoldOutlinedChineseKeepsItsGapsOpen) {
+    for (int size : {24, 31, 39, 48}) {
+        TextStyle bold;
+        bold.pixelSize = size;
+        bold.outlineWidth = OutlineWidthFor(size / 18.f * 1.4f, static_cast<float>(size), TextLanguage::Chinese, "谢谢");
+        bold.language = TextLanguage::Chinese;
+        TextStyle regular = bold;
+        regular.bold = false;
+        auto b = text_->Render("谢谢", bold);
+        auto r = text_->Render("谢谢", regular);
+        // A synthesised bold that smears keeps about half the regular's gaps (0.50-0.62 measured).
+        EXPECT_GT(OpenFraction(*b), 0.65 * OpenFraction(*r)) << size << " px: the bold's gaps fill in";
+        EXPECT_GT(InkFraction(*b) * b->width, InkFraction(*r) * r->width * 1.05) << size << " px: not bolder";
+    }
+}
+
+// The outline a text gets for the size its glyphs are drawn at: what was
+// asked, within a share of the size (a thinner one for Chinese), at least a
+// pixel, none when none is asked.
+TEST(OutlineWidthTest, FollowsTheGlyphsDrawnSizeWithinTheScriptsShare) {
+    const struct {
+        float wanted, glyph;
+        TextLanguage language;
+        const char* text;
+        float expected;
+    } cases[] = {
+        {3.f, 60.f, TextLanguage::English, "Coins", 3.f},     // well within 1/12
+        {8.f, 48.f, TextLanguage::English, "Coins", 4.f},     // capped at 48/12
+        {3.f, 56.f, TextLanguage::Chinese, "谢谢", 2.f},       // capped at 56/28
+        {3.f, 56.f, TextLanguage::Auto, "不用，谢谢", 2.f},    // Chinese by its characters
+        {3.f, 56.f, TextLanguage::Auto, "Thanks", 3.f},
+        {2.f, 14.f, TextLanguage::Chinese, "谢谢", 1.f},       // never under a pixel
+        {0.f, 40.f, TextLanguage::English, "Coins", 0.f},     // none asked
+        {2.f, 0.f, TextLanguage::English, "Coins", 0.f},      // nothing drawn
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(OutlineWidthFor(c.wanted, c.glyph, c.language, c.text), c.expected) << c.text << " at " << c.glyph;
 }
 
 // Fonts are shared across sizes and resized on demand: a renderer that has

@@ -90,7 +90,7 @@ TEST(IdentityManage, SeekerPlayerMeetsSixNamedHidersAtTheShuffledPoints) {
         HiderAI* ai = h->GetComponent<HiderAI>();
         ASSERT_TRUE(ai && ai->hiderName);
         EXPECT_EQ(ai->hiderName->GetComponent<TextMesh>()->text(), id.AINames[i]);
-        EXPECT_EQ(ai->hiderName->GetComponent<MeshRenderer>()->material()->color(), Color::Blue());
+        EXPECT_EQ(ai->hiderName->GetComponent<MeshRenderer>()->material()->color(), kHiderNameColor);
     }
     EXPECT_EQ(Named(e, profile::kSeekerNamePrefix).size(), 0u);
     // The shuffle is a permutation of the scene's points, in place.
@@ -110,7 +110,7 @@ TEST(IdentityManage, HiderPlayerTakesTheLastPointAndTheSeekerTheLastName) {
     ASSERT_NE(seeker, nullptr);
     EXPECT_EQ(seeker->transform().position(), a.seekerPoint->transform().position());
     SeekerAI* ai = seeker->GetComponent<SeekerAI>();
-    EXPECT_EQ(ai->SeekerName->GetComponent<MeshRenderer>()->material()->color(), Color::Red());
+    EXPECT_EQ(ai->SeekerName->GetComponent<MeshRenderer>()->material()->color(), kSeekerNameColor);
     EXPECT_EQ(ai->SeekerName->GetComponent<TextMesh>()->text(), id.AINames[5]);
     int hiders = 0;
     for (int i = 0; i < 5; ++i) hiders += e.Find(profile::kHiderNamePrefix + id.AINames[i]) != nullptr;
