@@ -184,8 +184,8 @@ ResultPanel MakeResultPanel(Engine& e, GameObject* root, const char* name, std::
 
 // The offers share the bottom row with the collect or decline button, the
 // offer first in reading order; the back button takes the row's middle.
-constexpr float kPairButtonX = 262.f;
-const Vec2 kPairButtonSize(500, 120);
+constexpr float kPairButtonX = 250.f;
+const Vec2 kPairButtonSize(460, 120);
 
 // An advert button: the kit's advert look, a spinner shown while no advert
 // is ready, and the pieces GameUIState greys.
