@@ -17,7 +17,7 @@
 #include "game/ai/HiderAI.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "game/player/PlayerControler.h"
 #include "game/props/Door.h"
 #include "game/props/PropManage.h"

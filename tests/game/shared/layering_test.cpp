@@ -2,6 +2,8 @@
 // engine knows nothing of the game, the game knows nothing of content or
 // the executable nor of the libraries behind the engine, and the shared
 // actor headers stand on the engine alone, so every subsystem may include them.
+// The autopilot (game/bot) is a tool of the executable: only the app and its
+// simulation drive it, so the game and content cannot come to lean on it.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ struct Rule {
     std::vector<std::string> forbidden;    // include path prefixes it must not use
     std::vector<std::string> allowedOnly;  // if set: quoted includes must start with one of these
     bool headersOnly = false;
+    std::string skip = "";                 // a subfolder left out of the scan
 };
 
 // One line per include that breaks the rule: "file:line includes path".
@@ -31,8 +34,13 @@ std::vector<std::string> Breaches(const fs::path& root, const Rule& rule) {
     std::vector<std::string> out;
     const fs::path dir = root / rule.folder;
     if (!fs::exists(dir)) return out;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::directory_entry& entry = *it;
         const fs::path& p = entry.path();
+        if (!rule.skip.empty() && entry.is_directory() && p == root / rule.skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
         const std::string ext = p.extension().string();
         if (!entry.is_regular_file() || (ext != ".h" && (rule.headersOnly || ext != ".cpp"))) continue;
         std::ifstream in(p);
@@ -66,6 +74,8 @@ std::vector<Rule> TreeRules() {
         {"game", notForGame, {}},
         {"content", {"app/"}, {}},
         {"game/shared", {}, {"engine/", "game/shared/"}, true},
+        {"game", {"game/bot/"}, {}, false, "game/bot"},
+        {"content", {"game/bot/"}, {}},
     };
 }
 
@@ -94,6 +104,8 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
           "#include \"engine/core/object.h\"\n#include <string>\n#include \"game/ai/HiderAI.h\"\n");
     write("game/shared/c.cpp", "#include \"game/ai/HiderAI.h\"\n");  // a source may use what it acts on
     write("game/ai/notes.txt", "#include \"app/x.h\"\n");
+    write("game/bot/d.cpp", "#include \"game/bot/d.h\"\n");  // the bot may use its own files
+    write("game/match/e.cpp", "#include \"game/bot/d.h\"\n");
 
     struct Case {
         Rule rule;
@@ -105,6 +117,7 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
          {"game/ai/b.cpp:2 includes SDL.h", "game/ai/b.cpp:3 includes content/levels/x.h"}},
         {{"game/shared", {}, {"engine/", "game/shared/"}, true}, {"game/shared/c.h:3 includes game/ai/HiderAI.h"}},
         {{"content", {"app/"}, {}}, {}},  // a missing folder has nothing to break
+        {{"game", {"game/bot/"}, {}, false, "game/bot"}, {"game/match/e.cpp:1 includes game/bot/d.h"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Breaches(root, c.rule), c.expected) << c.rule.folder;
     fs::remove_all(root);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace vt::testing {

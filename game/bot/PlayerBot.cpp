@@ -1,4 +1,4 @@
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "game/ai/HiderAI.h"
-#include "game/player/BotGrid.h"
+#include "game/bot/BotGrid.h"
 #include "game/player/PlayerControler.h"
 #include "game/shared/profile.h"
 

@@ -1,4 +1,4 @@
-#include "game/player/BotGrid.h"
+#include "game/bot/BotGrid.h"
 
 #include <algorithm>
 #include <cmath>
