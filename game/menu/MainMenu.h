@@ -84,6 +84,9 @@ public:
     // The back key: closes the topmost open panel; false when none was open.
     bool CloseTopPanel();
 
+    // The level a match plays: one of the eighteen, drawn from the run's generator.
+    static std::string DrawLevel(Engine& e);
+
 private:
     void ShowRandomBuffPanel();
     void EnterRandomLevel();
