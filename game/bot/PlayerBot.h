@@ -24,6 +24,8 @@ namespace vt {
 class PlayerControler;
 class BotGrid;
 class Camera;
+class GameCountdown;
+class GameScene;
 
 class PlayerBot : public Component {
 public:
@@ -58,6 +60,14 @@ private:
     void PlanHider(double now);
     void Flee(const Vec3& me, const Sighting& seeker, double now);
     Vec3 HidingSpot(const Vec3& me, const Sighting* seeker);
+    bool Shadow(const Vec3& me, const Sighting* seeker, double now);
+    bool SearchForCages(const Vec3& me, const Sighting* seeker, double now);
+    void MarkViewed(double now);
+    Vec3 ViewCellCentre(int x, int z) const;
+    // What the screen's clock and catch bar show: seconds of the catch phase
+    // left (huge before it starts), and hiders caged now.
+    float ClockLeft();
+    int CagedOnTheBar();
     void GoTo(const Vec3& goal, double now);
     void Steer(double now);
     void Hold(const char* what);
@@ -73,6 +83,13 @@ private:
     std::vector<Sighting> seen_;   // hiders (seeker role) or the seeker and cages (hider role)
     Ref<GameObject> prop_;         // the nearest prop on screen at the last look
     double nextPropLook_ = 0.0;
+    Ref<GameCountdown> countdown_;
+    Ref<GameScene> scene_;
+    std::vector<double> viewed_;  // coarse cells: game time each was last on screen
+    Vec3 viewLo_{0};
+    int viewNx_ = 0, viewNz_ = 0;
+    double nextViewMark_ = 0.0;
+    std::vector<float> mine_, theirs_;  // walking distances from the bot and from the seeker
     std::vector<Vec3> path_;
     size_t pathIndex_ = 0;
     Vec3 goal_{0};
