@@ -33,6 +33,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--fullscreen", false, true},  // window mode
     {"--screenshot", true, true},   // offscreen rendering (app/window_mode.cpp)
     {"--at", true, true},           // with --screenshot
+    {"--view", true, true},         // with --screenshot
     {"--lang", true, true},         // stores the language (app/stored_options.cpp)
     {"--role", true, true},         // stores the role (app/stored_options.cpp)
     {"--ads", true, false},         // advert modes: the advert code backs it
@@ -185,8 +186,9 @@ std::string UsageText() {
            "                                    (in a window: frame times and peak memory too)\n"
            "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto]\n"
            "                                    headless: play N matches; one JSON object per line per match\n"
-           "  --screenshot FILE --scene NAME --at S\n"
+           "  --screenshot FILE --scene NAME --at S [--view game|top]\n"
            "                                    render a frame of a scene at game time S to a PNG\n"
+           "                                    (top: a level seen from straight above)\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 on success, 1 when a run fails, 2 for a usage error.\n";
@@ -280,6 +282,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--bot") {
             if (!OneOf(value, {"idle", "auto"})) return Fail("--bot wants idle or auto, not " + QuotedExcerpt(value));
             o.bot = value;
+        } else if (name == "--view") {
+            if (!OneOf(value, {"game", "top"})) return Fail("--view wants game or top, not " + QuotedExcerpt(value));
+            o.viewFromAbove = value == "top";
+            o.viewGiven = true;
         } else if (name == "--screenshot") {
             if (value.empty()) return Fail("--screenshot needs a file name");
             o.screenshot = value;
@@ -318,6 +324,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.mode = RunMode::Window;
     }
     if (o.at && !shot) return Fail("--at needs --screenshot FILE --scene NAME");
+    if (o.viewGiven && !shot) return Fail("--view needs --screenshot FILE --scene NAME");
     if ((o.windowSizeGiven || o.fullscreen) && (o.headless || simulate))
         return Fail("--window and --fullscreen need a window; they cannot be combined with --headless or --simulate");
     if (o.windowSizeGiven && o.fullscreen) return Fail("choose --window WxH or --fullscreen, not both");

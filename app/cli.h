@@ -46,6 +46,8 @@ struct Options {
     std::optional<std::string> bot;         // --bot: "idle" or "auto"
     std::optional<std::string> screenshot;  // --screenshot FILE
     std::optional<double> at;               // --at: game time of the screenshot
+    bool viewFromAbove = false;             // --view top: the screenshot looks straight down on the level
+    bool viewGiven = false;
 };
 
 struct ParseResult {
