@@ -20,19 +20,22 @@ namespace {
 constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a hider it lost
 constexpr double kFleeSeeker = 2.5;        // seconds a hider keeps fleeing a seeker it lost
 constexpr double kForgetSeeker = 10.0;     // seconds a hider keeps away from where it saw the seeker
-constexpr float kDangerDistance = 10.f;    // units: a seeker this close sends the hider running
+constexpr float kDangerDistance = 7.f;     // units: a seeker this close sends the hider running
 constexpr double kShadowMemory = 4.0;     // seconds a hider keeps tailing a seeker it lost
 constexpr float kShadowDistance = 8.f;     // units behind the seeker a tailing hider keeps
 constexpr float kFleeReach = 12.f;        // units of walking a flight plans over
 constexpr float kFleeMargin = 2.f;         // units of the seeker's walk a flight's goal must be ahead by
+constexpr float kFleeTurnCost = 3.f;       // score of a flight's goal behind the actor, with the seeker close
+constexpr float kFleeTowardCost = 8.f;     // score of a flight's goal that starts toward a close seeker
 constexpr float kFleeCover = 3.f;          // score of a flight's goal out of the seeker's sight
-constexpr double kCageWatch = 4.0;        // seconds a seeker seen by a cage is taken to stay near it
+constexpr double kCageWatch = 6.0;        // seconds a seeker seen by a cage is taken to stay near it
 constexpr double kLateCageWatch = 1.5;    // the same near the end of the match
 constexpr float kLateCageUnsafe = 4.f;     // units: near the end, only a seeker this close keeps the hider off
 constexpr float kLateSeconds = 18.f;       // seconds left that count as the end of the match
 constexpr float kSouthCost = 0.4f;         // score per unit south of the bot a walk's goal lies
+constexpr float kCatchHintRadius = 3.f;    // units around the seeker's last place a catch off screen is looked for
 constexpr float kViewCell = 2.f;           // units a side of the cells the bot remembers looking at
-constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
+constexpr float kCageUnsafe = 9.f;         // units: a seeker this close to a cage keeps the hider away
 constexpr float kWaypointReach = 0.4f;     // units
 constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
 constexpr double kPropLookInterval = 0.25; // seconds between looks for props on screen
@@ -312,7 +315,18 @@ Vec3 PlayerBot::ViewCellCentre(int x, int z) const {
 bool PlayerBot::SearchForCages(const Vec3& me, const Sighting* seeker, double now) {
     // The catch bar says hiders are caged, but none is known: go and look
     // where the screen has not shown for longest, away from the seeker.
-    if (CagedOnTheBar() <= 0 || viewed_.empty()) return false;
+    const int caged = CagedOnTheBar();
+    if (caged > barSeen_ && seeker && now - seeker->time < kForgetSeeker) {
+        // A catch off screen: it happened where the seeker was heading.
+        // Forget having looked there, so the search goes there first.
+        const float lead = static_cast<float>(std::min(now - seeker->time, 2.0));
+        const Vec3 at = seeker->position + seeker->velocity * lead;
+        for (int z = 0; z < viewNz_; ++z)
+            for (int x = 0; x < viewNx_; ++x)
+                if (FlatDistance(ViewCellCentre(x, z), at) < kCatchHintRadius) viewed_[static_cast<size_t>(z * viewNx_ + x)] = -1e9;
+    }
+    barSeen_ = caged;
+    if (caged <= 0 || viewed_.empty()) return false;
     activity_ = "look";
     if (hasGoal_ && FlatDistance(me, goal_) > 1.0f && now - goalSince_ < 6.0) {
         Steer(now);
@@ -328,7 +342,7 @@ bool PlayerBot::SearchForCages(const Vec3& me, const Sighting* seeker, double no
             // The screen shows far ahead to the north and little to the
             // south: walking south, a seeker is seen too late to run from.
             float score = age - 0.4f * FlatDistance(c, me) - kSouthCost * std::max(0.f, me.z - c.z);
-            if (seeker && now - seeker->time < kForgetSeeker && FlatDistance(c, seeker->position) < kDangerDistance)
+            if (seeker && now - seeker->time < kCageWatch && FlatDistance(c, seeker->position) < kDangerDistance)
                 score -= 20.f;
             if (score > bestScore) { bestScore = score; pick = c; }
         }
@@ -400,9 +414,16 @@ void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {
                       [](const Spot& x, const Spot& y) { return x.score > y.score; });
     Vec3 pick = grid_->NearestWalkable(me + SafeNormalize(Flat(me - threat)) * 3.f);
     float bestScore = -1e30f;
+    // The actor runs on while it turns: with the seeker close, a goal that
+    // needs a long turn, or one that starts toward the seeker, runs into it.
+    const Vec3 toThreat = SafeNormalize(Flat(threat - me));
+    const Vec3 facing = SafeNormalize(Flat(transform().forward()));
+    const float close = std::clamp(1.f - (FlatDistance(me, threat) - 3.f) / 5.f, 0.f, 1.f);
     for (size_t k = 0; k < keep; ++k) {
         const Vec3 c = grid_->CellCentre(best[k].cell);
-        const float score = best[k].score + (grid_->LineClear(threat, c) ? 0.f : kFleeCover);
+        const Vec3 way = SafeNormalize(Flat(c - me));
+        float score = best[k].score + (grid_->LineClear(threat, c) ? 0.f : kFleeCover);
+        score -= close * (kFleeTurnCost * (1.f - glm::dot(way, facing)) + kFleeTowardCost * std::max(0.f, glm::dot(way, toThreat)));
         if (score > bestScore) { bestScore = score; pick = c; }
     }
     hasGoal_ = false;

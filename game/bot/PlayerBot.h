@@ -89,6 +89,7 @@ private:
     Vec3 viewLo_{0};
     int viewNx_ = 0, viewNz_ = 0;
     double nextViewMark_ = 0.0;
+    int barSeen_ = 0;  // caged hiders on the catch bar at the last search
     std::vector<float> mine_, theirs_;  // walking distances from the bot and from the seeker
     std::vector<Vec3> path_;
     size_t pathIndex_ = 0;
