@@ -19,10 +19,14 @@ WALL_T = 0.5
 
 
 class Level:
-    def __init__(self, n, theme, size, seeker, hiders):
+    """A level drawn in its own units; spread > 1 moves everything apart by
+    that factor (sizes stay), for a layout that proved too cramped."""
+
+    def __init__(self, n, theme, size, seeker, hiders, spread=1.0):
         self.n = n
         self.theme = theme
-        self.w, self.d = size
+        self.k = spread
+        self.w, self.d = (size[0] * spread, size[1] * spread) if spread != 1 else size
         self.walls, self.obstacles, self.decorations = [], [], []
         self.doors, self.timing, self.gates, self.mucus = [], [], [], []
         self.seeker, self.hiders = seeker, hiders
@@ -34,6 +38,12 @@ class Level:
         self.wall(hw + WALL_T / 2, 0, WALL_T, self.d + 2 * WALL_T)
         self.wall(-hw - WALL_T / 2, 0, WALL_T, self.d + 2 * WALL_T)
 
+    def at(self, v):
+        return round(v * self.k, 2) if self.k != 1 else v
+
+    def point(self, p):
+        return [self.at(p[0]), self.at(p[1])]
+
     # ---- geometry
     def wall(self, x, z, sx, sz, color=None, h=WALL_H, rot=0):
         b = {"center": [x, h / 2, z], "size": [sx, h, sz]}
@@ -44,7 +54,7 @@ class Level:
         self.walls.append(b)
 
     def box(self, x, z, sx, sz, h=1.4, rot=0, color=None):
-        b = {"center": [x, round(h / 2, 3), z], "size": [sx, h, sz]}
+        b = {"center": [self.at(x), round(h / 2, 3), self.at(z)], "size": [sx, h, sz]}
         if rot:
             b["rotation"] = rot
         if color:
@@ -53,7 +63,8 @@ class Level:
 
     def wall_x(self, z, x0, x1, gaps=(), color=None, t=WALL_T):
         """A wall along x at z from x0 to x1, open at each (centre, width) gap."""
-        cuts = sorted((g - w / 2, g + w / 2) for g, w in gaps)
+        z, x0, x1 = self.at(z), self.at(x0), self.at(x1)
+        cuts = sorted((self.at(g) - w / 2, self.at(g) + w / 2) for g, w in gaps)
         at = x0
         for a, b in cuts + [(x1, x1)]:
             if a - at > 0.05:
@@ -61,7 +72,8 @@ class Level:
             at = b
 
     def wall_z(self, x, z0, z1, gaps=(), color=None, t=WALL_T):
-        cuts = sorted((g - w / 2, g + w / 2) for g, w in gaps)
+        x, z0, z1 = self.at(x), self.at(z0), self.at(z1)
+        cuts = sorted((self.at(g) - w / 2, self.at(g) + w / 2) for g, w in gaps)
         at = z0
         for a, b in cuts + [(z1, z1)]:
             if a - at > 0.05:
@@ -71,16 +83,16 @@ class Level:
     # ---- devices
     def door(self, x, z, along_x, width=2.0, timing=False):
         size = [width, 1.8, 0.4] if along_x else [0.4, 1.8, width]
-        (self.timing if timing else self.doors).append({"position": [x, z], "size": size})
+        (self.timing if timing else self.doors).append({"position": self.point((x, z)), "size": size})
 
     def gate(self, a, b):
-        self.gates.append({"a": {"position": list(a)}, "b": {"position": list(b)}})
+        self.gates.append({"a": {"position": self.point(a)}, "b": {"position": self.point(b)}})
 
     def mud(self, x, z, sx, sz):
-        self.mucus.append({"position": [x, z], "size": [sx, sz]})
+        self.mucus.append({"position": self.point((x, z)), "size": [sx, sz]})
 
     def deco(self, kind, x, z, **kw):
-        d = {"kind": kind, "position": [x, z]}
+        d = {"kind": kind, "position": self.point((x, z))}
         d.update(kw)
         self.decorations.append(d)
 
@@ -93,11 +105,11 @@ class Level:
             "floor": {"center": [0, -0.25, 0], "size": [self.w, 0.5, self.d]},
             "walls": self.walls,
             "obstacles": self.obstacles,
-            "seekerSpawn": {"position": list(self.seeker[:2]), "yaw": self.seeker[2] if len(self.seeker) > 2 else 0},
-            "hiderSpawns": [{"position": [h[0], h[1]], "yaw": h[2] if len(h) > 2 else 180} for h in self.hiders],
-            "areaPoints": self.area,
-            "propPoints": self.props,
-            "coins": self.coins,
+            "seekerSpawn": {"position": self.point(self.seeker), "yaw": self.seeker[2] if len(self.seeker) > 2 else 0},
+            "hiderSpawns": [{"position": self.point(h), "yaw": h[2] if len(h) > 2 else 180} for h in self.hiders],
+            "areaPoints": [self.point(p) for p in self.area],
+            "propPoints": [self.point(p) for p in self.props],
+            "coins": [self.point(p) for p in self.coins],
         }
         for key, items in (("doors", self.doors), ("timingDoors", self.timing), ("transferGates", self.gates),
                            ("mucus", self.mucus)):
@@ -199,7 +211,7 @@ def L6():
     # A kitchen: counters in rows, an island, a pantry behind a door, a
     # larder behind a timing door.
     L = Level(6, ("kitchen", "#eceff1", "#ffe0b2", "#90a4ae", "#fff8e1", "#e53935"), (22, 22),
-              (0.5, 10, 0), [(-9.5, 9.5), (8, 10.3), (-8.5, -2, 90), (8.5, -3, 270), (-3, 4), (0, -9.5)])
+              (0.5, 10, 0), [(-9.5, 9.5), (8, 10.3), (-8.5, -2, 90), (8.5, -3, 270), (-3, 4), (0, -9.5)], spread=1.27)
     # Pantry (north-west) and larder (north-east) rooms.
     L.wall_x(5, -11, -3, gaps=[(-6, 2)], color="#ffccbc")
     L.wall_z(-3, 5, 11, gaps=[(8, 1.6)], color="#ffccbc")
@@ -327,28 +339,32 @@ def L9():
 @level
 def L10():
     # A greenhouse: planting beds in rows under glass, a potting shed behind a
-    # timing door, puddles from the watering.
-    L = Level(10, ("greenhouse", "#8bc34a", "#e0f7fa", "#6d4c41", "#e0f2f1", "#f06292"), (24, 24),
-              (0, -10.5, 0), [(-10, 10), (10, 10), (-10, -3, 90), (10, -4, 270), (0, 7.5), (4, -2)])
+    # timing door, puddles from the watering. Drawn at 24 units and spread to
+    # 28 (k), where the balance runs showed the seeker too strong.
+    k = 28 / 24
+    s = lambda *v: [round(c * k, 2) for c in v]
+    L = Level(10, ("greenhouse", "#8bc34a", "#e0f7fa", "#6d4c41", "#e0f2f1", "#f06292"), (28, 28),
+              (0, -12.5, 0), [s(-10, 10), s(10, 10), s(-10, -3) + [90], s(10, -4) + [270], s(0, 7.5), s(4, -2)])
     for x in (-7, -2.5, 2.5, 7):
-        L.box(x, 5, 1.6, 5, h=1.3, color="#6d4c41")
-        L.box(x, -4, 1.6, 5, h=1.3, color="#6d4c41")
+        L.box(*s(x, 5), 1.6, 5, h=1.3, color="#6d4c41")
+        L.box(*s(x, -4), 1.6, 5, h=1.3, color="#6d4c41")
     # Potting shed in the south-east corner.
-    L.wall_x(-7.5, 6, 12, gaps=[(8, 2)], color="#b2dfdb")
-    L.wall_z(6, -12, -7.5, color="#b2dfdb")
-    L.door(8, -7.5, True, timing=True)
-    L.box(10.5, -10.5, 1.6, 1, h=1.2, color="#a1887f")
-    L.area = [[-10, 9], [10, 9], [-10, -9], [9, -10], [0, 0.5], [-4.8, 5], [4.8, -4], [0, 10]]
-    L.props = [[-11, 0.5], [11, 0.5], [0, -9]]
-    L.coins = [[-4.8, -4], [4.8, 5], [-9, 5], [9, -3], [0, 5], [0, -4], [-6, 10.5], [6, 10.5], [7.5, -10.5], [-8, -10]]
-    L.mud(-4.8, 0.5, 2.5, 1.8)
-    L.mud(4.8, 0.5, 2.5, 1.8)
-    L.mud(-9, -8, 2.5, 2)
+    L.wall_x(-8.75, 7, 14, gaps=[(9.33, 2)], color="#b2dfdb")
+    L.wall_z(7, -14, -8.75, color="#b2dfdb")
+    L.door(9.33, -8.75, True, timing=True)
+    L.box(*s(10.5, -10.5), 1.6, 1, h=1.2, color="#a1887f")
+    L.area = [s(*p) for p in [(-10, 9), (10, 9), (-10, -9), (9, -10), (0, 0.5), (-4.8, 5), (4.8, -4), (0, 10)]]
+    L.props = [s(*p) for p in [(-11, 0.5), (11, 0.5), (0, -9)]]
+    L.coins = [s(*p) for p in [(-4.8, -4), (4.8, 5), (-9, 5), (9, -3), (0, 5), (0, -4), (-6, 10.5), (6, 10.5),
+                               (7.5, -10.5), (-8, -10)]]
+    L.mud(*s(-4.8, 0.5), 2.5, 1.8)
+    L.mud(*s(4.8, 0.5), 2.5, 1.8)
+    L.mud(*s(-9, -8), 2.5, 2)
     for x, z in [(-11.2, 11.2), (11.2, 11.2), (-11.2, -5), (-11.2, 5), (4, -11.2), (11.2, 4)]:
-        L.deco("plantPot", x, z)
+        L.deco("plantPot", *s(x, z))
     for x, z in [(-7, 8), (-2.5, 2.7), (2.5, -1.7), (7, 7.7)]:
-        L.deco("flower", x, z + 0.1, color="#ff80ab")
-    L.deco("cactus", -3, -11.2)
+        L.deco("flower", *s(x, z + 0.1), color="#ff80ab")
+    L.deco("cactus", *s(-3, -11.2))
     return L
 
 
