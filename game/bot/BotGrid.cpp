@@ -246,6 +246,11 @@ Vec3 BotGrid::RandomReachable(const Vec3& from, Random& random) const {
     return f;
 }
 
+int BotGrid::CellIndex(const Vec3& p) const {
+    int x, z;
+    return !empty() && CellOf(NearestWalkable(p), x, z) ? Index(x, z) : -1;
+}
+
 void BotGrid::DistanceField(const Vec3& p, std::vector<float>& out) const {
     out.assign(static_cast<size_t>(nx_ * nz_), std::numeric_limits<float>::infinity());
     int sx, sz;

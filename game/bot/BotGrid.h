@@ -45,6 +45,8 @@ public:
     // indexed as CellCentre; blocked and unreachable cells get infinity.
     void DistanceField(const Vec3& p, std::vector<float>& out) const;
     int cellCount() const { return nx_ * nz_; }
+    // The cell of the walkable point nearest p, or -1 off the grid.
+    int CellIndex(const Vec3& p) const;
     Vec3 CellCentre(int i) const { return Centre(i % nx_, i / nx_); }
 
 private:

@@ -6,11 +6,17 @@
 // leaves hidden hiders out), remembered for a while once seen.
 //
 // As seeker it runs at the hiders it sees, then searches where it last saw
-// one, and otherwise sweeps the level. As hider it runs for cover away from
-// a seeker it sees nearby, rescues caged hiders it has seen when the seeker
-// is not close to them, and otherwise keeps still. Either role picks up a
-// prop it sees on screen when it holds no buff and has nothing more
-// pressing to do. Idle leaves the actor standing.
+// one, and otherwise sweeps the level. As hider it runs from a seeker it sees
+// nearby to where its walk beats the seeker's (round blocks, out of sight,
+// minding the turn it must make), rescues caged hiders it has seen when the
+// seeker was not lately near them (bolder near the end of the match and
+// while invincible or countering), searches where the screen has not shown
+// for longest while the catch bar has hiders caged, tails a seeker it has
+// seen from behind and south of it, and otherwise waits with a wall at its
+// back. It reads what the screen shows: the clock and the catch bar. Either
+// role picks up a prop it sees on screen when it holds no buff and has
+// nothing more pressing to do (a hider leaves one the seeker was lately
+// near). Idle leaves the actor standing.
 
 #include <optional>
 #include <vector>
@@ -36,7 +42,8 @@ public:
     void Update() override;
 
     // What the bot is doing now: "idle", "wait", "chase", "search", "sweep",
-    // "flee", "rescue", "hide", "explore", "prop" (for tests and tools).
+    // "flee", "rescue", "look", "shadow", "hide", "explore", "prop" (for
+    // tests and tools).
     const char* activity() const { return activity_; }
 
 private:

@@ -165,7 +165,8 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
 }
 
 // Every one of the eighteen levels loads and plays whole matches to their
-// end in both roles, and both sides find its props.
+// end in both roles, and both sides find its props (over two seeds: one
+// match may see no prop taken on a side).
 TEST_F(SimulatedMatches, EveryLevelPlaysToItsEndInBothRolesAndBothSidesTakeProps) {
     EXPECT_EQ(levels.size(), 18u);
     for (int level : levels) {
