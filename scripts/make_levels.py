@@ -210,6 +210,7 @@ def L5():
 def L6():
     # A kitchen: counters in rows, an island, a pantry behind a door, a
     # larder behind a timing door.
+    # Spread apart (1.27): drawn at 22 units, it gave the seeker too easy a time.
     L = Level(6, ("kitchen", "#eceff1", "#ffe0b2", "#90a4ae", "#fff8e1", "#e53935"), (22, 22),
               (0.5, 10, 0), [(-9.5, 9.5), (8, 10.3), (-8.5, -2, 90), (8.5, -3, 270), (-3, 4), (0, -9.5)], spread=1.27)
     # Pantry (north-west) and larder (north-east) rooms.
@@ -509,8 +510,9 @@ def L15():
 @level
 def L16():
     # A coral reef: corals and clams on the sea floor, seaweed that slows.
+    # Spread apart (1.2): drawn at 24 units, it left the hiders too exposed.
     L = Level(16, ("coral reef", "#e6d3a3", "#26a69a", "#ff8a65", "#006994", "#ffeb3b"), (24, 24),
-              (0, 10.8, 0), [(-10, 10), (10, 10), (-10, -10, 0), (10, -10, 0), (0, -10.5), (3, 0)])
+              (0, 10.8, 0), [(-10, 10), (10, 10), (-10, -10, 0), (10, -10, 0), (0, -10.5), (3, 0)], spread=1.2)
     for x, z, sx, sz, r, c in [(-6, 6, 2.4, 1.4, 30, "#ff7043"), (6, 6, 1.4, 2.4, 10, "#ab47bc"),
                                (-6, -5, 1.6, 2.4, 60, "#ec407a"), (6, -6, 2.4, 1.6, 20, "#ffa726"),
                                (0, 5, 2, 1.2, 0, "#ef5350"), (-2, -2, 1.6, 1.6, 45, "#7e57c2"),
