@@ -251,7 +251,8 @@ int Main(int argc, char** argv) {
             case RunMode::HeadlessScene: return RunHeadlessScene(engine, o);
             case RunMode::Simulate: return RunSimulate(engine, o);
             case RunMode::Screenshot:
-                return RunScreenshot(engine, display, *o.scene, static_cast<float>(*o.at), *o.screenshot);
+                return RunScreenshot(engine, display, *o.scene, static_cast<float>(*o.at), *o.screenshot,
+                                     o.viewFromAbove);
             case RunMode::Window: fonts.join(); return RunWindowed(engine, *window, FirstScene(engine, o), o.seconds);
             case RunMode::Help:
             case RunMode::Version: break;

@@ -33,6 +33,7 @@ constexpr KnownOption kKnownOptions[] = {
     {"--fullscreen", false, true},  // window mode
     {"--screenshot", true, true},   // offscreen rendering (app/window_mode.cpp)
     {"--at", true, true},           // with --screenshot
+    {"--view", true, true},         // with --screenshot
     {"--lang", true, true},         // stores the language (app/stored_options.cpp)
     {"--role", true, true},         // stores the role (app/stored_options.cpp)
     {"--ads", true, true},          // advert modes (game/ads: the broker, the local network)
@@ -188,8 +189,9 @@ std::string UsageText() {
            "  --simulate N [--role seeker|hider|random] [--level K|random|0] [--bot idle|auto] [--offers take]\n"
            "                                    headless: play N matches; one JSON object per line per match\n"
            "                                    (adverts pay at once unless --ads says otherwise)\n"
-           "  --screenshot FILE --scene NAME --at S\n"
+           "  --screenshot FILE --scene NAME --at S [--view game|top]\n"
            "                                    render a frame of a scene at game time S to a PNG\n"
+           "                                    (top: a level seen from straight above)\n"
            "  --help, --version\n"
            "\n"
            "Exit status: 0 on success, 1 when a run fails, 2 for a usage error.\n";
@@ -286,6 +288,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--offers") {
             if (!OneOf(value, {"take", "leave"})) return Fail("--offers wants take or leave, not " + QuotedExcerpt(value));
             o.offers = value;
+        } else if (name == "--view") {
+            if (!OneOf(value, {"game", "top"})) return Fail("--view wants game or top, not " + QuotedExcerpt(value));
+            o.viewFromAbove = value == "top";
+            o.viewGiven = true;
         } else if (name == "--screenshot") {
             if (value.empty()) return Fail("--screenshot needs a file name");
             o.screenshot = value;
@@ -324,6 +330,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         o.mode = RunMode::Window;
     }
     if (o.at && !shot) return Fail("--at needs --screenshot FILE --scene NAME");
+    if (o.viewGiven && !shot) return Fail("--view needs --screenshot FILE --scene NAME");
     if ((o.windowSizeGiven || o.fullscreen) && (o.headless || simulate))
         return Fail("--window and --fullscreen need a window; they cannot be combined with --headless or --simulate");
     if (o.windowSizeGiven && o.fullscreen) return Fail("choose --window WxH or --fullscreen, not both");

@@ -47,6 +47,8 @@ struct Options {
     std::optional<std::string> offers;      // --offers: "take" or "leave" (default leave)
     std::optional<std::string> screenshot;  // --screenshot FILE
     std::optional<double> at;               // --at: game time of the screenshot
+    bool viewFromAbove = false;             // --view top: the screenshot looks straight down on the level
+    bool viewGiven = false;
 };
 
 struct ParseResult {

@@ -19,7 +19,7 @@
 #include "game/ads/AdsManager.h"
 #include "game/match/GameCountdown.h"
 #include "game/match/GameScene.h"
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "game/player/PlayerControler.h"
 #include "game/props/Door.h"
 #include "game/props/PropManage.h"

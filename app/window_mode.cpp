@@ -13,10 +13,14 @@
 #include "app/cli.h"
 #include "app/frame_overlay.h"
 #include "app/frame_stats.h"
+#include "content/level_data.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/render.h"
 #include "engine/render/window.h"
 #include "engine/text/text.h"
+#include "game/player/CameraFollow.h"
+#include "game/shared/profile.h"
 
 namespace vt::app {
 
@@ -128,8 +132,28 @@ int RunWindowed(Engine& engine, Window& window, const std::string& firstScene, s
     return rc;
 }
 
+namespace {
+
+// The main camera of a level, stopped following the player and lifted over
+// the floor's centre, looking straight down with north at the top.
+void LookFromAbove(Engine& engine, const std::string& scene, float aspect) {
+    if (scene.rfind(profile::kSceneLevelPrefix, 0) != 0) return;
+    Camera* camera = Camera::Main(engine);
+    if (!camera) return;
+    if (auto* follow = camera->GetComponent<CameraFollow>()) follow->SetEnabled(false);
+    const content::LevelData level = content::LoadLevelFile(content::LevelFilePath(scene));
+    const float halfV = std::tan(camera->fieldOfView * 0.5f * kDeg2Rad);
+    const float halfH = halfV * aspect;
+    const float height =
+        1.06f * std::max(level.floor.size.z * 0.5f / halfV, level.floor.size.x * 0.5f / halfH) + 2.f;
+    camera->transform().SetPosition(level.floor.center + Vec3(0, height, 0));
+    camera->transform().SetEulerAngles(Vec3(90, 0, 0));
+}
+
+}  // namespace
+
 int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::string& scene, float atSeconds,
-                  const std::string& file) {
+                  const std::string& file, bool fromAbove) {
     if (!engine.HasScene(scene)) {
         std::fprintf(stderr, "vantoro: unknown scene %s\n", QuotedExcerpt(scene).c_str());
         return 2;
@@ -161,6 +185,7 @@ int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::stri
         engine.LoadScene(scene);
         const float frame = engine.time().headlessFrameTime;
         if (atSeconds > frame) engine.RunFor(atSeconds - frame);
+        if (fromAbove) LookFromAbove(engine, scene, static_cast<float>(display.width) / static_cast<float>(display.height));
         renderer->renderEnabled = true;
         engine.Frame(atSeconds > 0.f ? frame : 0.f);
         ok = renderer->SaveScreenshot(file, &error);

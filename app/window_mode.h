@@ -38,7 +38,9 @@ int RunWindowed(Engine& engine, Window& window, const std::string& firstScene,
 // renders that one frame offscreen at the display size and writes it to
 // file as a PNG. Works without a display. Returns 0, 2 for an unknown
 // scene, or 1 with a line on stderr (no GL context, unwritable file).
+// fromAbove: a level scene is drawn by its main camera lifted straight above
+// the floor's centre, high enough to take the whole floor in.
 int RunScreenshot(Engine& engine, const DisplayOptions& display, const std::string& scene, float atSeconds,
-                  const std::string& file);
+                  const std::string& file, bool fromAbove = false);
 
 }  // namespace vt::app

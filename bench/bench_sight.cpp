@@ -21,7 +21,7 @@
 #include "engine/prefs/prefs.h"
 #include "game/ai/ConeOfSight.h"
 #include "game/match/GameScene.h"
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "game/shared/profile.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "content/level_data.h"
 
 #include "content/content.h"
+#include "content/level_validator.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -613,11 +614,14 @@ std::string LevelFilePath(const std::string& sceneName) { return LevelsDirectory
 
 std::optional<std::string> CheckLevel(const std::string& sceneName) {
     try {
-        LoadLevelFile(LevelFilePath(sceneName));
+        const LevelValidator check(LoadLevelFile(LevelFilePath(sceneName)));
+        if (check.ok()) return std::nullopt;
+        std::string out = check.faults().front().what();
+        if (check.faults().size() > 1) out += " (and " + std::to_string(check.faults().size() - 1) + " more faults)";
+        return out;
     } catch (const LevelError& e) {
         return std::string(e.what());
     }
-    return std::nullopt;
 }
 
 }  // namespace vt::content

@@ -137,7 +137,8 @@ LevelData LoadLevelFile(const std::string& path);
 std::string LevelFilePath(const std::string& sceneName);
 // The folder of the level files (the source tree's content/levels).
 std::string LevelsDirectory();
-// Loads a scene's level file and returns the message of its fault, if any.
+// Loads a scene's level file, checks its places on the ground it makes
+// (content/level_validator.h) and returns the message of its first fault, if any.
 std::optional<std::string> CheckLevel(const std::string& sceneName);
 
 }  // namespace vt::content

@@ -126,6 +126,67 @@ void Mushroom(Engine& e, const Decor& k) {
     AddFootprint(k.root, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
 }
 
+
+void Umbrella(Engine& e, const Decor& k) {
+    Solid(e, "Pole", k.root, ThinCylinder(), HexColor(0xeeeeee), Vec3(0, 0.9f, 0), Vec3(0.06f, 1.8f, 0.06f));
+    Solid(e, "Canopy", k.root, UnitCone(), k.col(0xff7043), Vec3(0, 1.85f, 0), Vec3(1.8f, 0.45f, 1.8f));
+    Solid(e, "Stripe", k.root, UnitCone(), HexColor(0xffffff), Vec3(0, 1.9f, 0), Vec3(1.1f, 0.36f, 1.1f));
+    AddFootprint(k.root, Vec3(0.15f, 1.8f, 0.15f), Vec3(0, 0.9f, 0));
+}
+
+void TrafficCone(Engine& e, const Decor& k) {
+    Solid(e, "Base", k.root, UnitBox(), HexColor(0x37474f), Vec3(0, 0.03f, 0), Vec3(0.5f, 0.06f, 0.5f));
+    Solid(e, "Cone", k.root, UnitCone(), k.col(0xff6d00), Vec3(0, 0.36f, 0), Vec3(0.38f, 0.66f, 0.38f));
+    Solid(e, "Band", k.root, ThinCylinder(), HexColor(0xffffff), Vec3(0, 0.38f, 0), Vec3(0.24f, 0.1f, 0.24f));
+    AddFootprint(k.root, Vec3(0.4f, 0.7f, 0.4f), Vec3(0, 0.35f, 0));
+}
+
+void Barrel(Engine& e, const Decor& k) {
+    Solid(e, "Staves", k.root, UnitCylinder(), k.col(0x8d6e63), Vec3(0, 0.45f, 0), Vec3(0.7f, 0.9f, 0.7f));
+    for (float y : {0.18f, 0.72f})
+        Solid(e, "Hoop", k.root, UnitCylinder(), HexColor(0x455a64), Vec3(0, y, 0), Vec3(0.74f, 0.07f, 0.74f));
+    AddFootprint(k.root, Vec3(0.7f, 0.9f, 0.7f), Vec3(0, 0.45f, 0));
+}
+
+void Books(Engine& e, const Decor& k) {
+    const unsigned spines[] = {0xc62828, 0x1565c0, 0x2e7d32, 0xf9a825};
+    for (int i = 0; i < 4; ++i)
+        Solid(e, "Book", k.root, UnitBox(), i == 0 ? k.col(spines[0]) : HexColor(spines[i]), Vec3(0.02f * i, 0.08f + 0.16f * i, 0),
+              Vec3(0.7f - 0.06f * i, 0.15f, 0.5f), Vec3(0, 12.f * i - 15.f, 0));
+    AddFootprint(k.root, Vec3(0.7f, 0.65f, 0.5f), Vec3(0, 0.32f, 0));
+}
+
+void PlantPot(Engine& e, const Decor& k) {
+    Solid(e, "Pot", k.root, UnitCylinder(), HexColor(0xd84315), Vec3(0, 0.25f, 0), Vec3(0.55f, 0.5f, 0.55f));
+    Solid(e, "Soil", k.root, UnitCylinder(), HexColor(0x4e342e), Vec3(0, 0.5f, 0), Vec3(0.48f, 0.03f, 0.48f));
+    Solid(e, "Leaves", k.root, UnitSphere(), k.col(0x43a047), Vec3(0, 0.8f, 0), Vec3(0.7f, 0.6f, 0.7f));
+    Solid(e, "Leaf", k.root, UnitSphere(), HexColor(0x66bb6a), Vec3(0.18f, 1.0f, 0.05f), Vec3(0.35f));
+    AddFootprint(k.root, Vec3(0.55f, 1.f, 0.55f), Vec3(0, 0.5f, 0));
+}
+
+void Lantern(Engine& e, const Decor& k) {
+    Solid(e, "Post", k.root, ThinCylinder(), HexColor(0x3e2723), Vec3(0, 0.6f, 0), Vec3(0.06f, 1.2f, 0.06f));
+    Solid(e, "Arm", k.root, UnitBox(), HexColor(0x3e2723), Vec3(0.15f, 1.18f, 0), Vec3(0.34f, 0.04f, 0.04f));
+    Solid(e, "Glow", k.root, UnitSphere(), k.col(0xffb74d), Vec3(0.3f, 1.0f, 0), Vec3(0.26f, 0.32f, 0.26f), Vec3(0),
+          kShaderUnlit);
+    AddFootprint(k.root, Vec3(0.15f, 1.2f, 0.15f), Vec3(0, 0.6f, 0));
+}
+
+void Shell(Engine& e, const Decor& k) {
+    Solid(e, "Shell", k.root, UnitSphere(), k.col(0xffccbc), Vec3(0, 0.1f, 0), Vec3(0.5f, 0.22f, 0.42f));
+    for (int i = -1; i <= 1; ++i)
+        Solid(e, "Rib", k.root, UnitBox(), HexColor(0xffab91), Vec3(0.12f * i, 0.18f, 0), Vec3(0.04f, 0.06f, 0.38f),
+              Vec3(0, 18.f * i, 0));
+}
+
+void Lifebuoy(Engine& e, const Decor& k) {
+    for (int i = 0; i < 8; ++i) {
+        const float a = i * 0.785398f;
+        Solid(e, "Ring", k.root, UnitBox(), i % 2 ? HexColor(0xffffff) : k.col(0xe53935),
+              Vec3(std::cos(a) * 0.32f, 0.06f, std::sin(a) * 0.32f), Vec3(0.26f, 0.12f, 0.14f), Vec3(0, -45.f * i + 90.f, 0));
+    }
+}
+
 }  // namespace
 
 void BuildTree(Engine& e, const LevelPieceData& p, int i) { Build<Tree>(e, p, i); }
@@ -140,5 +201,13 @@ void BuildToy(Engine& e, const LevelPieceData& p, int i) { Build<Toy>(e, p, i); 
 void BuildBalloon(Engine& e, const LevelPieceData& p, int i) { Build<Balloon>(e, p, i); }
 void BuildCrate(Engine& e, const LevelPieceData& p, int i) { Build<Crate>(e, p, i); }
 void BuildMushroom(Engine& e, const LevelPieceData& p, int i) { Build<Mushroom>(e, p, i); }
+void BuildUmbrella(Engine& e, const LevelPieceData& p, int i) { Build<Umbrella>(e, p, i); }
+void BuildTrafficCone(Engine& e, const LevelPieceData& p, int i) { Build<TrafficCone>(e, p, i); }
+void BuildBarrel(Engine& e, const LevelPieceData& p, int i) { Build<Barrel>(e, p, i); }
+void BuildBooks(Engine& e, const LevelPieceData& p, int i) { Build<Books>(e, p, i); }
+void BuildPlantPot(Engine& e, const LevelPieceData& p, int i) { Build<PlantPot>(e, p, i); }
+void BuildLantern(Engine& e, const LevelPieceData& p, int i) { Build<Lantern>(e, p, i); }
+void BuildShell(Engine& e, const LevelPieceData& p, int i) { Build<Shell>(e, p, i); }
+void BuildLifebuoy(Engine& e, const LevelPieceData& p, int i) { Build<Lifebuoy>(e, p, i); }
 
 }  // namespace vt::content

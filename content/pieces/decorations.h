@@ -20,5 +20,13 @@ void BuildToy(Engine& e, const LevelPieceData& piece, int index);
 void BuildBalloon(Engine& e, const LevelPieceData& piece, int index);
 void BuildCrate(Engine& e, const LevelPieceData& piece, int index);
 void BuildMushroom(Engine& e, const LevelPieceData& piece, int index);
+void BuildUmbrella(Engine& e, const LevelPieceData& piece, int index);
+void BuildTrafficCone(Engine& e, const LevelPieceData& piece, int index);
+void BuildBarrel(Engine& e, const LevelPieceData& piece, int index);
+void BuildBooks(Engine& e, const LevelPieceData& piece, int index);
+void BuildPlantPot(Engine& e, const LevelPieceData& piece, int index);
+void BuildLantern(Engine& e, const LevelPieceData& piece, int index);
+void BuildShell(Engine& e, const LevelPieceData& piece, int index);
+void BuildLifebuoy(Engine& e, const LevelPieceData& piece, int index);
 
 }  // namespace vt::content

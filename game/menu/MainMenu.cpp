@@ -228,18 +228,13 @@ void MainMenu::RandomBuffBackBtnOnclick() {
     buffOpen_ = false;
 }
 
+std::string MainMenu::DrawLevel(Engine& e) {
+    return profile::LevelSceneName(e.random().Range(1, profile::kPlayingLevelCount + 1));
+}
+
 void MainMenu::EnterRandomLevel() {
     Engine& e = engine();
-    const int n = e.random().Range(1, profile::kPlayingLevelCount + 1);
-    std::string name = profile::LevelSceneName(n);
-    if (!e.HasScene(name)) {
-        // A build that lacks the level drawn still starts a match: one of the levels it has, at random.
-        std::vector<std::string> present;
-        for (int i = 1; i <= profile::kPlayingLevelCount; ++i)
-            if (e.HasScene(profile::LevelSceneName(i))) present.push_back(profile::LevelSceneName(i));
-        if (present.empty()) return;
-        name = present[static_cast<size_t>(e.random().Range(0, static_cast<int>(present.size())))];
-    }
+    const std::string name = DrawLevel(e);
     // Through the loader and its transition; a build without the loader switches at once.
     if (SceneLoader* loader = SceneLoader::Of(e)) loader->LoadScene(name);
     else e.LoadSceneAsync(name);

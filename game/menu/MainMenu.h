@@ -96,6 +96,9 @@ public:
     // The back key on the bare menu: asks before the game ends.
     void ShowQuitPanel();
 
+    // The level a match plays: one of the eighteen, drawn from the run's generator.
+    static std::string DrawLevel(Engine& e);
+
 private:
     void ShowRandomBuffPanel();
     void ShowNameHint();

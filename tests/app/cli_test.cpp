@@ -61,6 +61,8 @@ TEST(CommandLine, UsageErrorsExitWithTwo) {
         {{"--screenshot", "a.png"}, "--scene"},
         {{"--screenshot", "a.png", "--scene", "Empty", "--at", "2", "--headless"}, "--headless"},
         {{"--at", "2"}, "--screenshot"},
+        {{"--view", "top"}, "--screenshot"},
+        {{"--screenshot", "a.png", "--scene", "Level1", "--at", "2", "--view", "side"}, "--view"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -136,6 +138,8 @@ TEST(CommandLine, GoodLinesParse) {
     ASSERT_EQ(r.exitCode, 0) << r.error;
     EXPECT_EQ(r.options.mode, RunMode::Screenshot);
     EXPECT_EQ(r.options.windowWidth, 640);
+    EXPECT_FALSE(r.options.viewFromAbove);
+    EXPECT_TRUE(Parse({"--screenshot", "t.png", "--scene", "Level2", "--at", "1", "--view", "top"}).options.viewFromAbove);
 }
 
 struct TempDir {

@@ -75,9 +75,14 @@ TEST(DataDirectory, AnInstalledGameReadsItsOwnLevelsAndRefusesEveryBrokenOneAtOn
     // run is refused before its first match, naming both.
     Rewrite(levels / "Level2.json", [](nlohmann::json& j) { j["obstacels"] = j["obstacles"]; });
     Rewrite(levels / "Level3.json", [](nlohmann::json& j) { j["walls"][0]["center"] = {10000, 1, 10000}; });
+    // A third that parses but puts a spawn in a wall is refused by the validator.
+    Rewrite(levels / "Level4.json", [](nlohmann::json& j) {
+        j["hiderSpawns"][0]["position"] = {j["walls"][0]["center"][0], j["walls"][0]["center"][2]};
+    });
     EXPECT_EQ(RunCopy(exe, "--simulate 20 --bot auto --seed 7", out, err), 2);
     EXPECT_NE(err.find("Level2.json: obstacels"), std::string::npos) << err;
     EXPECT_NE(err.find("Level3.json: walls[0].center"), std::string::npos) << err;
+    EXPECT_NE(err.find("Level4.json: hiderSpawns[0].position"), std::string::npos) << err;
     EXPECT_EQ(out.find("\"level\""), std::string::npos) << "a match ran: " << out;
     // A run on a sound level still goes ahead.
     EXPECT_EQ(RunCopy(exe, "--simulate 1 --level 1 --bot auto --seed 7", out, err), 0) << err;

@@ -166,13 +166,19 @@ TEST_F(SimulatedMatches, AsHiderTheAISeekerCatchesSomeOfTheTeam) {
     EXPECT_GT(catches, 0);
 }
 
-TEST_F(SimulatedMatches, BothSidesPickUpPropsInEveryLevel) {
+// Every one of the eighteen levels loads and plays whole matches to their
+// end in both roles, and both sides find its props (over two seeds: one
+// match may see no prop taken on a side).
+TEST_F(SimulatedMatches, EveryLevelPlaysToItsEndInBothRolesAndBothSidesTakeProps) {
+    EXPECT_EQ(levels.size(), 18u);
     for (int level : levels) {
         int seekerSide = 0, hiderSide = 0;
         for (uint64_t seed = 1; seed <= 2; ++seed)
             for (bool seeker : {true, false}) {
                 SetUpFresh();
                 const MatchReport r = Play(level, seeker, seed);
+                EXPECT_TRUE(r.outcome == "win" || r.outcome == "lose") << ReportJson(r);
+                EXPECT_EQ(r.outcome == (seeker ? "win" : "lose"), r.catchNum >= r.catchGoal) << ReportJson(r);
                 seekerSide += r.seekerProps;
                 hiderSide += r.hiderProps;
             }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <set>
 #include <thread>
 #include <string>
 #include <vector>
@@ -113,7 +114,6 @@ TEST_F(Menu, RoleButtonsStoreTheRoleAndOfferTheStartingBuff) {
 }
 
 TEST_F(Menu, DecliningTheBuffEntersALevelEveryTime) {
-    // Levels are drawn from 1 to 18; one the build lacks gives way to one it has.
     for (int i = 0; i < 12; ++i) {
         Open();
         menu->NoBuffBtnOnclick();
@@ -123,6 +123,17 @@ TEST_F(Menu, DecliningTheBuffEntersALevelEveryTime) {
         const int n = std::stoi(level.substr(5));
         EXPECT_GE(n, 1);
         EXPECT_LE(n, 18);
+    }
+}
+
+// Every one of the eighteen levels is drawn, and each is a scene of the build.
+TEST_F(Menu, TheDrawReachesEveryLevel) {
+    std::set<std::string> drawn;
+    for (int i = 0; i < 2000; ++i) drawn.insert(MainMenu::DrawLevel(engine));
+    EXPECT_EQ(drawn.size(), static_cast<size_t>(profile::kPlayingLevelCount));
+    for (int n = 1; n <= profile::kPlayingLevelCount; ++n) {
+        EXPECT_EQ(drawn.count(profile::LevelSceneName(n)), 1u) << n;
+        EXPECT_TRUE(engine.HasScene(profile::LevelSceneName(n))) << n;
     }
 }
 

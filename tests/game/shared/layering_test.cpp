@@ -4,6 +4,8 @@
 // actor rules (headers and sources) stand on the engine and on themselves
 // alone, so every subsystem may include them: what they act on in other
 // subsystems they reach through their own interfaces (game/shared/ActorParts.h).
+// The autopilot (game/bot) is a tool of the executable: only the app and its
+// simulation drive it, so the game and content cannot come to lean on it.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@ struct Rule {
     std::vector<std::string> forbidden;    // include path prefixes it must not use
     std::vector<std::string> allowedOnly;  // if set: quoted includes must start with one of these
     bool headersOnly = false;
+    std::string skip = "";                 // a subfolder left out of the scan
 };
 
 // One line per include that breaks the rule: "file:line includes path".
@@ -34,8 +37,13 @@ std::vector<std::string> Breaches(const fs::path& root, const Rule& rule) {
     std::vector<std::string> out;
     const fs::path dir = root / rule.folder;
     if (!fs::exists(dir)) return out;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    for (auto it = fs::recursive_directory_iterator(dir); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::directory_entry& entry = *it;
         const fs::path& p = entry.path();
+        if (!rule.skip.empty() && entry.is_directory() && p == root / rule.skip) {
+            it.disable_recursion_pending();
+            continue;
+        }
         const std::string ext = p.extension().string();
         if (!entry.is_regular_file() || (ext != ".h" && (rule.headersOnly || ext != ".cpp"))) continue;
         std::ifstream in(p);
@@ -70,6 +78,8 @@ std::vector<Rule> TreeRules() {
         {"game", notForGame, {}},
         {"content", {"app/"}, {}},
         {"game/shared", {}, {"engine/", "game/shared/"}},
+        {"game", {"game/bot/"}, {}, false, "game/bot"},
+        {"content", {"game/bot/"}, {}},
     };
 }
 
@@ -98,6 +108,8 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
           "#include \"engine/core/object.h\"\n#include <string>\n#include \"game/ai/HiderAI.h\"\n");
     write("game/shared/c.cpp", "#include \"game/shared/c.h\"\n#include \"game/props/PoolManage.h\"\n");
     write("game/ai/notes.txt", "#include \"app/x.h\"\n");
+    write("game/bot/d.cpp", "#include \"game/bot/d.h\"\n");  // the bot may use its own files
+    write("game/match/e.cpp", "#include \"game/bot/d.h\"\n");
 
     struct Case {
         Rule rule;
@@ -111,6 +123,7 @@ TEST(Layering, ScanFindsEachKindOfBreach) {
          {"game/shared/c.cpp:2 includes game/props/PoolManage.h", "game/shared/c.h:3 includes game/ai/HiderAI.h"}},
         {{"game/shared", {}, {"engine/", "game/shared/"}, true}, {"game/shared/c.h:3 includes game/ai/HiderAI.h"}},
         {{"content", {"app/"}, {}}, {}},  // a missing folder has nothing to break
+        {{"game", {"game/bot/"}, {}, false, "game/bot"}, {"game/match/e.cpp:1 includes game/bot/d.h"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Breaches(root, c.rule), c.expected) << c.rule.folder;
     fs::remove_all(root);

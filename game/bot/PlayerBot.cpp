@@ -1,4 +1,4 @@
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "game/ai/HiderAI.h"
-#include "game/player/BotGrid.h"
+#include "game/match/GameCountdown.h"
+#include "game/match/GameScene.h"
+#include "game/bot/BotGrid.h"
 #include "game/player/PlayerControler.h"
 #include "game/shared/profile.h"
 
@@ -19,7 +21,21 @@ constexpr double kForgetHider = 5.0;       // seconds a seeker keeps hunting a h
 constexpr double kFleeSeeker = 2.5;        // seconds a hider keeps fleeing a seeker it lost
 constexpr double kForgetSeeker = 10.0;     // seconds a hider keeps away from where it saw the seeker
 constexpr float kDangerDistance = 7.f;     // units: a seeker this close sends the hider running
-constexpr float kCageUnsafe = 6.f;         // units: a seeker this close to a cage keeps the hider away
+constexpr double kShadowMemory = 4.0;     // seconds a hider keeps tailing a seeker it lost
+constexpr float kShadowDistance = 8.f;     // units behind the seeker a tailing hider keeps
+constexpr float kFleeReach = 12.f;        // units of walking a flight plans over
+constexpr float kFleeMargin = 2.f;         // units of the seeker's walk a flight's goal must be ahead by
+constexpr float kFleeTurnCost = 3.f;       // score of a flight's goal behind the actor, with the seeker close
+constexpr float kFleeTowardCost = 8.f;     // score of a flight's goal that starts toward a close seeker
+constexpr float kFleeCover = 3.f;          // score of a flight's goal out of the seeker's sight
+constexpr double kCageWatch = 6.0;        // seconds a seeker seen by a cage is taken to stay near it
+constexpr double kLateCageWatch = 1.5;    // the same near the end of the match
+constexpr float kLateCageUnsafe = 4.f;     // units: near the end, only a seeker this close keeps the hider off
+constexpr float kLateSeconds = 18.f;       // seconds left that count as the end of the match
+constexpr float kSouthCost = 0.4f;         // score per unit south of the bot a walk's goal lies
+constexpr float kCatchHintRadius = 3.f;    // units around the seeker's last place a catch off screen is looked for
+constexpr float kViewCell = 2.f;           // units a side of the cells the bot remembers looking at
+constexpr float kCageUnsafe = 9.f;         // units: a seeker this close to a cage keeps the hider away
 constexpr float kWaypointReach = 0.4f;     // units
 constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
 constexpr double kPropLookInterval = 0.25; // seconds between looks for props on screen
@@ -51,6 +67,7 @@ void PlayerBot::Update() {
         return;
     }
     Perceive(now);
+    MarkViewed(now);
     if (CompareTag(profile::kTagSeeker)) PlanSeeker(now);
     else PlanHider(now);
 }
@@ -143,6 +160,12 @@ bool PlayerBot::TakeProp(double now) {
     GameObject* p = prop_.get();
     // A second buff would be lost, so a bot holding one leaves props alone.
     if (!p || pc_->isBuffExist) return false;
+    // A hider leaves a prop the seeker was lately seen near: it is bait.
+    if (!CompareTag(profile::kTagSeeker))
+        for (const Sighting& s : seen_)
+            if (s.who.get() == seeker_.get() && now - s.time < kForgetSeeker &&
+                FlatDistance(s.position, p->transform().position()) < kCageUnsafe)
+                return false;
     activity_ = "prop";
     GoTo(grid_->NearestWalkable(p->transform().position()), now);
     Steer(now);
@@ -189,8 +212,11 @@ void PlayerBot::PlanHider(double now) {
     const Sighting* seeker = nullptr;
     for (const Sighting& s : seen_)
         if (s.who.get() == seeker_.get()) seeker = &s;
-    const bool danger =
-        seeker && now - seeker->time < kFleeSeeker && FlatDistance(seeker->position, me) < kDangerDistance;
+    // Shielded (invincible, or a counter that stuns a seeker who catches):
+    // nothing to run from while it lasts, and every cage is worth the walk.
+    const bool shielded = pc_->isInvincible || pc_->isCounter;
+    const bool danger = !shielded && seeker && now - seeker->time < kFleeSeeker &&
+                        FlatDistance(seeker->position, me) < kDangerDistance;
     if (pc_->isRescuing && !danger) {
         // Standing by the cage keeps a rescue begun by touch going; one begun
         // through the scope goes on even if the seeker makes us run.
@@ -204,13 +230,17 @@ void PlayerBot::PlanHider(double now) {
         return;
     }
     // A cage the seeker is not watching, and that nobody else has claimed.
+    // Near the end every cage opened counts, and risks are worth taking.
+    const bool late = ClockLeft() < kLateSeconds;
     const Sighting* cage = nullptr;
     for (const Sighting& s : seen_) {
         GameObject* o = s.who.get();
         if (!o || o == seeker_.get()) continue;
         auto* h = o->GetComponent<HiderAI>();
         if (!h || (h->isBeHelping && h->helpHiderScope.get() != &gameObject())) continue;
-        if (seeker && FlatDistance(seeker->position, s.position) < kCageUnsafe) continue;
+        if (!shielded && seeker && now - seeker->time < (late ? kLateCageWatch : kCageWatch) &&
+            FlatDistance(seeker->position, s.position) < (late ? kLateCageUnsafe : kCageUnsafe))
+            continue;
         if (!cage || FlatDistance(me, s.position) < FlatDistance(me, cage->position)) cage = &s;
     }
     if (cage) {
@@ -220,6 +250,8 @@ void PlayerBot::PlanHider(double now) {
         return;
     }
     if (TakeProp(now)) return;
+    if (SearchForCages(me, seeker, now)) return;
+    if (Shadow(me, seeker, now)) return;
     // Nothing to do: keep still a while, then look around for cages.
     if (now < waitUntil_) {
         Hold("hide");
@@ -236,6 +268,111 @@ void PlayerBot::PlanHider(double now) {
     Steer(now);
 }
 
+float PlayerBot::ClockLeft() {
+    if (!countdown_)
+        if (GameObject* o = engine().Find(profile::kGameCountdown))
+            if (auto* c = o->GetComponent<GameCountdown>()) countdown_ = c->ref<GameCountdown>();
+    const GameCountdown* c = countdown_.get();
+    return c && c->isCatchStart ? c->countdownTime : 1e9f;
+}
+
+int PlayerBot::CagedOnTheBar() {
+    if (!scene_)
+        if (GameObject* o = engine().Find(profile::kGameCanvas))
+            if (auto* g = o->GetComponent<GameScene>()) scene_ = g->ref<GameScene>();
+    const GameScene* g = scene_.get();
+    return g ? g->catchNum : 0;
+}
+
+void PlayerBot::MarkViewed(double now) {
+    // What the screen has shown lately, in coarse cells: where to look next
+    // for cages is where the bot has not looked for longest.
+    if (now < nextViewMark_ || grid_->empty()) return;
+    nextViewMark_ = now + 0.5;
+    const Camera* camera = MainCamera();
+    if (!camera) return;
+    if (viewed_.empty()) {
+        const Vec3 lo = grid_->CellCentre(0), hi = grid_->CellCentre(grid_->cellCount() - 1);
+        viewLo_ = Vec3(lo.x, lo.y, lo.z);
+        viewNx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / kViewCell)));
+        viewNz_ = std::max(1, static_cast<int>(std::ceil((hi.z - lo.z) / kViewCell)));
+        viewed_.assign(static_cast<size_t>(viewNx_ * viewNz_), -1e9);
+    }
+    const Camera::ScreenMapping screen = camera->screenMapping();
+    for (int z = 0; z < viewNz_; ++z)
+        for (int x = 0; x < viewNx_; ++x) {
+            const Vec3 c = ViewCellCentre(x, z);
+            const Vec3 p = screen(c);
+            if (p.z > 0.f && p.x >= 0.f && p.y >= 0.f && p.x <= screen.width && p.y <= screen.height)
+                viewed_[static_cast<size_t>(z * viewNx_ + x)] = now;
+        }
+}
+
+Vec3 PlayerBot::ViewCellCentre(int x, int z) const {
+    return viewLo_ + Vec3((static_cast<float>(x) + 0.5f) * kViewCell, 0.f, (static_cast<float>(z) + 0.5f) * kViewCell);
+}
+
+bool PlayerBot::SearchForCages(const Vec3& me, const Sighting* seeker, double now) {
+    // The catch bar says hiders are caged, but none is known: go and look
+    // where the screen has not shown for longest, away from the seeker.
+    const int caged = CagedOnTheBar();
+    if (caged > barSeen_ && seeker && now - seeker->time < kForgetSeeker) {
+        // A catch off screen: it happened where the seeker was heading.
+        // Forget having looked there, so the search goes there first.
+        const float lead = static_cast<float>(std::min(now - seeker->time, 2.0));
+        const Vec3 at = seeker->position + seeker->velocity * lead;
+        for (int z = 0; z < viewNz_; ++z)
+            for (int x = 0; x < viewNx_; ++x)
+                if (FlatDistance(ViewCellCentre(x, z), at) < kCatchHintRadius) viewed_[static_cast<size_t>(z * viewNx_ + x)] = -1e9;
+    }
+    barSeen_ = caged;
+    if (caged <= 0 || viewed_.empty()) return false;
+    activity_ = "look";
+    if (hasGoal_ && FlatDistance(me, goal_) > 1.0f && now - goalSince_ < 6.0) {
+        Steer(now);
+        return true;
+    }
+    Vec3 pick = me;
+    float bestScore = -1e30f;
+    for (int z = 0; z < viewNz_; ++z)
+        for (int x = 0; x < viewNx_; ++x) {
+            const Vec3 c = grid_->NearestWalkable(ViewCellCentre(x, z));
+            if (!grid_->Walkable(c)) continue;
+            const float age = static_cast<float>(std::min(now - viewed_[static_cast<size_t>(z * viewNx_ + x)], 30.0));
+            // The screen shows far ahead to the north and little to the
+            // south: walking south, a seeker is seen too late to run from.
+            float score = age - 0.4f * FlatDistance(c, me) - kSouthCost * std::max(0.f, me.z - c.z);
+            if (seeker && now - seeker->time < kCageWatch && FlatDistance(c, seeker->position) < kDangerDistance)
+                score -= 20.f;
+            if (score > bestScore) { bestScore = score; pick = c; }
+        }
+    hasGoal_ = false;
+    GoTo(pick, now);
+    Steer(now);
+    return true;
+}
+
+bool PlayerBot::Shadow(const Vec3& me, const Sighting* seeker, double now) {
+    // The seeker in mind and nothing better to do: follow it at a distance,
+    // behind its cone and south of it, so it stays on screen and the cages
+    // it leaves behind are seen as it walks off.
+    if (!seeker || now - seeker->time > kShadowMemory) return false;
+    GameObject* s = seeker->who.get();
+    if (!s) return false;
+    Vec3 heading = SafeNormalize(Flat(seeker->velocity));
+    if (heading == Vec3(0)) heading = SafeNormalize(Flat(s->transform().forward()));
+    const Vec3 back = SafeNormalize(-heading + Vec3(0, 0, -0.8f));
+    const Vec3 spot = grid_->NearestWalkable(seeker->position + back * kShadowDistance);
+    activity_ = "shadow";
+    if (FlatDistance(me, spot) < 1.2f) {
+        pc_->SetSteer(false, Vec2(0));
+        return true;
+    }
+    GoTo(spot, now);
+    Steer(now);
+    return true;
+}
+
 Vec3 PlayerBot::HidingSpot(const Vec3& me, const Sighting* seeker) {
     // The camera looks north over the actor and sees little behind it, so
     // the best places to wait have a wall at the back (south): whoever comes
@@ -248,7 +385,7 @@ Vec3 PlayerBot::HidingSpot(const Vec3& me, const Sighting* seeker) {
         if (!grid_->Walkable(c + Vec3(0, 0, -0.8f))) score += 4.f;
         if (!grid_->Walkable(c + Vec3(0.8f, 0, 0)) || !grid_->Walkable(c + Vec3(-0.8f, 0, 0))) score += 1.f;
         if (seeker) score += 0.3f * FlatDistance(c, seeker->position);
-        score -= 0.1f * FlatDistance(c, me);
+        score -= 0.1f * FlatDistance(c, me) + kSouthCost * std::max(0.f, me.z - c.z);
         if (score > bestScore) { bestScore = score; pick = c; }
     }
     return pick;
@@ -257,31 +394,40 @@ Vec3 PlayerBot::HidingSpot(const Vec3& me, const Sighting* seeker) {
 void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {
     // Where the seeker is by now, if it kept going.
     const float age = static_cast<float>(std::min(now - seeker.time, 1.0));
-    const Vec3 threat = seeker.position + seeker.velocity * age;
+    const Vec3 threat = grid_->NearestWalkable(seeker.position + seeker.velocity * age);
+    grid_->DistanceField(me, mine_);
+    grid_->DistanceField(threat, theirs_);
+    // The place that puts the most walking between the seeker and us, of
+    // those we reach well before it can (it walks at about half our pace):
+    // running round a block beats running into a corner. Of the best few,
+    // one the seeker cannot see from where it is.
+    struct Spot { float score; int cell; };
+    std::vector<Spot> best;
+    for (int i = 0; i < grid_->cellCount(); i += 2) {
+        const float dm = mine_[static_cast<size_t>(i)], ds = theirs_[static_cast<size_t>(i)];
+        if (!std::isfinite(dm) || !std::isfinite(ds) || dm > kFleeReach || dm < 1.5f) continue;
+        if (ds < 0.5f * dm + kFleeMargin) continue;
+        best.push_back({ds - 0.5f * dm, i});
+    }
+    const size_t keep = std::min<size_t>(best.size(), 24);
+    std::partial_sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(keep), best.end(),
+                      [](const Spot& x, const Spot& y) { return x.score > y.score; });
+    Vec3 pick = grid_->NearestWalkable(me + SafeNormalize(Flat(me - threat)) * 3.f);
+    float bestScore = -1e30f;
+    // The actor runs on while it turns: with the seeker close, a goal that
+    // needs a long turn, or one that starts toward the seeker, runs into it.
     const Vec3 toThreat = SafeNormalize(Flat(threat - me));
     const Vec3 facing = SafeNormalize(Flat(transform().forward()));
-    // Of a ring of spots in reach, the one far from the seeker, out of its
-    // line of sight, not past it, and not needing a long turn first (the
-    // actor runs on while it turns).
-    Vec3 pick = me;
-    float bestScore = -1e30f;
-    for (int i = 0; i < 24; ++i) {
-        const float a = random_.Range(0.f, 6.2831853f);
-        const float r = random_.Range(3.f, 8.f);
-        const Vec3 c = grid_->NearestWalkable(me + Vec3(std::cos(a), 0, std::sin(a)) * r);
-        if (FlatDistance(c, me) < 2.f || !grid_->LineClear(me, c)) continue;
-        const Vec3 away = SafeNormalize(Flat(c - me));
-        float score = FlatDistance(c, threat) - 0.3f * FlatDistance(c, me);
-        if (!grid_->LineClear(threat, c)) score += 2.5f;
-        if (glm::dot(away, toThreat) > 0.3f) score -= 6.f;
-        score -= 1.5f * (1.f - glm::dot(away, facing));
+    const float close = std::clamp(1.f - (FlatDistance(me, threat) - 3.f) / 5.f, 0.f, 1.f);
+    for (size_t k = 0; k < keep; ++k) {
+        const Vec3 c = grid_->CellCentre(best[k].cell);
+        const Vec3 way = SafeNormalize(Flat(c - me));
+        float score = best[k].score + (grid_->LineClear(threat, c) ? 0.f : kFleeCover);
+        score -= close * (kFleeTurnCost * (1.f - glm::dot(way, facing)) + kFleeTowardCost * std::max(0.f, glm::dot(way, toThreat)));
         if (score > bestScore) { bestScore = score; pick = c; }
     }
-    path_.assign(1, pick);
-    pathIndex_ = 0;
-    goal_ = pick;
-    hasGoal_ = true;
-    goalSince_ = now;
+    hasGoal_ = false;
+    GoTo(pick, now);
     nextPlan_ = now + 0.4;
 }
 

@@ -41,6 +41,13 @@ public:
     bool FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) const;
     // A uniformly chosen walkable cell centre reachable from `from`.
     Vec3 RandomReachable(const Vec3& from, Random& random) const;
+    // Walking distance in units from p to every cell, by FindPath's moves,
+    // indexed as CellCentre; blocked and unreachable cells get infinity.
+    void DistanceField(const Vec3& p, std::vector<float>& out) const;
+    int cellCount() const { return nx_ * nz_; }
+    // The cell of the walkable point nearest p, or -1 off the grid.
+    int CellIndex(const Vec3& p) const;
+    Vec3 CellCentre(int i) const { return Centre(i % nx_, i / nx_); }
 
 private:
     int Index(int x, int z) const { return z * nx_ + x; }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/player/PlayerBot.h"
+#include "game/bot/PlayerBot.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace vt::testing {
@@ -83,6 +83,27 @@ TEST_F(PlayerBotTest, HiderRescuesThenRunsFromASeekerItSees) {
     // A rescue begun through the scope outlasts the run.
     Run(0.6f);
     EXPECT_TRUE(caged->CompareTag(profile::kTagHider));
+}
+
+// The catch bar counts a hider caged out of sight: the bot goes looking, and
+// rescues the cage once it comes on screen.
+TEST_F(PlayerBotTest, HiderLooksForACageTheCatchBarCountsAndRescuesItOnSight) {
+    StartBot("Hider");
+    GameObject* seeker = e.CreateObject("SeekerAnn");
+    seeker->SetTag(profile::kTagSeeker);
+    seeker->transform().SetPosition(Vec3(0, 0.45f, -40));  // far away, out of sight
+    Run(0.6f);
+    EXPECT_STRNE(bot->activity(), "look");
+    scene->catchNum = 1;
+    Run(0.6f);
+    EXPECT_STREQ(bot->activity(), "look");
+    const Vec3 from = PlayerPos();
+    Run(1.f);
+    EXPECT_GT(Distance(PlayerPos(), from), 1.f);
+    CagedHider(PlayerPos() + Vec3(1.5f, 0, 1.5f));
+    Run(0.5f);
+    EXPECT_TRUE(pc->isRescuing);
+    EXPECT_STREQ(bot->activity(), "rescue");
 }
 
 TEST_F(PlayerBotTest, IdleLeavesTheActorStill) {

@@ -6,11 +6,17 @@
 // leaves hidden hiders out), remembered for a while once seen.
 //
 // As seeker it runs at the hiders it sees, then searches where it last saw
-// one, and otherwise sweeps the level. As hider it runs for cover away from
-// a seeker it sees nearby, rescues caged hiders it has seen when the seeker
-// is not close to them, and otherwise keeps still. Either role picks up a
-// prop it sees on screen when it holds no buff and has nothing more
-// pressing to do. Idle leaves the actor standing.
+// one, and otherwise sweeps the level. As hider it runs from a seeker it sees
+// nearby to where its walk beats the seeker's (round blocks, out of sight,
+// minding the turn it must make), rescues caged hiders it has seen when the
+// seeker was not lately near them (bolder near the end of the match and
+// while invincible or countering), searches where the screen has not shown
+// for longest while the catch bar has hiders caged, tails a seeker it has
+// seen from behind and south of it, and otherwise waits with a wall at its
+// back. It reads what the screen shows: the clock and the catch bar. Either
+// role picks up a prop it sees on screen when it holds no buff and has
+// nothing more pressing to do (a hider leaves one the seeker was lately
+// near). Idle leaves the actor standing.
 
 #include <optional>
 #include <vector>
@@ -24,6 +30,8 @@ namespace vt {
 class PlayerControler;
 class BotGrid;
 class Camera;
+class GameCountdown;
+class GameScene;
 
 class PlayerBot : public Component {
 public:
@@ -34,7 +42,8 @@ public:
     void Update() override;
 
     // What the bot is doing now: "idle", "wait", "chase", "search", "sweep",
-    // "flee", "rescue", "hide", "explore", "prop" (for tests and tools).
+    // "flee", "rescue", "look", "shadow", "hide", "explore", "prop" (for
+    // tests and tools).
     const char* activity() const { return activity_; }
 
 private:
@@ -58,6 +67,14 @@ private:
     void PlanHider(double now);
     void Flee(const Vec3& me, const Sighting& seeker, double now);
     Vec3 HidingSpot(const Vec3& me, const Sighting* seeker);
+    bool Shadow(const Vec3& me, const Sighting* seeker, double now);
+    bool SearchForCages(const Vec3& me, const Sighting* seeker, double now);
+    void MarkViewed(double now);
+    Vec3 ViewCellCentre(int x, int z) const;
+    // What the screen's clock and catch bar show: seconds of the catch phase
+    // left (huge before it starts), and hiders caged now.
+    float ClockLeft();
+    int CagedOnTheBar();
     void GoTo(const Vec3& goal, double now);
     void Steer(double now);
     void Hold(const char* what);
@@ -73,6 +90,14 @@ private:
     std::vector<Sighting> seen_;   // hiders (seeker role) or the seeker and cages (hider role)
     Ref<GameObject> prop_;         // the nearest prop on screen at the last look
     double nextPropLook_ = 0.0;
+    Ref<GameCountdown> countdown_;
+    Ref<GameScene> scene_;
+    std::vector<double> viewed_;  // coarse cells: game time each was last on screen
+    Vec3 viewLo_{0};
+    int viewNx_ = 0, viewNz_ = 0;
+    double nextViewMark_ = 0.0;
+    int barSeen_ = 0;  // caged hiders on the catch bar at the last search
+    std::vector<float> mine_, theirs_;  // walking distances from the bot and from the seeker
     std::vector<Vec3> path_;
     size_t pathIndex_ = 0;
     Vec3 goal_{0};

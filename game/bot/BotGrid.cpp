@@ -1,7 +1,8 @@
-#include "game/player/BotGrid.h"
+#include "game/bot/BotGrid.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
@@ -243,6 +244,41 @@ Vec3 BotGrid::RandomReachable(const Vec3& from, Random& random) const {
         if (free_[i] && region_[i] == want) return Centre(i % nx_, i / nx_);
     }
     return f;
+}
+
+int BotGrid::CellIndex(const Vec3& p) const {
+    int x, z;
+    return !empty() && CellOf(NearestWalkable(p), x, z) ? Index(x, z) : -1;
+}
+
+void BotGrid::DistanceField(const Vec3& p, std::vector<float>& out) const {
+    out.assign(static_cast<size_t>(nx_ * nz_), std::numeric_limits<float>::infinity());
+    int sx, sz;
+    if (empty() || !CellOf(NearestWalkable(p), sx, sz) || !Free(sx, sz)) return;
+    struct Node { float d; int i; bool operator<(const Node& o) const { return d > o.d; } };
+    static thread_local std::vector<Node> open;
+    open.clear();
+    out[Index(sx, sz)] = 0.f;
+    open.push_back({0.f, Index(sx, sz)});
+    while (!open.empty()) {
+        std::pop_heap(open.begin(), open.end());
+        const Node n = open.back();
+        open.pop_back();
+        if (n.d > out[n.i]) continue;  // stale entry
+        const int x = n.i % nx_, z = n.i / nx_;
+        for (int dz = -1; dz <= 1; ++dz)
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (!dx && !dz) continue;
+                const int ax = x + dx, az = z + dz;
+                if (!Free(ax, az) || (dx && dz && (!Free(x + dx, z) || !Free(x, z + dz)))) continue;
+                const int j = Index(ax, az);
+                const float d = n.d + ((dx && dz) ? kSqrt2 : 1.f) * cell_;
+                if (d >= out[j]) continue;
+                out[j] = d;
+                open.push_back({d, j});
+                std::push_heap(open.begin(), open.end());
+            }
+    }
 }
 
 }  // namespace vt
