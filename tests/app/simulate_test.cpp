@@ -276,7 +276,9 @@ TEST(SimulateMain, TakingOffersDoublesEveryWinAndPlaysOnWithExtraTime) {
             EXPECT_EQ(j["paid"], 0);
             EXPECT_LE(j["offers"], 1) << "extra time once per match";
             if (j["offers"] == 1) ++extra;
-            if (j["offers"] == 1) EXPECT_GT(j["sim_seconds"].get<double>(), 45.0 + 5.0) << "it played on";
+            if (j["offers"] == 1) {
+                EXPECT_GT(j["sim_seconds"].get<double>(), 45.0 + 5.0) << "it played on";
+            }
         }
     }
     EXPECT_GE(wins, 1);
