@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/window.h"
 #include "engine/text/text.h"
 #include "game/menu/Localization.h"
@@ -36,6 +38,8 @@ namespace {
 
 // Where the page mounts the store.
 constexpr const char* kDataDir = "/data";
+
+extern "C" void vt_web_link_audio();  // web/library.js
 
 enum class StoreMode { Kept = 0, ReadOnly = 1, Memory = 2 };
 
@@ -152,6 +156,9 @@ int Start(int argc, char** argv) {
     // Keys reach the game when the canvas has the focus; the name field's
     // keys come from the page's text field instead.
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    // Sound through the page's Web Audio (it starts at the first tap).
+    setenv("SDL_AUDIODRIVER", "emscripten", 0);
+    vt_web_link_audio();
     auto* g = new WebGame();  // lives as long as the page
     g->store = static_cast<StoreMode>(vt_web_store_mode());
     if (g->store == StoreMode::Memory)
@@ -204,6 +211,15 @@ EMSCRIPTEN_KEEPALIVE void vt_web_key(int which, int down) {
                                         KeyCode::Escape,    KeyCode::Left,      KeyCode::Right};
     if (which < 1 || which > 5) return;
     vt::app::g_game->input->InjectKey(kKeys[which], down != 0);
+}
+// A stored value as text ("" when absent), for the page and its tests.
+EMSCRIPTEN_KEEPALIVE const char* vt_web_pref(const char* key) {
+    static std::string value;
+    value.clear();
+    if (!vt::app::g_game) return "";
+    if (vt::Prefs* prefs = vt::app::g_game->engine.GetModule<vt::Prefs>(); prefs && prefs->HasKey(key))
+        value = prefs->GetString(key, std::to_string(prefs->GetInt(key)));
+    return value.c_str();
 }
 // The current language for the page's own cards: 0 Chinese, 1 English,
 // 2 Arabic, 3 Hindi.

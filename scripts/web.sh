@@ -47,10 +47,11 @@ emcmake cmake -S . -B "$WASM_BUILD" -DCMAKE_BUILD_TYPE=Release -DVT_BUILD_TESTS=
     -DCMAKE_C_FLAGS="-pthread" -DCMAKE_CXX_FLAGS="-pthread -isystem $ROOT/web/compat -isystem $PREFIX/hostinclude" >/dev/null
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" cmake --build "$WASM_BUILD" --target vantoro_web vantoro_node -j "$JOBS"
 
-# The icons are drawn by the game's own icon code, built for this machine.
+# The icons are drawn by the game's own icon code, built for this machine
+# (with the native game, which the node build is compared against).
 HOST_BUILD=build/web-host
 cmake -S . -B "$HOST_BUILD" -DCMAKE_BUILD_TYPE=Release -DVT_BUILD_TESTS=OFF -DVT_BUILD_BENCH=OFF >/dev/null
-cmake --build "$HOST_BUILD" --target vantoro_make_icon -j "$JOBS" >/dev/null
+cmake --build "$HOST_BUILD" --target vantoro_make_icon vantoro -j "$JOBS" >/dev/null
 
 SITE=build/web
 rm -rf "$SITE.new" && mkdir -p "$SITE.new/icons"

@@ -10,8 +10,10 @@ const ROOT = path.resolve(__dirname, "../..");
 // Starts web/serve.py on a free port; resolves to { url, stop }.
 function serve(site) {
   return new Promise((resolve, reject) => {
-    const p = spawn("python3", [path.join(ROOT, "web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+    const p = spawn(process.env.PYTHON || "/usr/bin/python3", [path.join(ROOT, "web/serve.py"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
     p.on("error", reject);
+    // The server goes with the test, however the test ends.
+    process.on("exit", () => p.kill());
     p.stdout.once("data", (d) => resolve({ url: d.toString().trim(), stop: () => p.kill() }));
   });
 }
