@@ -69,6 +69,8 @@ struct WebGame {
     bool textField = false;
     bool firstFrame = true;
     std::string lastScene;
+    double workMsTotal = 0.0;  // the frames' own work, for the page's figures
+    long long frames = 0;
 };
 
 WebGame* g_game = nullptr;
@@ -127,6 +129,8 @@ void Frame(void* arg) {
     const double workMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (g.input->GetKeyDown(KeyCode::F3)) g.overlay->Toggle();
     g.overlay->AddFrame(workMs);
+    g.workMsTotal += workMs;
+    ++g.frames;
     if (g.firstFrame) {
         g.firstFrame = false;
         vt_web_ready("first-frame");
@@ -220,6 +224,18 @@ EMSCRIPTEN_KEEPALIVE const char* vt_web_pref(const char* key) {
     if (vt::Prefs* prefs = vt::app::g_game->engine.GetModule<vt::Prefs>(); prefs && prefs->HasKey(key))
         value = prefs->GetString(key, std::to_string(prefs->GetInt(key)));
     return value.c_str();
+}
+// Frames drawn and their mean work in milliseconds since the last call
+// (the benchmarks read it).
+EMSCRIPTEN_KEEPALIVE double vt_web_frame_ms(int reset) {
+    if (!vt::app::g_game) return 0.0;
+    auto& g = *vt::app::g_game;
+    const double mean = g.frames ? g.workMsTotal / static_cast<double>(g.frames) : 0.0;
+    if (reset) {
+        g.workMsTotal = 0.0;
+        g.frames = 0;
+    }
+    return mean;
 }
 // The current language for the page's own cards: 0 Chinese, 1 English,
 // 2 Arabic, 3 Hindi.
