@@ -156,6 +156,21 @@ async function check(name, fn) {
       await shot(page, "menu-reloaded");
     });
 
+    await check("a second visit plays without a network (the service worker's copy)", async () => {
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 20000 });
+      const cached = await page.evaluate(async () => (await caches.keys()).length);
+      assert.ok(cached > 0, "the service worker kept nothing");
+      await page.setOfflineMode(true);
+      try {
+        await page.reload();
+        await b.waitForScene(page, "Main", 60000);
+        assert.strictEqual(await page.evaluate(() => self.crossOriginIsolated), true);
+        assert.strictEqual(await pref(page, "playerName"), "Tester");
+      } finally {
+        await page.setOfflineMode(false);
+      }
+    });
+
     await check("a second tab reads the store and does not write it", async () => {
       const second = await open("?seed=8");
       await b.waitForScene(second, "Main", 60000);
@@ -178,6 +193,16 @@ async function check(name, fn) {
         assert.ok(card.text.includes(word), `card for ${lang} says ${card.text}`);
         await p.close();
       }
+    });
+
+    await check("a phone's screen is drawn at its pixel ratio", async () => {
+      const p = await open("", { width: 640, height: 360, deviceScaleFactor: 2, isMobile: true });
+      await b.waitForScene(p, "Main", 60000);
+      await sleep(1200);
+      const size = await p.evaluate(() => [Module.canvas.width, Module.canvas.height, Module.canvas.clientWidth]);
+      await p.screenshot({ path: path.join(shots, "menu-dpr2.png") });
+      assert.deepStrictEqual(size, [1280, 720, 640]);
+      await p.close();
     });
 
     await check("the menu in every language", async () => {
