@@ -105,6 +105,21 @@ async function check(name, fn) {
       await shot(page, "menu-named");
     });
 
+    await check("the shop's row follows a finger", async () => {
+      await page.touchscreen.tap(1127, 647);  // SHOP
+      await sleep(2000);
+      const before = await shot(page, "shop");
+      await drag(page, 1100, 270, -500, 0);
+      await sleep(1500);
+      const after = await shot(page, "shop-dragged");
+      const moved = [[620, 240], [787, 240], [953, 240], [1120, 240]]
+        .filter(([x, y]) => at(before, x, y).join() !== at(after, x, y).join()).length;
+      assert.ok(moved >= 2, "the row did not move under the finger");
+      await page.touchscreen.tap(574, 660);  // BACK
+      await page.waitForFunction(() => Module.vtScene === "Main", { timeout: 10000 });
+      await sleep(1500);
+    });
+
     let coinsBefore = 0;
     await check("touch plays a match as seeker through to the result and its collect", async () => {
       coinsBefore = Number(await pref(page, "money")) || 0;
