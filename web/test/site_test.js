@@ -194,6 +194,20 @@ async function check(name, fn) {
       await second.close();
     });
 
+    await check("a browser that refuses storage plays in memory, with a note", async () => {
+      const p = await browser.newPage();
+      p.on("pageerror", (e) => errors.push(e.message));
+      await p.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+      await p.setViewport({ width: W, height: H, hasTouch: true });
+      await p.goto(server.url);
+      await b.waitForScene(p, "Main", 60000);
+      assert.strictEqual(await p.evaluate(() => Module.vtStoreMode), 2);
+      const noteText = await p.evaluate(() => document.getElementById("note").textContent);
+      assert.ok(/settings last for this visit only/.test(noteText), `note: ${noteText}`);
+      await p.screenshot({ path: path.join(shots, "menu-no-storage.png") });
+      await p.close();
+    });
+
     await check("a portrait phone gets the turn card in the game's language", async () => {
       for (const [lang, word] of [["en", "Turn"], ["zh", "手机"], ["ar", "هاتفك"], ["hi", "फ़ोन"]]) {
         const p = await open(`?lang=${lang}`, { width: 720, height: 1280, isMobile: true });
