@@ -194,6 +194,26 @@ async function check(name, fn) {
       await second.close();
     });
 
+    await check("an input method's composition shows in the name field and its commit is the name", async () => {
+      const p = await open("?lang=zh");  // a second tab: its store is not kept
+      await b.waitForScene(p, "Main", 60000);
+      await sleep(1200);
+      await p.touchscreen.tap(250, 167);
+      await p.waitForFunction(() => Module.vtTextActive === true, { timeout: 5000 });
+      const cdp = await p.target().createCDPSession();
+      await cdp.send("Input.imeSetComposition", { text: "ni", selectionStart: 2, selectionEnd: 2 });
+      await sleep(200);
+      await cdp.send("Input.imeSetComposition", { text: "你", selectionStart: 1, selectionEnd: 1 });
+      await sleep(500);
+      await p.screenshot({ path: path.join(shots, "name-composing-zh.png") });
+      assert.strictEqual(await pref(p, "playerName"), "Tester", "a composition is not yet the name");
+      await cdp.send("Input.insertText", { text: "你好" });
+      await p.keyboard.press("Enter");
+      await sleep(500);
+      assert.strictEqual(await pref(p, "playerName"), "Tester你好", "the commit goes after the name there");
+      await p.close();
+    });
+
     await check("a browser that refuses storage plays in memory, with a note", async () => {
       const p = await browser.newPage();
       p.on("pageerror", (e) => errors.push(e.message));
