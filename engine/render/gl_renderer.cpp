@@ -116,8 +116,22 @@ void main() {
 }
 )";
 
+#if defined(__EMSCRIPTEN__)
+// WebGL 2 takes GLSL ES 3.00: the same sources under that header.
+std::string ForWebGl(const char* src) {
+    static constexpr std::string_view kDesktop = "#version 330 core";
+    std::string_view body(src);
+    if (body.substr(0, kDesktop.size()) == kDesktop) body.remove_prefix(kDesktop.size());
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;" + std::string(body);
+}
+#endif
+
 GLuint Compile(GLenum type, const char* src) {
     GLuint s = glCreateShader(type);
+#if defined(__EMSCRIPTEN__)
+    const std::string es = ForWebGl(src);
+    src = es.c_str();
+#endif
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;

@@ -95,9 +95,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         }
         videoReady = true;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2: OpenGL ES 3.0.
+    constexpr int kMinor = 0, kProfile = SDL_GL_CONTEXT_PROFILE_ES;
+#else
+    constexpr int kMinor = 3, kProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+#endif
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kMinor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kProfile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -131,8 +137,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
         glGetIntegerv(GL_MAJOR_VERSION, &major);
         glGetIntegerv(GL_MINOR_VERSION, &minor);
     }
-    if (!loaded || major * 10 + minor < 33) {
-        if (error) *error = loaded ? "OpenGL 3.3 is not available" : "the OpenGL driver lacks " + missing;
+    if (!loaded || major * 10 + minor < 30 + kMinor) {
+        if (error) *error = loaded ? "OpenGL 3." + std::to_string(kMinor) + " is not available" : "the OpenGL driver lacks " + missing;
         SDL_GL_DeleteContext(ctx);
         SDL_DestroyWindow(win);
         return nullptr;

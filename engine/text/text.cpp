@@ -15,7 +15,11 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__EMSCRIPTEN__)
+#include "engine/text/web_fonts.h"
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 #include <fribidi.h>
 
 #include <algorithm>
@@ -161,8 +165,10 @@ const char* HbScriptName(TextLanguage l) {
 // character none of them has asks again.
 struct FontDirectory {
     std::mutex mutex;
+#if !defined(__EMSCRIPTEN__)
     FcConfig* config = nullptr;  // while questions remain (reachable: not a leak)
     bool tried = false;
+#endif
     std::map<std::pair<int, bool>, std::pair<std::string, bool>> families;  // (language, bold) -> file, embolden
     std::unordered_map<char32_t, std::string> fallback;    // code point -> file ("" none)
 
@@ -203,6 +209,14 @@ struct FontDirectory {
         return *d;
     }
 
+#if defined(__EMSCRIPTEN__)
+    // The browser has no fontconfig: the faces are files of the packed data.
+    void ReleaseConfig() {}
+    std::string Match(const char* family, bool bold, bool requireFamily, bool* lighter = nullptr) {
+        return WebFontFile(family, bold, requireFamily, lighter);
+    }
+    std::string Covering(char32_t cp) { return WebFallbackFontFile(cp); }
+#else
     FcConfig* Config() {
         if (!tried) {
             tried = true;
@@ -254,6 +268,7 @@ struct FontDirectory {
         FcPatternDestroy(pat);
         return file;
     }
+#endif
 
     // The file of a language's family; *needsBold is set when a bold face
     // was wanted and only a lighter one exists (Droid Sans Fallback).
@@ -284,6 +299,7 @@ struct FontDirectory {
         return file;
     }
 
+#if !defined(__EMSCRIPTEN__)
     // A font file that claims to cover cp, by fontconfig's charset index.
     std::string Covering(char32_t cp) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -324,6 +340,7 @@ struct FontDirectory {
         fallback[cp] = file;
         return file;
     }
+#endif
 };
 
 // ------------------------------------------------------------------ misc

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -24,6 +26,30 @@ TEST(Random, IntegerRangeExcludesItsMaximumAndReachesItsMinimum) {
     EXPECT_EQ(r.Range(5, 5), 5) << "an empty range gives its minimum";
     EXPECT_EQ(r.Range(5, 2), 5);
 }
+
+#if defined(__GLIBCXX__)
+// The draws are written out so the browser build (another C++ library)
+// draws the same; under libstdc++ they must be exactly its
+// uniform_int_distribution's, or every recorded match would change. Wide
+// ranges too, where the rejection step runs.
+TEST(Random, DrawsAsTheDesktopLibraryDoes) {
+    struct Case { int a, b; };
+    for (Case c : {Case{0, 2}, Case{-3, 3}, Case{1, 19}, Case{0, 1 << 30}, Case{-2000000000, 2000000000}}) {
+        Random r(77);
+        std::mt19937_64 reference(77);
+        std::uniform_int_distribution<int> d(c.a, c.b - 1);
+        for (int i = 0; i < 20000; ++i) ASSERT_EQ(r.Range(c.a, c.b), d(reference)) << "[" << c.a << ", " << c.b << ") draw " << i;
+    }
+    Random r(78);
+    std::mt19937_64 reference(78);
+    std::uniform_int_distribution<uint32_t> lattice(0, 1u << 24);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t k = lattice(reference);
+        const float expected = k == (1u << 24) ? 3.f : std::min(3.f, -1.f + 4.f * (static_cast<float>(k) / float(1u << 24)));
+        ASSERT_EQ(r.Range(-1.f, 3.f), expected) << "float draw " << i;
+    }
+}
+#endif
 
 TEST(Random, FloatRangeIncludesBothEnds) {
     Random r(2);
