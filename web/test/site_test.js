@@ -146,8 +146,11 @@ async function check(name, fn) {
       assert.ok(panel, "no result panel within two minutes");
       await sleep(1500);  // the panel's own entrance
       await shot(page, "result");
+      // The collect (or decline) button shares the bottom row with the
+      // panel's advert offer, on its right; the back button that follows a
+      // collect stands in the row's middle.
       for (let i = 0; i < 10 && /^Level/.test(await scene(page)); i++) {
-        await page.touchscreen.tap(640, 594);
+        await page.touchscreen.tap(i % 2 ? 640 : 807, 613);
         await sleep(1500);
       }
       assert.strictEqual(await scene(page), "Main", "collect did not lead back to the menu");
