@@ -289,12 +289,12 @@ void BuildResultPanels(Engine& e, GameObject* root, GameScene& gs, LanguageType 
                                       lang, [&gs] { gs.BackBtnOnclick(); });
     loseBack->SetActive(false);
     gs.loseBackBtn = loseBack->ref();
-    // Coins back: a round coin badge in the panel's upper corner, beside the
-    // title ribbon and above the rows, clear of the HUD's balance badge;
+    // Coins back: a round coin badge at the panel's far side, between the
+    // rows and the bottom row of buttons, clear of the ribbon and the HUD;
     // pulsing (GameScene starts the pulse), it opens the get-back panel.
     const float side = lang == LanguageType::Arabic ? -1.f : 1.f;
     GameObject* tip = UiBox(e, "GetBackTipButton", lose.panel, Vec2(0.5f), Vec2(0.5f), Vec2(130, 130),
-                            Vec2(side * (kResultPanelWidth * 0.5f - 90.f), 330.f));
+                            Vec2(side * (kResultPanelWidth * 0.5f - 100.f), -85.f));
     Image* disc = UiPanel(tip, HexColor(0xff8f00), 65, true);
     disc->gradient = true;
     disc->gradientColor = HexColor(0xef6c00);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/content.h"
@@ -230,11 +231,13 @@ void HudLayout::ExpectResultScreenApart(const char* panelName, const char* butto
         if (panelObj->transform().GetChild(i)->gameObject().GetComponent<content::RowStack>()) content = panelObj->transform().GetChild(i);
     ASSERT_NE(content, nullptr);
     int shown = 0;
+    std::vector<std::pair<std::string, UiRect>> rows;
     for (int i = 0; i < content->childCount(); ++i) {
         GameObject& rowObj = content->GetChild(i)->gameObject();
         if (!rowObj.activeSelf()) continue;
         ++shown;
         const UiRect r = RectOf(rowObj).screenRect();
+        rows.push_back({rowObj.name(), r});
         EXPECT_TRUE(r.x >= panel.x && r.xMax() <= panel.xMax() && r.y >= panel.y && r.yMax() <= panel.yMax())
             << rowObj.name() << " leaves the panel";
         EXPECT_FALSE(Overlap(r, title)) << rowObj.name() << " under the title ribbon";
@@ -243,6 +246,22 @@ void HudLayout::ExpectResultScreenApart(const char* panelName, const char* butto
     EXPECT_GE(shown, 2);
     EXPECT_TRUE(button.x >= panel.x && button.xMax() <= panel.xMax() && button.y >= panel.y && button.yMax() <= panel.yMax())
         << "the button leaves the panel";
+    // Every button the panel shows (collect or decline, an advert's offer,
+    // the coins-back badge) keeps off the ribbon, the rows and the others.
+    std::vector<std::pair<std::string, UiRect>> buttons;
+    for (int i = 0; i < panelObj->transform().childCount(); ++i) {
+        GameObject& o = panelObj->transform().GetChild(i)->gameObject();
+        const std::string& n = o.name();
+        if (!o.activeSelf() || (n.find("Btn") == std::string::npos && n.find("Button") == std::string::npos)) continue;
+        buttons.push_back({n, RectOf(o).screenRect()});
+    }
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const auto& [name, r] = buttons[i];
+        EXPECT_FALSE(Overlap(r, title)) << name << " overlaps the title ribbon";
+        for (const auto& [rowName, rr] : rows) EXPECT_FALSE(Overlap(r, rr)) << name << " overlaps " << rowName;
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(Overlap(r, buttons[j].second)) << name << " overlaps " << buttons[j].first;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudLayout,
