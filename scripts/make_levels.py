@@ -30,26 +30,24 @@ def readable(hex_colour):
     """The colour, lifted just enough that the name labels' black outline
     stands out from it at 3:1 (relative luminance 0.1): a label over a dark
     wall must still show its edge. Hue is kept; light colours pass as they are."""
-    rgb = [int(hex_colour[i:i + 2], 16) / 255 for i in (1, 3, 5)]
-    lin = [_linear(c) for c in rgb]
+    lin = [_linear(int(hex_colour[i:i + 2], 16) / 255) for i in (1, 3, 5)]
     lum = lambda l: 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2]
     target = 0.102  # a hair above 0.1, so rounding to 8 bits cannot undo it
     if lum(lin) >= target:
         return hex_colour
-    lo, hi = 0.0, 1.0  # blend towards the colour scaled up, then towards white
+    unit = [l / max(max(lin), 1e-6) for l in lin]  # the hue at full brightness
+
+    def lifted(t):
+        # t in [0, 0.5]: brighter at the same hue; (0.5, 1]: then towards white.
+        if t <= 0.5:
+            return [max(l, u * t * 2) for l, u in zip(lin, unit)]
+        return [u + (1 - u) * (t - 0.5) * 2 for u in unit]
+
+    lo, hi = 0.0, 1.0
     for _ in range(40):
-        t = (lo + hi) / 2
-        peak = max(max(lin), 1e-6)
-        trial = [min(1.0, l / peak * t * 2) if t <= 0.5 else (l / peak) + (1 - l / peak) * (t - 0.5) * 2 for l in lin]
-        if lum(trial) >= target:
-            hi = t
-        else:
-            lo = t
-    t = hi
-    peak = max(max(lin), 1e-6)
-    out = [min(1.0, l / peak * t * 2) if t <= 0.5 else (l / peak) + (1 - l / peak) * (t - 0.5) * 2 for l in lin]
-    out = [max(o, l) for o, l in zip(out, lin)]
-    return "#%02x%02x%02x" % tuple(round(_gamma(o) * 255) for o in out)
+        mid = (lo + hi) / 2
+        lo, hi = (lo, mid) if lum(lifted(mid)) >= target else (mid, hi)
+    return "#%02x%02x%02x" % tuple(round(_gamma(o) * 255) for o in lifted(hi))
 
 
 class Level:
