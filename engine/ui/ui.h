@@ -186,6 +186,13 @@ public:
     // The root Canvas this object draws on, or nullptr.
     Canvas* canvas() const;
 
+    // The newest change to anything this rectangle's layout is made of
+    // (its own inputs, its ancestors', the screen, the hierarchy), and the
+    // last change to its own inputs alone: lets game code that arranges
+    // rectangles skip the frames where nothing it reads has changed.
+    uint64_t layoutStamp() const { return LayoutStamp(); }
+    uint64_t inputsStamp() const { return inputsEdit_; }
+
     void OnEnable() override;
     void OnDestroy() override;
     void TransformChanged() override;

@@ -13,6 +13,13 @@ constexpr float kStunSeconds = 3.f;  // the seeker's stun by a counter
 void RescueSlider::Start() { fx::SetActive(rescueCanvas, false); }
 
 void RescueSlider::Update() {
+    // An empty bar already hidden and at zero: the steps below would change
+    // nothing, and every actor carries a bar through the whole match.
+    if (rescueTime == 0.f) {
+        const GameObject* canvas = rescueCanvas.get();
+        const Slider* s = rescueSlider.get();
+        if ((!canvas || !canvas->activeSelf()) && (!s || s->value() == 0.f)) return;
+    }
     if (rescueTime > 0.f) {
         rescueTime -= engine().time().deltaTime();
     } else {
