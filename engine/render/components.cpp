@@ -43,7 +43,17 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     const float fov = glm::clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad;
     const float n = std::max(1e-4f, nearClipPlane);
     const float f = std::max(n * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(fov, aspect > 0 ? aspect : 16.f / 9.f, n, f);
+    // glm::perspectiveLH_NO's matrix, with the tangent every build shares:
+    // screen points and rays feed play (labels, taps), not only drawing.
+    const float a = aspect > 0 ? aspect : 16.f / 9.f;
+    const float t = Tan(fov * 0.5f);
+    Mat4 m(0.f);
+    m[0][0] = 1.f / (a * t);
+    m[1][1] = 1.f / t;
+    m[2][2] = (f + n) / (f - n);
+    m[2][3] = 1.f;
+    m[3][2] = -(2.f * f * n) / (f - n);
+    return m;
 }
 
 Camera::ScreenMapping Camera::screenMapping() const {
