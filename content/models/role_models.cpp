@@ -8,6 +8,7 @@
 
 #include "engine/animation/animation.h"
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 #include "game/props/GetModel.h"
 #include "game/shared/profile.h"
 
@@ -24,8 +25,8 @@ MeshHandle MakeRing(float tube, bool halves) {
     auto m = std::make_shared<Mesh>();
     const float R = 0.5f - tube;
     auto at = [&](float a, float b, Vec3& n) {
-        const Vec3 centre(R * std::cos(a), 0.f, R * std::sin(a));
-        n = Vec3(std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b));
+        const Vec3 centre(R * vt::Cos(a), 0.f, R * vt::Sin(a));
+        n = Vec3(vt::Cos(a) * vt::Cos(b), vt::Sin(b), vt::Sin(a) * vt::Cos(b));
         return centre + n * tube;
     };
     for (int arc = 0; arc < kArcs; ++arc) {
@@ -505,7 +506,7 @@ Look SkinLook(int index) {
                 const Vec3 centre(0, r * 1.1f, -0.01f);
                 auto spike = [&](float tilt, float yaw, float len, unsigned colour) {
                     const float t = glm::radians(tilt), y = glm::radians(yaw);
-                    const Vec3 dir(std::sin(t) * std::sin(y), std::cos(t), std::sin(t) * std::cos(y));
+                    const Vec3 dir(vt::Sin(t) * vt::Sin(y), vt::Cos(t), vt::Sin(t) * vt::Cos(y));
                     k.Cone(f.head, Hex(colour), centre + dir * (r * 0.75f + len * 0.5f), Vec3(0.1f, len, 0.1f), Vec3(tilt, yaw, 0));
                 };
                 for (int i = 0; i < 6; ++i) spike(45.f, 60.f * i + 30.f, 0.22f, i % 2 ? 0xff6d00 : 0xffab00);
@@ -682,7 +683,7 @@ void CharacterRig::LateUpdate() {
     if (!anim) return;
     const AnimatorStateInfo info = anim->GetCurrentStateInfo();
     const float n = info.normalizedTime - std::floor(info.normalizedTime);
-    const float s = std::sin(n * 6.2831853f);
+    const float s = vt::Sin(n * 6.2831853f);
     float bob = 0.f, lean = 0.f, yaw = 0.f;
     Vec3 poseL(0), poseR(0);
     float leg = 0.f;
@@ -693,12 +694,12 @@ void CharacterRig::LateUpdate() {
         bob = 0.025f * std::fabs(s);
         lean = 10.f;
     } else if (info.IsName("Rescue")) {
-        const float pump = 15.f * std::sin(n * 12.566371f);
+        const float pump = 15.f * vt::Sin(n * 12.566371f);
         poseL.x = poseR.x = -80.f + pump;
         bob = -0.02f;
         lean = 12.f;
     } else if (info.IsName("Dance")) {
-        bob = 0.06f * std::fabs(std::sin(n * 12.566371f));
+        bob = 0.06f * std::fabs(vt::Sin(n * 12.566371f));
         poseL.z = -150.f + 20.f * s;
         poseR.z = 150.f - 20.f * s;
         leg = 12.f * s;

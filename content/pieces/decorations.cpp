@@ -5,6 +5,7 @@
 #include "content/prefabs/parts.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 #include "game/props/RotateSelf.h"
 
 namespace vt::content {
@@ -122,7 +123,7 @@ void Mushroom(Engine& e, const Decor& k) {
     Solid(e, "Cap", k.root, UnitSphere(), k.col(0xe53935), Vec3(0, 0.65f, 0), Vec3(0.8f, 0.45f, 0.8f));
     for (int i = 0; i < 4; ++i)
         Solid(e, "Spot", k.root, SmallSphere(), HexColor(0xffffff),
-              Vec3(std::sin(i * 1.6f) * 0.25f, 0.8f, std::cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
+              Vec3(vt::Sin(i * 1.6f) * 0.25f, 0.8f, vt::Cos(i * 1.6f) * 0.25f), Vec3(0.1f, 0.05f, 0.1f));
     AddFootprint(k.root, Vec3(0.3f, 0.8f, 0.3f), Vec3(0, 0.4f, 0));
 }
 
@@ -183,7 +184,7 @@ void Lifebuoy(Engine& e, const Decor& k) {
     for (int i = 0; i < 8; ++i) {
         const float a = i * 0.785398f;
         Solid(e, "Ring", k.root, UnitBox(), i % 2 ? HexColor(0xffffff) : k.col(0xe53935),
-              Vec3(std::cos(a) * 0.32f, 0.06f, std::sin(a) * 0.32f), Vec3(0.26f, 0.12f, 0.14f), Vec3(0, -45.f * i + 90.f, 0));
+              Vec3(vt::Cos(a) * 0.32f, 0.06f, vt::Sin(a) * 0.32f), Vec3(0.26f, 0.12f, 0.14f), Vec3(0, -45.f * i + 90.f, 0));
     }
 }
 

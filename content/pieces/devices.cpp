@@ -7,6 +7,7 @@
 #include "engine/nav/nav.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 #include "game/props/Door.h"
 #include "game/props/RotateSelf.h"
 #include "game/props/TimingDoor.h"
@@ -63,14 +64,14 @@ GameObject* BuildGate(Engine& e, const std::string& name, const LevelPoint& p, c
           kShaderUnlitTransparent);
     for (int i = 0; i < 10; ++i) {
         const float a = i * 0.6283185f;
-        Solid(e, "Ring", g, SmallSphere(), Color(c.r, c.g, c.b, 0.8f), Vec3(std::sin(a) * 0.5f, 0.1f, std::cos(a) * 0.5f),
+        Solid(e, "Ring", g, SmallSphere(), Color(c.r, c.g, c.b, 0.8f), Vec3(vt::Sin(a) * 0.5f, 0.1f, vt::Cos(a) * 0.5f),
               Vec3(0.14f), Vec3(0), kShaderUnlitTransparent);
     }
     // The upright ring: a portal an actor steps through.
     for (int i = 0; i < 16; ++i) {
         const float a = i * 0.3926991f;
         Solid(e, "Arch", g, SmallSphere(), Color(std::min(1.f, c.r + 0.3f), std::min(1.f, c.g + 0.3f), std::min(1.f, c.b + 0.3f), 0.9f),
-              Vec3(std::sin(a) * 0.45f, 0.62f + std::cos(a) * 0.5f, 0), Vec3(0.12f), Vec3(0), kShaderUnlit);
+              Vec3(vt::Sin(a) * 0.45f, 0.62f + vt::Cos(a) * 0.5f, 0), Vec3(0.12f), Vec3(0), kShaderUnlit);
     }
     auto* spin = g->AddComponent<RotateSelf>();
     spin->dir = Vec3(0, 1, 0);

@@ -8,6 +8,7 @@
 #include "content/ui/kit.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "engine/core/portable_math.h"
 #include "game/player/Buff.h"
 #include "game/props/Prop.h"
 #include "game/props/Reclaim.h"
@@ -34,7 +35,7 @@ GameObject* BuildCage(Engine& e) {
         std::vector<Mesh::Placed> parts = {{SmallSphere(), at(Vec3(0, 1.12f, 0), Vec3(0.14f))}};
         for (int i = 0; i < 12; ++i) {
             const float a = i * 0.5235988f;
-            parts.push_back({ThinCylinder(), at(Vec3(std::sin(a) * 0.44f, 0.54f, std::cos(a) * 0.44f), Vec3(0.04f, 1.0f, 0.04f))});
+            parts.push_back({ThinCylinder(), at(Vec3(vt::Sin(a) * 0.44f, 0.54f, vt::Cos(a) * 0.44f), Vec3(0.04f, 1.0f, 0.04f))});
         }
         return Mesh::Merged(parts);
     }();

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/render/render.h"
 #include "engine/ui/ui.h"
+#include "engine/core/portable_math.h"
 #include "game/match/IdentityManage.h"
 
 namespace vt::content {
@@ -46,7 +47,7 @@ void FillSightDepth(const Transform& cone, std::vector<float>& out) {
     const Vec2 hi(kWallCentre.x + kWallSize.x * 0.5f, kWallCentre.z + kWallSize.z * 0.5f);
     for (int i = 0; i < kSightDepthSamples; ++i) {
         const float theta = (step * i + (yaw - kSightAngle * 0.5f)) * -kDeg2Rad;
-        const Vec2 dir(std::cos(theta), std::sin(theta));
+        const Vec2 dir(vt::Cos(theta), vt::Sin(theta));
         const float t = RayBoxFlat(Vec2(p.x, p.z), dir, lo, hi);
         if (std::isfinite(t)) out[i] = t / kSightRange * 0.9f;
     }

@@ -1,13 +1,21 @@
 #include "engine/core/math.h"
 
 #include <cmath>
+#include <limits>
+#include "engine/core/portable_math.h"
 
 namespace vt {
 
+// glm::angleAxis would call the C library's sin and cos.
+static Quat AngleAxis(float radians, const Vec3& axis) {
+    const float half = radians * 0.5f;
+    return Quat(Cos(half), axis * Sin(half));
+}
+
 Quat Euler(const Vec3& d) {
-    const Quat qy = glm::angleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
-    const Quat qx = glm::angleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
-    const Quat qz = glm::angleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
+    const Quat qy = AngleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
+    const Quat qx = AngleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
+    const Quat qz = AngleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
 }
 
@@ -22,14 +30,14 @@ Vec3 EulerAngles(const Quat& q) {
     const Vec3 f = q * Vec3(0, 0, 1);
     const Vec3 r = q * Vec3(1, 0, 0);
     const Vec3 u = q * Vec3(0, 1, 0);
-    const float x = std::asin(glm::clamp(-f.y, -1.f, 1.f));
+    const float x = Asin(glm::clamp(-f.y, -1.f, 1.f));
     float y, z;
     if (std::fabs(f.y) < 0.9999f) {
-        y = std::atan2(f.x, f.z);
-        z = std::atan2(r.y, u.y);
+        y = Atan2(f.x, f.z);
+        z = Atan2(r.y, u.y);
     } else {
         // Looking straight up or down: yaw and roll share an axis; put it all in yaw.
-        y = std::atan2(-r.z, r.x);
+        y = Atan2(-r.z, r.x);
         z = 0.f;
     }
     return {Wrap360(x * kRad2Deg), Wrap360(y * kRad2Deg), Wrap360(z * kRad2Deg)};
@@ -48,11 +56,28 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::slerp(a, b, glm::clamp(t, 0.f, 1.f)); }
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
+    // The short way round; near-equal rotations blend linearly, where the
+    // sine of the angle is too small to divide by.
+    float cosTheta = glm::dot(a, b);
+    Quat z = b;
+    if (cosTheta < 0.f) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    if (cosTheta > 1.f - std::numeric_limits<float>::epsilon()) {
+        const auto mix = [t](float p, float q) { return p * (1.f - t) + q * t; };
+        return Quat(mix(a.w, z.w), mix(a.x, z.x), mix(a.y, z.y), mix(a.z, z.z));
+    }
+    const float angle = Acos(cosTheta);
+    return (Sin((1.f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle);
+}
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return SlerpUnclamped(a, b, glm::clamp(t, 0.f, 1.f)); }
 
 float AngleBetween(const Quat& a, const Quat& b) {
     const float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-    return 2.f * std::acos(glm::clamp(d, 0.f, 1.f)) * kRad2Deg;
+    return 2.f * Acos(glm::clamp(d, 0.f, 1.f)) * kRad2Deg;
 }
 
 Quat RotateTowards(const Quat& a, const Quat& b, float maxDegrees) {
@@ -64,7 +89,7 @@ Quat RotateTowards(const Quat& a, const Quat& b, float maxDegrees) {
 float Angle(const Vec3& a, const Vec3& b) {
     const float la = glm::length(a), lb = glm::length(b);
     if (la < 1e-9f || lb < 1e-9f) return 0.f;
-    return std::acos(glm::clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * kRad2Deg;
+    return Acos(glm::clamp(glm::dot(a, b) / (la * lb), -1.f, 1.f)) * kRad2Deg;
 }
 
 Vec3 SafeNormalize(const Vec3& v) {

@@ -48,6 +48,8 @@ Quat LookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
 // Spherical interpolation, t clamped to 0..1.
 Quat Slerp(const Quat& a, const Quat& b, float t);
+// The same, with t outside 0..1 extrapolating (for eases that overshoot).
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 
 // Rotates a toward b by at most maxDegrees.
 Quat RotateTowards(const Quat& a, const Quat& b, float maxDegrees);

@@ -16,6 +16,7 @@
 #include <Recast.h>
 
 #include "engine/physics/physics.h"
+#include "engine/core/portable_math.h"
 
 namespace vt {
 
@@ -143,7 +144,7 @@ Vec3 V(const float* p) { return Vec3(p[0], p[1], p[2]); }
 
 float YawDegrees(const Quat& q) {
     const Vec3 f = q * Vec3(0, 0, 1);
-    return std::atan2(f.x, f.z) * kRad2Deg;
+    return vt::Atan2(f.x, f.z) * kRad2Deg;
 }
 
 }  // namespace
@@ -367,7 +368,7 @@ struct NavWorld::Impl {
         const bool longX = half.x >= half.z;
         const float L = longX ? half.x : half.z, S = std::max(0.05f, longX ? half.z : half.x);
         // The long side in world space: yaw turns +z toward +x.
-        const Vec3 axis = longX ? Vec3(std::cos(yaw), 0, -std::sin(yaw)) : Vec3(std::sin(yaw), 0, std::cos(yaw));
+        const Vec3 axis = longX ? Vec3(vt::Cos(yaw), 0, -vt::Sin(yaw)) : Vec3(vt::Sin(yaw), 0, vt::Cos(yaw));
         const float span = std::max(0.f, L - S);
         const int n = std::max(1, static_cast<int>(std::ceil(2.f * span / (S * 0.5f))) + 1);
         for (int i = 0; i < n; ++i) {
@@ -728,7 +729,7 @@ void NavWorld::Update(float dt, float /*unscaledDt*/) {
         const Vec3 vel = V(ag->vel);
         if (a->updateRotation && vel.x * vel.x + vel.z * vel.z > 1e-4f) {
             Transform& t = a->transform();
-            const Quat want = Euler(0, std::atan2(vel.x, vel.z) * kRad2Deg, 0);
+            const Quat want = Euler(0, vt::Atan2(vel.x, vel.z) * kRad2Deg, 0);
             t.SetRotation(RotateTowards(t.rotation(), want, a->angularSpeed * dt));
             st.writtenVersion = t.version();
         }

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 
 namespace vt {
 
@@ -42,7 +43,17 @@ Mat4 Camera::projectionMatrix(float aspect) const {
     const float fov = glm::clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad;
     const float n = std::max(1e-4f, nearClipPlane);
     const float f = std::max(n * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(fov, aspect > 0 ? aspect : 16.f / 9.f, n, f);
+    // glm::perspectiveLH_NO's matrix, with the tangent every build shares:
+    // screen points and rays feed play (labels, taps), not only drawing.
+    const float a = aspect > 0 ? aspect : 16.f / 9.f;
+    const float t = Tan(fov * 0.5f);
+    Mat4 m(0.f);
+    m[0][0] = 1.f / (a * t);
+    m[1][1] = 1.f / t;
+    m[2][2] = (f + n) / (f - n);
+    m[2][3] = 1.f;
+    m[3][2] = -(2.f * f * n) / (f - n);
+    return m;
 }
 
 Camera::ScreenMapping Camera::screenMapping() const {
@@ -64,7 +75,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return screenMapping(
 Vec3 Camera::ScreenPointToRay(const Vec2& screen, Vec3* origin) const {
     float w = 1280, h = 720;
     if (auto* r = engine().GetModule<Renderer>()) w = float(r->width()), h = float(r->height());
-    const float t = std::tan(0.5f * glm::clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad);
+    const float t = vt::Tan(0.5f * glm::clamp(fieldOfView, 0.01f, 179.f) * kDeg2Rad);
     const float nx = screen.x / w * 2.f - 1.f, ny = screen.y / h * 2.f - 1.f;
     const Vec3 dirView = glm::normalize(Vec3(nx * t * (w / h), ny * t, 1.f));
     if (origin) *origin = transform().position();
@@ -157,7 +168,7 @@ void ParticleSystem::Emit(int count) {
             case ParticleShape::Cone: {
                 const float ang = coneAngle * kDeg2Rad * std::sqrt(Next01(rng_));
                 const float az = 6.2831853f * Next01(rng_);
-                dir = Vec3(std::sin(ang) * std::cos(az), std::cos(ang), std::sin(ang) * std::sin(az));
+                dir = Vec3(vt::Sin(ang) * vt::Cos(az), vt::Cos(ang), vt::Sin(ang) * vt::Sin(az));
                 break;
             }
             case ParticleShape::Sphere:
@@ -165,7 +176,7 @@ void ParticleSystem::Emit(int count) {
                 const float z = Next01(rng_) * 2.f - 1.f;
                 const float az = 6.2831853f * Next01(rng_);
                 const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-                dir = Vec3(r * std::cos(az), z, r * std::sin(az));
+                dir = Vec3(r * vt::Cos(az), z, r * vt::Sin(az));
                 if (shape == ParticleShape::Hemisphere) dir.y = std::fabs(dir.y);
                 break;
             }

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include "engine/render/render_internal.h"
+#include "engine/core/portable_math.h"
 
 namespace vt {
 
@@ -264,7 +265,7 @@ void SightFanOutline(std::span<const float> depth, int samples, float angleDegre
     auto reach = [&](float d) { return d < 0.f ? 1.f : std::min(1.f, d / 0.9f); };
     auto push = [&](float f, float k) {
         const float phi = (0.5f * angleDegrees - angleDegrees * f) * kDeg2Rad;
-        out.push_back({radius * k * std::cos(phi), radius * k * std::sin(phi)});
+        out.push_back({radius * k * vt::Cos(phi), radius * k * vt::Sin(phi)});
     };
     const float n = float(samples);
     push(0.f, reach(sample(0)));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 
 namespace vt {
 
@@ -59,7 +60,7 @@ void FixWinding(Mesh& m) {
 
 // How far a circle's n-sided inscribed polygon falls inside it at most, as
 // a share of the radius.
-float Sag(int n) { return 1.f - std::cos(kPi / static_cast<float>(n)); }
+float Sag(int n) { return 1.f - vt::Cos(kPi / static_cast<float>(n)); }
 
 // Gives a round primitive its coarser twin; error is how far the twin
 // strays from the true surface (the finer mesh is nearer still).
@@ -94,7 +95,7 @@ void RevolveRows(Mesh& m, const std::vector<Vec2>& profileRadiusY, const std::ve
     for (int r = 0; r < rows; ++r) {
         for (int s = 0; s <= segments; ++s) {
             const float th = 2.f * kPi * s / segments;
-            const float c = std::cos(th), sn = std::sin(th);
+            const float c = vt::Cos(th), sn = vt::Sin(th);
             const Vec2 pr = profileRadiusY[r], nr = profileNormal[r];
             Add(m, Vec3(pr.x * c, pr.y, pr.x * sn), glm::normalize(Vec3(nr.x * c, nr.y, nr.x * sn)),
                 Vec2(float(s) / segments, rows > 1 ? 1.f - float(r) / (rows - 1) : 0.f));
@@ -113,8 +114,8 @@ void Disc(Mesh& m, float radius, float y, const Vec3& normal, int segments) {
     const uint32_t centre = Add(m, Vec3(0, y, 0), normal, Vec2(0.5f));
     for (int s = 0; s <= segments; ++s) {
         const float th = 2.f * kPi * s / segments;
-        Add(m, Vec3(radius * std::cos(th), y, radius * std::sin(th)), normal,
-            Vec2(0.5f + 0.5f * std::cos(th), 0.5f + 0.5f * std::sin(th)));
+        Add(m, Vec3(radius * vt::Cos(th), y, radius * vt::Sin(th)), normal,
+            Vec2(0.5f + 0.5f * vt::Cos(th), 0.5f + 0.5f * vt::Sin(th)));
     }
     for (int s = 0; s < segments; ++s) Tri(m, centre, centre + 1 + s, centre + 2 + s);
 }
@@ -149,7 +150,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, int rings) {
     std::vector<Vec2> prof, norm;
     for (int r = 0; r <= rings; ++r) {
         const float phi = kPi * r / rings;
-        const Vec2 n(std::sin(phi), std::cos(phi));
+        const Vec2 n(vt::Sin(phi), vt::Cos(phi));
         prof.push_back(n * radius);
         norm.push_back(n);
     }
@@ -172,13 +173,13 @@ std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int segments) {
     std::vector<Vec2> prof, norm;
     for (int r = 0; r <= capRings; ++r) {
         const float phi = 0.5f * kPi * r / capRings;
-        const Vec2 n(std::sin(phi), std::cos(phi));
+        const Vec2 n(vt::Sin(phi), vt::Cos(phi));
         prof.push_back(Vec2(n.x * radius, n.y * radius + c));
         norm.push_back(n);
     }
     for (int r = 0; r <= capRings; ++r) {
         const float phi = 0.5f * kPi + 0.5f * kPi * r / capRings;
-        const Vec2 n(std::sin(phi), std::cos(phi));
+        const Vec2 n(vt::Sin(phi), vt::Cos(phi));
         prof.push_back(Vec2(n.x * radius, n.y * radius - c));
         norm.push_back(n);
     }
@@ -266,7 +267,7 @@ std::shared_ptr<Mesh> Mesh::ConeFan(float angleDegrees, float radius, int segmen
     for (int k = 0; k <= segments; ++k) {
         const float f = float(k) / segments;  // sample fraction, 0 at the first edge
         const float phi = (0.5f * angleDegrees - angleDegrees * f) * kDeg2Rad;
-        Add(*m, Vec3(radius * std::cos(phi), 0, radius * std::sin(phi)), n, Vec2(f, 1.f));
+        Add(*m, Vec3(radius * vt::Cos(phi), 0, radius * vt::Sin(phi)), n, Vec2(f, 1.f));
     }
     for (int k = 0; k < segments; ++k) Tri(*m, apex, apex + 1 + k, apex + 2 + k);
     m->fanAngle = angleDegrees;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/portable_math.h"
 #include "engine/ui/ui.h"
 
 namespace vt {
@@ -15,7 +16,7 @@ float Evaluate(Ease ease, float t, float s) {
         case Ease::OutQuad: return t * (2.f - t);
         case Ease::InOutQuad: return t < 0.5f ? 2.f * t * t : -1.f + (4.f - 2.f * t) * t;
         case Ease::OutCubic: { const float u = t - 1.f; return u * u * u + 1.f; }
-        case Ease::InOutSine: return 0.5f * (1.f - std::cos(t * 3.14159265358979f));
+        case Ease::InOutSine: return 0.5f * (1.f - Cos(t * 3.14159265358979f));
         case Ease::OutBack: { const float u = t - 1.f; return u * u * ((s + 1.f) * u + s) + 1.f; }
         case Ease::InBack: return t * t * ((s + 1.f) * t - s);
     }
@@ -337,9 +338,9 @@ Tween DoRotate(Transform& t, const Vec3& euler, float duration) {
     auto from = std::make_shared<Quat>();
     const Quat to = Euler(euler);
     Transform* tp = &t;
-    // glm::slerp takes the short way round and extrapolates for back eases.
+    // The short way round, extrapolating for back eases.
     Tween tw = Make(t.gameObject(), duration, [tp, from] { *from = tp->rotation(); },
-                    [tp, from, to](float e) { tp->SetRotation(glm::slerp(*from, to, e)); },
+                    [tp, from, to](float e) { tp->SetRotation(SlerpUnclamped(*from, to, e)); },
                     AliveWhile(t.gameObject()));
     tw.SetLink(t.gameObject());
     return tw;
@@ -350,7 +351,7 @@ Tween DoLocalRotate(Transform& t, const Vec3& euler, float duration) {
     const Quat to = Euler(euler);
     Transform* tp = &t;
     Tween tw = Make(t.gameObject(), duration, [tp, from] { *from = tp->localRotation(); },
-                    [tp, from, to](float e) { tp->SetLocalRotation(glm::slerp(*from, to, e)); },
+                    [tp, from, to](float e) { tp->SetLocalRotation(SlerpUnclamped(*from, to, e)); },
                     AliveWhile(t.gameObject()));
     tw.SetLink(t.gameObject());
     return tw;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/portable_math.h"
 #include "engine/core/utf8.h"
 
 namespace vt {
@@ -1164,7 +1165,7 @@ void UiModule::Collect(Transform& t, const Canvas& canvas, float alpha, bool blo
         const Vec3 s = t.lossyScale();
         const float scale = std::sqrt(std::abs(s.x * s.y));
         const Vec3 right = Vec3(m * Vec4(1, 0, 0, 0));
-        const float rotation = std::atan2(right.y, right.x) * kRad2Deg;
+        const float rotation = vt::Atan2(right.y, right.x) * kRad2Deg;
         auto emit = [&](const Graphic* g, const Image* img, const Text* txt) {
             if (!g || !g->isActiveAndEnabled()) return;
             UiElement e;

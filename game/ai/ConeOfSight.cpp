@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 #include "game/shared/profile.h"
 
 namespace vt {
@@ -30,7 +31,7 @@ void ConeOfSight::FixedUpdate() {
 }
 
 Vec3 ConeOfSight::GetVector(float angle, float dist) {
-    return Vec3(std::cos(angle) * dist, 0.f, std::sin(angle) * dist);
+    return Vec3(vt::Cos(angle) * dist, 0.f, vt::Sin(angle) * dist);
 }
 
 void ConeOfSight::UpdateDepthBuffer() {

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics.h"
+#include "engine/core/portable_math.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/player/PlayerControler.h"
@@ -83,7 +84,7 @@ float RangeDetection::FlatAngleTo(const Vec3& worldPoint) {
     // atan2 of the cross and dot products in double keeps an exact 45 degrees exact.
     const double ax = hiderVector.x, az = hiderVector.z, bx = thisForward.x, bz = thisForward.z;
     const double dot = ax * bx + az * bz, cross = std::fabs(ax * bz - az * bx);
-    hiderAngle = (dot == 0.0 && cross == 0.0) ? 0.f : static_cast<float>(std::atan2(cross, dot) * 57.29577951308232);
+    hiderAngle = (dot == 0.0 && cross == 0.0) ? 0.f : static_cast<float>(vt::Atan2(cross, dot) * 57.29577951308232);
     return hiderAngle;
 }
 

@@ -182,7 +182,13 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
         const float dx = std::abs(static_cast<float>(i % nx_ - gx)), dz = std::abs(static_cast<float>(i / nx_ - gz));
         return (dx + dz + (kSqrt2 - 2.f) * std::min(dx, dz)) * cell_;
     };
-    struct Node { float f; int i; bool operator<(const Node& o) const { return f > o.f; } };
+    // Ties go to the lower cell: the C++ libraries order a heap's equal
+    // entries differently, and the path must not depend on which one built.
+    struct Node {
+        float f;
+        int i;
+        bool operator<(const Node& o) const { return f != o.f ? f > o.f : i > o.i; }
+    };
     static thread_local std::vector<Node> open;
     open.clear();
     stamp_[s] = search_;
@@ -255,7 +261,11 @@ void BotGrid::DistanceField(const Vec3& p, std::vector<float>& out) const {
     out.assign(static_cast<size_t>(nx_ * nz_), std::numeric_limits<float>::infinity());
     int sx, sz;
     if (empty() || !CellOf(NearestWalkable(p), sx, sz) || !Free(sx, sz)) return;
-    struct Node { float d; int i; bool operator<(const Node& o) const { return d > o.d; } };
+    struct Node {
+        float d;
+        int i;
+        bool operator<(const Node& o) const { return d != o.d ? d > o.d : i > o.i; }
+    };
     static thread_local std::vector<Node> open;
     open.clear();
     out[Index(sx, sz)] = 0.f;

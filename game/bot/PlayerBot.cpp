@@ -411,7 +411,9 @@ void PlayerBot::Flee(const Vec3& me, const Sighting& seeker, double now) {
     }
     const size_t keep = std::min<size_t>(best.size(), 24);
     std::partial_sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(keep), best.end(),
-                      [](const Spot& x, const Spot& y) { return x.score > y.score; });
+                      // Equal scores by cell: partial_sort leaves ties in an order
+                      // each C++ library chooses differently.
+                      [](const Spot& x, const Spot& y) { return x.score != y.score ? x.score > y.score : x.cell < y.cell; });
     Vec3 pick = grid_->NearestWalkable(me + SafeNormalize(Flat(me - threat)) * 3.f);
     float bestScore = -1e30f;
     // The actor runs on while it turns: with the seeker close, a goal that

@@ -9,6 +9,7 @@
 #include "engine/physics/physics.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/render.h"
+#include "engine/core/portable_math.h"
 #include "game/ai/HiderAI.h"
 #include "game/ai/SeekerAI.h"
 #include "game/match/GameScene.h"
@@ -53,7 +54,7 @@ void Prop::Update() {
     age_ += engine().time().deltaTime();
     if (GameObject* g = look.get()) {
         Vec3 p = g->transform().localPosition();
-        p.y = restY_ + floatHeight * std::sin(age_ * floatSpeed);
+        p.y = restY_ + floatHeight * vt::Sin(age_ * floatSpeed);
         g->transform().SetLocalPosition(p);
     }
     const int step = iconInterval > 0.f ? static_cast<int>(age_ / iconInterval) : 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/portable_math.h"
+
 namespace vt::phys {
 
 namespace {
@@ -133,8 +135,8 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
         stepSin_.resize(static_cast<size_t>(n_));
         for (int i = 0; i < n_; ++i) {
             const double a = static_cast<double>(i) * static_cast<double>(stepAngle);
-            stepCos_[static_cast<size_t>(i)] = std::cos(a);
-            stepSin_[static_cast<size_t>(i)] = std::sin(a);
+            stepCos_[static_cast<size_t>(i)] = vt::Cos(a);
+            stepSin_[static_cast<size_t>(i)] = vt::Sin(a);
         }
         tableStep_ = stepAngle;
         tableCount_ = n_;
@@ -145,7 +147,7 @@ void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int
     if (directionsValid_ && dirStart_ == startAngle && dirStep_ == stepAngle && dirCount_ == n_) return;
     dx_.resize(static_cast<size_t>(n_));
     dz_.resize(static_cast<size_t>(n_));
-    const double c0 = std::cos(static_cast<double>(startAngle)), s0 = std::sin(static_cast<double>(startAngle));
+    const double c0 = vt::Cos(static_cast<double>(startAngle)), s0 = vt::Sin(static_cast<double>(startAngle));
     TurnDirections(c0, s0, stepCos_.data(), stepSin_.data(), n_, dx_.data(), dz_.data());
     d0x_ = static_cast<float>(c0);
     d0z_ = static_cast<float>(s0);
