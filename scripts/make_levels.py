@@ -483,7 +483,9 @@ def L13():
     for x, z in [(-2, 0), (2, 2), (9, 0), (-9, -2.5), (8.5, 9), (-3, -9)]:
         L.box(x, z, 1.4, 1.4, h=1.4, color="#33691e")
     L.area = [[-9, 9], [10.5, 7], [-9, -9], [9, -9], [0, 9], [-8, 0], [8, 2], [0, -3]]
-    L.hiders = L.area[:6]   # start where the seeker walks: staying put is no hiding
+    # The hiders start in the open south half, on the seeker's first walk:
+    # staying put is no hiding.
+    L.hiders = [(0, -3), (3, -2), (-9, -9), (9, -9), (6, -9), (-8, -4)]
     L.props = [[-11, 3], [11, -3], [2, -8]]
     L.coins = [[-5, 9], [5, 10], [-11, -8], [11, 8], [-3, 3], [3, -2], [-8, -4], [8, 4], [0, -9.5], [6, -9]]
     L.mud(-8, 3.5, 3, 2)
