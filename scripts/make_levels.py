@@ -289,7 +289,7 @@ def L7():
     L = Level(7, ("library", "#d7b98e", "#6d4c41", "#8d6e63", "#3e2723", "#ffd54f"), (26, 22),
               (-10, -9.5, 0), [(-11, 9.5), (11, 9.5), (11, -9.5, 0), (-4, 9.5), (2.5, 6), (0, 2)])
     # Reading room in the middle north, doors on its east and west.
-    L.wall_x(1, -4, 4, color="#5d4037")
+    L.wall_x(1, -4, 4, gaps=[(0, 2)], color="#5d4037")
     L.wall_z(-4, 1, 7, gaps=[(4, 2)], color="#5d4037")
     L.wall_z(4, 1, 7, gaps=[(4, 2)], color="#5d4037")
     L.door(-4, 4, False)
@@ -301,7 +301,10 @@ def L7():
     L.box(-2, -7.5, 1, 2.5, h=1.8, color="#795548")
     L.box(6, -7.5, 1, 2.5, h=1.8, color="#795548")
     L.box(0, 8.5, 2.5, 1.2, h=1.0, color="#a1887f")
-    L.area = [[-11, 8], [11, 8], [-10, -7], [10, -7], [0, 5], [-8.5, 0], [8.5, 0], [2, -8]]
+    L.area = [[-11, 8], [11, 8], [-10, -7], [10, -7], [0, 5], [-8.5, 0], [8.5, 0], [-6, -6]]
+    # The hiders start in the south-west aisles, near the seeker: one who
+    # stays put is found, one who runs for the shelves has a chance.
+    L.hiders = [(-12, -6), (-6, -8), (-6, -1.5), (-8.5, 0), (-12, 0), (0, -6)]
     L.props = [[-12, 0], [12, 0], [0, 3]]
     L.coins = [[-8.5, 7], [8.5, 7], [-12, -6], [12, -6], [-6, -1.5], [6, -1.5], [-2.5, 6], [2.5, 6], [0, -6], [-6, -8]]
     for x, z in [(-12.3, 10.3), (12.3, 10.3), (-2, 2), (2, 2)]:
