@@ -39,6 +39,8 @@ constexpr float kCageUnsafe = 9.f;         // units: a seeker this close to a ca
 constexpr float kWaypointReach = 0.4f;     // units
 constexpr float kDragPixels = 100.f;       // length of the pretend finger's drag per step
 constexpr double kPropLookInterval = 0.25; // seconds between looks for props on screen
+constexpr float kGuardRing = 2.5f;         // units from a cage a guarding seeker walks
+constexpr float kGuardSeconds = 10.f;      // seconds left from which a seeker at its goal guards the cages
 
 Vec3 Flat(const Vec3& v) { return Vec3(v.x, 0.f, v.z); }
 float FlatDistance(const Vec3& a, const Vec3& b) { return Length(Flat(a - b)); }
@@ -191,6 +193,7 @@ void PlayerBot::PlanSeeker(double now) {
             return;
         }
     }
+    if (GuardCages(now)) return;
     if (TakeProp(now)) return;
     activity_ = "sweep";
     if (!hasGoal_ || FlatDistance(me, goal_) < 1.0f || now - goalSince_ > 8.0) {
@@ -205,6 +208,36 @@ void PlayerBot::PlanSeeker(double now) {
         GoTo(pick, now);
     }
     Steer(now);
+}
+
+bool PlayerBot::GuardCages(double now) {
+    // Late, with the catch bar at its goal, the match is won if it stays
+    // there: walk round the cages on screen, where rescuers must come,
+    // rather than off after more hiders.
+    if (ClockLeft() > kGuardSeconds) return false;
+    const int caged = CagedOnTheBar();  // looks the scene up
+    const GameScene* g = scene_.get();
+    if (!g || caged <= 0 || caged < g->catchGoal) return false;
+    const Camera* camera = MainCamera();
+    if (!camera) return false;
+    std::optional<Camera::ScreenMapping> screen;
+    const Vec3 me = transform().position();
+    std::vector<GameObject*> cages;
+    for (auto& r : cast_)
+        if (GameObject* h = r.get(); h && h->CompareTag(profile::kTagHiderBeCaught) && OnScreen(*h, *camera, screen))
+            cages.push_back(h);
+    if (cages.empty()) return false;
+    activity_ = "guard";
+    const bool going = hasGoal_ && FlatDistance(me, goal_) > 1.0f && now - goalSince_ < 4.0 &&
+                       std::any_of(cages.begin(), cages.end(), [&](GameObject* c) { return FlatDistance(goal_, c->transform().position()) < kGuardRing + 1.f; });
+    if (!going) {
+        const Vec3 c = cages[static_cast<size_t>(random_.Range(0, static_cast<int>(cages.size())))]->transform().position();
+        const float a = random_.Range(0.f, 6.2832f);
+        hasGoal_ = false;
+        GoTo(grid_->NearestWalkable(c + Vec3(std::cos(a), 0.f, std::sin(a)) * kGuardRing), now);
+    }
+    Steer(now);
+    return true;
 }
 
 void PlayerBot::PlanHider(double now) {

@@ -6,7 +6,8 @@
 // leaves hidden hiders out), remembered for a while once seen.
 //
 // As seeker it runs at the hiders it sees, then searches where it last saw
-// one, and otherwise sweeps the level. As hider it runs from a seeker it sees
+// one, walks round the cages in view once the catch bar holds its goal, and
+// otherwise sweeps the level. As hider it runs from a seeker it sees
 // nearby to where its walk beats the seeker's (round blocks, out of sight,
 // minding the turn it must make), rescues caged hiders it has seen when the
 // seeker was not lately near them (bolder near the end of the match and
@@ -42,7 +43,7 @@ public:
     void Update() override;
 
     // What the bot is doing now: "idle", "wait", "chase", "search", "sweep",
-    // "flee", "rescue", "look", "shadow", "hide", "explore", "prop" (for
+    // "flee", "rescue", "guard", "look", "shadow", "hide", "explore", "prop" (for
     // tests and tools).
     const char* activity() const { return activity_; }
 
@@ -64,6 +65,9 @@ private:
     // Heads for the prop in view, if one is worth taking; false otherwise.
     bool TakeProp(double now);
     void PlanSeeker(double now);
+    // Walks round the cages on screen while the catch bar holds its goal;
+    // false otherwise.
+    bool GuardCages(double now);
     void PlanHider(double now);
     void Flee(const Vec3& me, const Sighting& seeker, double now);
     Vec3 HidingSpot(const Vec3& me, const Sighting* seeker);
