@@ -51,7 +51,8 @@ FolderLock::FolderLock(const std::string& dir, const std::string& name) {
         state_ = State::Held;
         return;
     }
-    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: the holder's pid is written over the file's contents.
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         state_ = State::Unavailable;
         return;

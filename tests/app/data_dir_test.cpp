@@ -162,5 +162,23 @@ TEST(DataDirectory, TwoCopiesOnOneFolderLoseNothing) {
     EXPECT_TRUE(fs::exists(data / "vantoro.lock"));
 }
 
+// A link in the lock's place is not followed: the file it points at keeps
+// its contents (the holder's pid would be written over them), and the game
+// still plays and saves.
+TEST(DataDirectory, ALinkInTheLocksPlaceIsNotFollowed) {
+    Scratch s;
+    const fs::path exe = fs::path(VT_BINARY_DIR) / "app" / "vantoro";
+    const fs::path data = s.path / "data", precious = s.path / "precious.txt";
+    fs::create_directories(data);
+    { std::ofstream(precious) << "a player's own file\n"; }
+    fs::create_symlink(precious, data / "vantoro.lock");
+    const fs::path err = s.path / "err.txt";
+    const std::string cmd = "timeout 60 " + exe.string() + " --simulate 1 --level 1 --seed 3 --data-dir " +
+                            data.string() + " >/dev/null 2>" + err.string();
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadFile(err);
+    EXPECT_EQ(ReadFile(precious), "a player's own file\n");
+    EXPECT_TRUE(fs::exists(data / "prefs.sqlite3"));
+}
+
 }  // namespace
 }  // namespace vt::app
