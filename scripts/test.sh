@@ -3,8 +3,9 @@
 # optimised GCC build, an optimised Clang build (the phone builds' compiler),
 # a GCC build with AddressSanitizer + UndefinedBehaviorSanitizer and one with
 # ThreadSanitizer; then runs each fuzz target for a minute (a Clang build
-# with libFuzzer). VT_WEB_STAGE=1 adds the browser build and its tests
-# (scripts/web.sh --test) at the end.
+# with libFuzzer); then the browser build and its tests (scripts/web.sh
+# --test: emscripten, node, headless chromium). VT_WEB_STAGE=0 leaves the
+# browser stage out.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -60,9 +61,10 @@ CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=
 LSAN_OPTIONS="suppressions=$(pwd)/scripts/lsan.supp" \
     run_suite build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVT_FUZZ=ON -DVT_SANITIZE=ON -DVT_BUILD_TESTS=OFF \
     -DVT_BUILD_BENCH=OFF -DVT_FUZZ_SMOKE_SECONDS=60
-if [ "${VT_WEB_STAGE:-0}" = 1 ]; then
+if [ "${VT_WEB_STAGE:-1}" != 0 ]; then
     echo "== browser build (emscripten, headless chromium) =="
-    # Libraries built once into ~/.cache/vantoro-web; a warm run takes minutes.
+    # Libraries built once into ~/.cache/vantoro-web (about 7 min on two
+    # cores, keyed by their Debian versions); a warm run takes a few minutes.
     ./scripts/install-deps.sh --web
     JOBS=$JOBS ./scripts/web.sh --test
 fi
