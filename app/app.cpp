@@ -69,7 +69,7 @@ void OpenStore(Engine& engine, const std::string& dataDir) {
     if (!EnsureDirectory(dataDir, &why)) {
         SayStoreNoteOnce("vantoro: cannot use the data dir " + dataDir + " (" + why +
                          "); settings last for this run only");
-        engine.EmplaceModule<Prefs>(":memory:");
+        engine.EmplaceModule<Prefs>(":memory:").MarkUnsaved(why);
         return;
     }
     // One game per data folder: a second copy would keep its own copy of

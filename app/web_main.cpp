@@ -178,6 +178,8 @@ int Start(int argc, char** argv) {
     g->window = OpenGameWindow(display);
     if (!g->window) return 1;
     PrepareEngine(g->engine, o, kDataDir);
+    // The game's own line tells the player too, in their language.
+    if (g->store == StoreMode::Memory) g->engine.GetModule<Prefs>()->MarkUnsaved("the browser keeps no storage");
     AddDeviceModules(g->engine, /*headless=*/false);
     if (Audio::Of(g->engine) && Audio::Of(g->engine)->audible()) g->warmUp = std::make_unique<content::SoundWarmUp>();
     if (!g->engine.GetModule<TextRenderer>()) g->engine.EmplaceModule<TextRenderer>();

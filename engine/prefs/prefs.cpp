@@ -186,6 +186,13 @@ Prefs::Prefs(const std::string& path, WarnFn warn, Access access) : warn_(std::m
     }
     Warn("prefs: cannot open " + target + " (" + why + "); keeping settings in memory for this run");
     OpenMemory();
+    MarkUnsaved(why);
+}
+
+void Prefs::MarkUnsaved(const std::string& detail) {
+    notSaved_ = NotSaved::Failed;
+    notSavedDetail_ = detail;
+    writeFailed_ = true;
 }
 
 std::string Prefs::PathPastFolders(const std::string& path) {
@@ -226,6 +233,7 @@ void Prefs::OpenAfterMovingAside(const std::string& path, const std::string& why
         Warn("prefs: " + path + " is unreadable (" + why + ") and could not be moved aside (" + ec.message() +
              "); keeping settings in memory for this run");
         OpenMemory();
+        MarkUnsaved(ec.message());
         return;
     }
     for (const char* side : {"-wal", "-shm", "-journal"}) {
@@ -242,6 +250,7 @@ void Prefs::OpenAfterMovingAside(const std::string& path, const std::string& why
     Warn("prefs: " + path + " was unreadable (" + why + "); kept it as " + aside +
          ", but a fresh store could not be made (" + why2 + "); keeping settings in memory for this run");
     OpenMemory();
+    MarkUnsaved(why2);
 }
 
 Prefs::~Prefs() { Close(); }

@@ -108,6 +108,10 @@ public:
     // Why changes are not reaching the file (No when they are), and the
     // operating system's own words for it ("Read-only file system", ...).
     NotSaved notSaved() const { return notSaved_; }
+    // Marks a store that stands in for one that could not be used (a data
+    // folder that cannot be made, a browser that keeps nothing): it works,
+    // but nothing outlives the run, and notSaved() says so for the player.
+    void MarkUnsaved(const std::string& detail);
     const std::string& notSavedDetail() const { return notSavedDetail_; }
     // Keys changed since the file last took a write.
     size_t unsavedCount() const { return dirty_.size() + (clearedAll_ ? 1 : 0); }

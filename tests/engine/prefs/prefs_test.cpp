@@ -674,6 +674,7 @@ TEST(Prefs, NoUsableFolderMeansMemoryForThisRun) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_TRUE(p.inMemory());
+    EXPECT_EQ(p.notSaved(), Prefs::NotSaved::Failed) << "the player is to be told";
     p.SetInt("money", 3);
     EXPECT_EQ(p.GetInt("money"), 3);
     EXPECT_EQ(ReadAll(dir.file("blocker")), "a file where a folder should be") << "nothing moved or lost";

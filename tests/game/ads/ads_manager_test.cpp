@@ -120,7 +120,9 @@ TEST_F(Broker, EachFlagCombinationAsksPaysOrWaits) {
         t.Make(c.disable, c.notAd, true, s);
         SCOPED_TRACE(c.what);
         EXPECT_EQ(t.ads->RewardIsLoaded(), c.readyAtStart);
-        if (c.loaded) ASSERT_TRUE(t.Until([&] { return t.adapter->rewardedAd && t.adapter->rewardedAd->IsLoaded(); }));
+        if (c.loaded) {
+            ASSERT_TRUE(t.Until([&] { return t.adapter->rewardedAd && t.adapter->rewardedAd->IsLoaded(); }));
+        }
         t.Frame();
         t.Ask();
         EXPECT_EQ(t.Payouts(), c.paysAtOnce ? 1 : 0);

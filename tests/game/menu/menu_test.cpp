@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
@@ -405,6 +406,17 @@ TEST(MenuSaveNotice, ASecondCopyIsToldOnceInItsLanguage) {
         m.engine.LoadScene(profile::kSceneMain);
         m.Run(0.2f);
         EXPECT_FALSE(m.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().activeSelf()) << "once a run";
+    }
+    {
+        // No store at all (a file where its folder should be): told too.
+        const std::string blocked = (dir / "blocker").string();
+        std::ofstream(blocked) << "not a folder";
+        OnFile nowhere((blocked + "/prefs.db").c_str(), Prefs::Access::ReadWrite);
+        nowhere.Open();
+        GameObject* panel = nowhere.engine.Find("SaveNotice")->transform().GetChild(0)->gameObject().ref().get();
+        EXPECT_TRUE(panel->activeSelf());
+        EXPECT_EQ(panel->GetComponentInChildren<Text>()->text(),
+                  TextTable::Of(nowhere.engine).Get(TextId::SaveFailed, Localization::Current()));
     }
     OnFile saving(path.c_str(), Prefs::Access::ReadWrite);
     saving.Open();
