@@ -27,6 +27,7 @@
 #include "game/menu/Localization.h"
 #include "game/menu/TextTable.h"
 #include "game/player/CameraFollow.h"
+#include "game/player/PlayerControler.h"
 #include "game/props/CreateProps.h"
 #include "game/props/EscapePointManage.h"
 #include "game/props/PoolManage.h"
@@ -543,6 +544,8 @@ void BuildLevelScene(Engine& e, const LevelData& level) {
 
     // The player, at the seeker's spawn until role assignment moves it.
     GameObject* player = BuildPlayer(e, seekerPoint->transform().position());
+    if (auto* clearance = e.Find(profile::kGameCanvas)->GetComponent<HudClearance>())
+        if (auto* pc = player->GetComponent<PlayerControler>()) clearance->steadyLabel = pc->playerName;
 
     // Camera.
     GameObject* cam = e.CreateObject(profile::kMainCamera);

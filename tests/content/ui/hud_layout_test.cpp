@@ -164,6 +164,7 @@ TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
     TextMesh* text = label->GetComponent<TextMesh>();
     auto* clearance = engine.Find(profile::kGameCanvas)->GetComponent<HudClearance>();
     ASSERT_NE(clearance, nullptr);
+    clearance->liftSpeed = 0.f;  // the HUD alone here: labels do not make room for each other
     // Puts the label where the screen point (fractions) looks onto the floor, 1.35 up.
     auto placeAt = [&](float fx, float fy) {
         Vec3 origin;
@@ -200,6 +201,61 @@ TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
         EXPECT_FLOAT_EQ(text->color.a, 1.f) << "below " << piece;
     }
     EXPECT_FLOAT_EQ(own->color.a, 1.f);
+}
+
+// Labels that meet on screen (a rescuer at a cage, hiders side by side)
+// are lifted apart, the player's own staying where it is.
+TEST_P(HudLayout, NameLabelsMakeRoomForEachOther) {
+    struct DrawnScreen : Renderer {
+        using Renderer::Renderer;
+        bool headless() const override { return false; }
+    };
+    const Screen s = screen();
+    DrawnScreen drawn(engine);
+    drawn.SetSize(s.width, s.height);
+    engine.AddModule(&drawn);
+    struct Detach {
+        Engine& e;
+        EngineModule* m;
+        ~Detach() { e.RemoveModule(m); }
+    } detach{engine, &drawn};
+    Load(std::get<1>(GetParam()));
+    Run(6.f);  // past the start countdown
+    auto* pc = engine.Find(profile::kPlayer)->GetComponent<PlayerControler>();
+    GameObject* own = pc->playerName.get();
+    const Vec3 spot = own->transform().position();
+    engine.BeginBuild();
+    std::vector<GameObject*> others;
+    for (const char* name : {"Frederick", "Wu", "Adrian"}) {
+        GameObject* l = content::NameLabel(engine, name, nullptr, spot);
+        l->GetComponent<TextMesh>()->SetText(name);
+        others.push_back(l);
+    }
+    engine.EndBuild();
+    Run(0.6f);
+    const Camera* cam = Camera::Main(engine);
+    const Camera::ScreenMapping map = cam->screenMapping();
+    // Each label's vertical extent on screen, in pixels.
+    auto span = [&](GameObject* l) {
+        const float half = l->GetComponent<TextMesh>()->characterSize * 0.65f;
+        const Vec3 at = l->transform().position();
+        return std::pair<float, float>(map(at - cam->transform().up() * half).y, map(at + cam->transform().up() * half).y);
+    };
+    std::vector<std::pair<float, float>> spans{span(own)};
+    for (GameObject* l : others) spans.push_back(span(l));
+    EXPECT_NEAR(glm::distance(own->transform().position(), spot), 0.f, 1e-4f) << "the player's label stays";
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (size_t j = i + 1; j < spans.size(); ++j)
+            EXPECT_TRUE(spans[i].second <= spans[j].first + 0.5f || spans[j].second <= spans[i].first + 0.5f)
+                << "labels " << i << " and " << j << " overlap";
+    // Apart again, each settles back where it was put.
+    for (size_t i = 0; i < others.size(); ++i)
+        others[i]->transform().SetPosition(spot + Vec3(3.f * static_cast<float>(i + 1), 0.f, 0.f));
+    Run(0.6f);
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_NEAR(glm::distance(others[i]->transform().position(), spot + Vec3(3.f * static_cast<float>(i + 1), 0.f, 0.f)),
+                    0.f, 1e-4f)
+            << "label " << i << " settles";
 }
 
 // The result screen (the panel, its title ribbon, its rows and button, the
