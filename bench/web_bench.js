@@ -146,13 +146,20 @@ function oneThreadChromium() {
   const cache = process.env.VT_WEB_CACHE || path.join(process.env.XDG_CACHE_HOME || path.join(os.homedir(), ".cache"), "vantoro-web");
   const dir = path.join(cache, "chromium-swiftshader-1");
   const exe = path.join(dir, "chromium");
+  // Started through Debian's own launcher script, pointed at the copy, so
+  // both browsers run with the same flags (/etc/chromium.d).
+  const launcher = path.join(dir, "launcher.sh");
   try {
-    if (fs.existsSync(exe) && fs.statSync(exe).ino === fs.statSync(path.join(src, "chromium")).ino) return exe;
-    fs.rmSync(dir, { recursive: true, force: true });
-    fs.mkdirSync(cache, { recursive: true });
-    execFileSync("cp", ["-al", src, dir], { stdio: "ignore" });
-    fs.writeFileSync(path.join(dir, "SwiftShader.ini"), "[Processor]\nThreadCount=1\n");
-    return exe;
+    if (!fs.existsSync(exe) || fs.statSync(exe).ino !== fs.statSync(path.join(src, "chromium")).ino) {
+      fs.rmSync(dir, { recursive: true, force: true });
+      fs.mkdirSync(cache, { recursive: true });
+      execFileSync("cp", ["-al", src, dir], { stdio: "ignore" });
+      fs.writeFileSync(path.join(dir, "SwiftShader.ini"), "[Processor]\nThreadCount=1\n");
+    }
+    const script = fs.readFileSync("/usr/bin/chromium", "utf8");
+    if (!/^LIBDIR=.*$/m.test(script)) throw new Error("unknown launcher");
+    fs.writeFileSync(launcher, script.replace(/^LIBDIR=.*$/m, `LIBDIR=${dir}`), { mode: 0o755 });
+    return launcher;
   } catch (e) {
     fs.rmSync(dir, { recursive: true, force: true });
     return null;
