@@ -1,6 +1,8 @@
 #include "engine/core/math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include "engine/core/portable_math.h"
 
@@ -14,6 +16,14 @@ static Quat AngleAxis(float radians, const Vec3& axis) {
 
 Quat Euler(const Vec3& d) {
     const Quat qy = AngleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
+    // Most turns are about the vertical alone (agents, cones, spins): the
+    // other two factors are then the same every time, so they are made once
+    // and multiplied as before. Only +0 qualifies: -0 turns into other zeros.
+    if (std::bit_cast<uint32_t>(d.x) == 0u && std::bit_cast<uint32_t>(d.z) == 0u) {
+        static const Quat qx0 = AngleAxis(0.f, Vec3(1, 0, 0));
+        static const Quat qz0 = AngleAxis(0.f, Vec3(0, 0, 1));
+        return qy * qx0 * qz0;
+    }
     const Quat qx = AngleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
     const Quat qz = AngleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
