@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/portable_math.h"
@@ -109,6 +111,21 @@ VT_WIDE_CLONES void TurnDirections(double c0, double s0, const double* __restric
         dx[i] = static_cast<float>(c0 * ec[i] - s0 * es[i]);
         dz[i] = static_cast<float>(s0 * ec[i] + c0 * es[i]);
     }
+}
+
+// The farthest any of the n rays still reaches. Every value is a distance
+// (>= +0, or +inf), and such floats order as their bit patterns do, so the
+// reduction runs on integers, which vectorise without loosening float rules.
+VT_WIDE_CLONES float Farthest(const float* __restrict best, int n) {
+    uint32_t top = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &best[i], sizeof b);
+        top = b > top ? b : top;
+    }
+    float f;
+    std::memcpy(&f, &top, sizeof f);
+    return f;
 }
 
 }  // namespace
@@ -284,7 +301,7 @@ void FanCaster::Cast(const Pending& p) {
     float* out = shown_.data();
     // Rays already stopped nearer than anything of this shape cannot change:
     // leave them out at the ends of each run (with room for rounding).
-    const float keep = p.near * (1.f - 1e-4f) - 1e-5f;
+    const float keep = KeepBeyond(p.near);
     auto trimmed = [&](int& i0, int& i1) {
         while (i0 <= i1 && best[i0] < keep) ++i0;
         while (i1 >= i0 && best[i1] < keep) --i1;
@@ -353,7 +370,14 @@ void FanCaster::Finish(std::span<float> out) {
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
         return a.near != b.near ? a.near < b.near : a.order < b.order;
     });
-    for (const Pending& p : pending_) Cast(p);
+    // A shape that starts beyond every ray's stop changes none of them (its
+    // runs would all be trimmed away), and the ones after it start farther.
+    float farthest = Farthest(best_.data(), n_);
+    for (const Pending& p : pending_) {
+        if (farthest < KeepBeyond(p.near)) break;
+        Cast(p);
+        farthest = Farthest(best_.data(), n_);
+    }
     const int n = std::min(n_, static_cast<int>(out.size()));
     std::copy(shown_.begin(), shown_.begin() + n, out.begin());
 }

@@ -71,6 +71,10 @@ private:
         int index;    // into the cut list of its kind
     };
 
+    // Rays already stopped nearer than this cannot change for a shape no
+    // ray meets closer than near (with room for rounding).
+    static float KeepBeyond(float near) { return near * (1.f - 1e-4f) - 1e-5f; }
+
     void Push(Kind kind, int index, float near, bool blank, bool allRays);
     void Cast(const Pending& p);
     // Calls f(i0, i1) for every run of ray indices whose fan angle (radians
