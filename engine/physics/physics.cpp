@@ -848,8 +848,15 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     // their objects are looked at.
     const float* ly = m.aabbs.lo[1].data();
     const float* hy = m.aabbs.hi[1].data();
+    const float* lx = m.aabbs.lo[0].data();
+    const float* hx = m.aabbs.hi[0].data();
+    const float* lz = m.aabbs.lo[2].data();
+    const float* hz = m.aabbs.hi[2].data();
     for (size_t s = 0; s < m.entries.size(); ++s) {
         if (o.y < ly[s] || o.y > hy[s]) continue;
+        // Most solids lie outside a cone's wedge: leave them before their
+        // objects are looked at (none of its rays could meet them).
+        if (!f.MayMeetBounds(lx[s], lz[s], hx[s], hz[s])) continue;
         const Impl::Entry& e = m.entries[s];
         if (!e.col || e.col->isTrigger) continue;
         const int layer = e.col->gameObject().layer();

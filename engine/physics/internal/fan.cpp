@@ -188,6 +188,16 @@ bool FanCaster::MayMeetWedge(float vx, float vz, float r) const {
     return side0 >= -margin && side1 >= -margin;
 }
 
+bool FanCaster::MayMeetBounds(float loX, float loZ, float hiX, float hiZ) const {
+    if (!narrow_) return true;
+    // The box's circle, widened past any rounding: what lies wholly outside
+    // the wedge no ray reaches, however near the origin it is.
+    const float ex = (hiX - loX) * 0.5f, ez = (hiZ - loZ) * 0.5f;
+    const float vx = (loX + hiX) * 0.5f - o_.x, vz = (loZ + hiZ) * 0.5f - o_.z;
+    const float r = std::sqrt(ex * ex + ez * ez) * 1.0001f + 1e-4f;
+    return MayMeetWedge(vx, vz, r);
+}
+
 template <class F>
 void FanCaster::Cover(float a0, float a1, F&& f) const {
     if (n_ <= 0) return;

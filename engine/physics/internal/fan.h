@@ -34,6 +34,11 @@ public:
     // shape must stay alive and unchanged until Finish.
     void AddShape(const WShape& shape, int layer);
 
+    // False when no ray of the fan can meet anything within the world box
+    // [lo, hi] (seen from above): a shape inside it can be left out before
+    // it is looked at.
+    bool MayMeetBounds(float loX, float loZ, float hiX, float hiZ) const;
+
     // Casts the rays. Per ray: the distance to the nearest shape it meets, or
     // -1 for no hit or a first hit on a blank layer. Writes count values.
     void Finish(std::span<float> out);
