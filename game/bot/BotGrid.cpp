@@ -178,8 +178,9 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
         std::fill(stamp_.begin(), stamp_.end(), 0u);
         search_ = 1;
     }
-    auto h = [&](int i) {
-        const float dx = std::abs(static_cast<float>(i % nx_ - gx)), dz = std::abs(static_cast<float>(i / nx_ - gz));
+    // By column and row: a cell's index would cost two divisions per call.
+    auto h = [&](int x, int z) {
+        const float dx = std::abs(static_cast<float>(x - gx)), dz = std::abs(static_cast<float>(z - gz));
         return (dx + dz + (kSqrt2 - 2.f) * std::min(dx, dz)) * cell_;
     };
     // Ties go to the lower cell: the C++ libraries order a heap's equal
@@ -194,15 +195,15 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
     stamp_[s] = search_;
     cost_[s] = 0.f;
     from_[s] = -1;
-    open.push_back({h(s), s});
+    open.push_back({h(sx, sz), s});
     bool reached = false;
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end());
         const Node n = open.back();
         open.pop_back();
         if (n.i == g) { reached = true; break; }
-        if (n.f - h(n.i) > cost_[n.i] + 1e-4f) continue;  // stale entry
         const int x = n.i % nx_, z = n.i / nx_;
+        if (n.f - h(x, z) > cost_[n.i] + 1e-4f) continue;  // stale entry
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 if (!dx && !dz) continue;
@@ -215,7 +216,7 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
                 stamp_[j] = search_;
                 cost_[j] = c;
                 from_[j] = n.i;
-                open.push_back({c + h(j), j});
+                open.push_back({c + h(ax, az), j});
                 std::push_heap(open.begin(), open.end());
             }
     }
