@@ -80,6 +80,14 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
         return Quat(mix(a.w, z.w), mix(a.x, z.x), mix(a.y, z.y), mix(a.z, z.z));
     }
     const float angle = Acos(cosTheta);
+    if (t == 1.f && angle == angle) {
+        // The whole way (an agent's turn within its step, every frame): the
+        // second weight is the divisor itself and the first the sine of +0,
+        // made once. The same values in the same sums as the line below.
+        static const float sinZero = Sin(0.f);
+        const float s = Sin(angle);
+        return (sinZero * a + s * z) / s;
+    }
     return (Sin((1.f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle);
 }
 
