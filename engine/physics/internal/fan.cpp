@@ -113,14 +113,17 @@ VT_WIDE_CLONES void TurnDirections(double c0, double s0, const double* __restric
     }
 }
 
-// The farthest any of the n rays still reaches. Every value is a distance
-// (>= +0, or +inf), and such floats order as their bit patterns do, so the
-// reduction runs on integers, which vectorise without loosening float rules.
+// At least as far as any of the n rays still reaches: the largest
+// magnitude, which for distances (>= 0, or +inf) is the largest value. Such
+// floats order as their bit patterns do, so the reduction runs on integers
+// and vectorises without loosening float rules; a NaN reads as farther than
+// anything.
 VT_WIDE_CLONES float Farthest(const float* __restrict best, int n) {
     uint32_t top = 0;
     for (int i = 0; i < n; ++i) {
         uint32_t b;
         std::memcpy(&b, &best[i], sizeof b);
+        b &= 0x7fffffffu;
         top = b > top ? b : top;
     }
     float f;
