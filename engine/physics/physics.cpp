@@ -114,22 +114,6 @@ struct Pair {
     bool operator<(const Pair& o) const { return ka != o.ka ? ka < o.ka : kb < o.kb; }
 };
 
-// A step's pairs by ids. No two share both ids, so any sort gives this
-// order; they come nearly sorted (slots follow ids, mostly), where an
-// insertion sort moves little and a general sort shuffles much.
-void SortPairs(std::vector<Pair>& pairs) {
-    for (size_t k = 1; k < pairs.size(); ++k) {
-        if (!(pairs[k] < pairs[k - 1])) continue;
-        Pair moving = pairs[k];
-        size_t at = k;
-        do {
-            pairs[at] = pairs[at - 1];
-            --at;
-        } while (at > 0 && moving < pairs[at - 1]);
-        pairs[at] = moving;
-    }
-}
-
 }  // namespace
 
 bool Bounds::Contains(const Vec3& p) const {
@@ -713,7 +697,7 @@ void PhysicsWorld::FixedStep(float dt) {
             }
         });
     }
-    SortPairs(m.newPairs);
+    std::sort(m.newPairs.begin(), m.newPairs.end());
 
     // Compare with the last step: exits, enters, stays. Each list holds one
     // kind of event, so it goes out without a switch per event.
