@@ -1,6 +1,8 @@
 #include "engine/core/math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include "engine/core/portable_math.h"
 
@@ -14,6 +16,14 @@ static Quat AngleAxis(float radians, const Vec3& axis) {
 
 Quat Euler(const Vec3& d) {
     const Quat qy = AngleAxis(d.y * kDeg2Rad, Vec3(0, 1, 0));
+    // Most turns are about the vertical alone (agents, cones, spins): the
+    // other two factors are then the same every time, so they are made once
+    // and multiplied as before. Only +0 qualifies: -0 turns into other zeros.
+    if (std::bit_cast<uint32_t>(d.x) == 0u && std::bit_cast<uint32_t>(d.z) == 0u) {
+        static const Quat qx0 = AngleAxis(0.f, Vec3(1, 0, 0));
+        static const Quat qz0 = AngleAxis(0.f, Vec3(0, 0, 1));
+        return qy * qx0 * qz0;
+    }
     const Quat qx = AngleAxis(d.x * kDeg2Rad, Vec3(1, 0, 0));
     const Quat qz = AngleAxis(d.z * kDeg2Rad, Vec3(0, 0, 1));
     return qy * qx * qz;
@@ -70,6 +80,14 @@ Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) {
         return Quat(mix(a.w, z.w), mix(a.x, z.x), mix(a.y, z.y), mix(a.z, z.z));
     }
     const float angle = Acos(cosTheta);
+    if (t == 1.f && angle == angle) {
+        // The whole way (an agent's turn within its step, every frame): the
+        // second weight is the divisor itself and the first the sine of +0,
+        // made once. The same values in the same sums as the line below.
+        static const float sinZero = Sin(0.f);
+        const float s = Sin(angle);
+        return (sinZero * a + s * z) / s;
+    }
     return (Sin((1.f - t) * angle) * a + Sin(t * angle) * z) / Sin(angle);
 }
 

@@ -66,11 +66,22 @@ int Reduce(double x, double& r) {
     return static_cast<int>(q & 3);
 }
 
+// The series' coefficients +-1/n for n = 39, 37, ..., 3, made by the
+// compiler with the same correctly rounded division the loop did at run
+// time (one division per term, each call, before).
+struct AtanTerms {
+    double c[19];
+    constexpr AtanTerms() : c{} {
+        for (int k = 0, n = 39; n >= 3; n -= 2, ++k) c[k] = ((n & 2) ? -1.0 : 1.0) / n;
+    }
+};
+constexpr AtanTerms kAtanTerms;
+
 // atan(x) for 0 <= x <= tan(pi/12) ~ 0.268: terms to x^39 are below 1e-23.
 double AtanPoly(double x) {
     const double z = x * x;
     double p = 0.0;
-    for (int n = 39; n >= 3; n -= 2) p = p * z + ((n & 2) ? -1.0 : 1.0) / n;
+    for (double c : kAtanTerms.c) p = p * z + c;
     return x + x * z * p;
 }
 

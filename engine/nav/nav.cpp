@@ -170,6 +170,10 @@ struct NavWorld::Impl {
         bool present = false;
         Vec3 center{0}, half{0};
         float yaw = 0;
+        // What the box was last worked out from: while the transform and
+        // the fields stay, so does the box (its yaw costs an arc tangent).
+        uint64_t seenVersion = 0;
+        Vec3 seenCenter{0}, seenSize{0};
     };
 
     NavMeshSettings settings;
@@ -384,10 +388,16 @@ struct NavWorld::Impl {
         for (auto& ob : obstacles) {
             NavMeshObstacle& o = *ob.o;
             const bool want = o.carving && o.isActiveAndEnabled();
+            if (want && ob.present && o.transform().version() == ob.seenVersion && o.center == ob.seenCenter &&
+                o.size == ob.seenSize)
+                continue;
             Vec3 c(0), half(0);
             float yaw = 0;
             if (want) {
                 const Transform& t = o.transform();
+                ob.seenVersion = t.version();
+                ob.seenCenter = o.center;
+                ob.seenSize = o.size;
                 const Vec3 s = glm::abs(t.lossyScale());
                 c = t.position() + t.rotation() * (o.center * t.lossyScale());
                 // Grown by the agent radius, as the baked walls are.

@@ -170,12 +170,11 @@ struct PhysicsWorld::Impl {
     // copying and dropping two handles per event is four atomic operations,
     // and a level sends dozens of events a step.
     struct StepEvent {
-        PhysicsEvent::Type type;
         int sa, sb;
         uint64_t ida, idb;
         Vec3 point, normal;
     };
-    std::vector<StepEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch, events;
+    std::vector<StepEvent> exitScratch, enterScratch, stayScratch, cexitScratch, centerScratch;
     // Colliders switched off or destroyed while this step's events go out,
     // so a later event of the step still finds one that is only switched off.
     struct Departed {
@@ -686,7 +685,9 @@ void PhysicsWorld::FixedStep(float dt) {
                      : !phys::PairContact(e.shape, e.bshape.get(), oe.shape, oe.bshape.get(), contactOffset,
                                           m.solver, ct))
                 return;
-            Pair p;
+            // Written in place: a pair built aside and copied in stalls on
+            // its own half-written stores, dozens of times a step.
+            Pair& p = m.newPairs.emplace_back();
             p.trigger = trig;
             p.point = ct.point;
             if (e.id < oe.id) {
@@ -694,16 +695,17 @@ void PhysicsWorld::FixedStep(float dt) {
             } else {
                 p.ka = oe.id, p.kb = e.id, p.sa = o, p.sb = s, p.normal = -ct.normal;
             }
-            m.newPairs.push_back(p);
         });
     }
     std::sort(m.newPairs.begin(), m.newPairs.end());
 
-    // Compare with the last step: exits, enters, stays.
+    // Compare with the last step: exits, enters, stays. Each list holds one
+    // kind of event, so it goes out without a switch per event.
     m.exitScratch.clear(), m.enterScratch.clear(), m.stayScratch.clear();
     m.cexitScratch.clear(), m.centerScratch.clear();
-    auto make = [](PhysicsEvent::Type t, const Pair& p) {
-        return Impl::StepEvent{t, p.sa, p.sb, p.ka, p.kb, p.point, p.normal};
+    auto add = [](std::vector<Impl::StepEvent>& list, const Pair& p) {
+        Impl::StepEvent& ev = list.emplace_back();
+        ev.sa = p.sa, ev.sb = p.sb, ev.ida = p.ka, ev.idb = p.kb, ev.point = p.point, ev.normal = p.normal;
     };
     size_t i = 0, j = 0;
     auto& prev = m.pairs;
@@ -712,43 +714,43 @@ void PhysicsWorld::FixedStep(float dt) {
         const bool takePrev = j >= cur.size() || (i < prev.size() && prev[i] < cur[j]);
         const bool takeCur = i >= prev.size() || (j < cur.size() && cur[j] < prev[i]);
         if (takePrev) {
-            (prev[i].trigger ? m.exitScratch : m.cexitScratch)
-                .push_back(make(prev[i].trigger ? PhysicsEvent::TriggerExit : PhysicsEvent::CollisionExit, prev[i]));
+            add(prev[i].trigger ? m.exitScratch : m.cexitScratch, prev[i]);
             ++i;
         } else if (takeCur) {
             if (cur[j].trigger) {
-                m.enterScratch.push_back(make(PhysicsEvent::TriggerEnter, cur[j]));
-                m.stayScratch.push_back(make(PhysicsEvent::TriggerStay, cur[j]));
+                add(m.enterScratch, cur[j]);
+                add(m.stayScratch, cur[j]);
             } else {
-                m.centerScratch.push_back(make(PhysicsEvent::CollisionEnter, cur[j]));
+                add(m.centerScratch, cur[j]);
             }
             ++j;
         } else {
             if (prev[i].trigger != cur[j].trigger) {
-                (prev[i].trigger ? m.exitScratch : m.cexitScratch)
-                    .push_back(make(prev[i].trigger ? PhysicsEvent::TriggerExit : PhysicsEvent::CollisionExit, prev[i]));
-                if (cur[j].trigger)
-                    m.enterScratch.push_back(make(PhysicsEvent::TriggerEnter, cur[j]));
-                else
-                    m.centerScratch.push_back(make(PhysicsEvent::CollisionEnter, cur[j]));
+                add(prev[i].trigger ? m.exitScratch : m.cexitScratch, prev[i]);
+                add(cur[j].trigger ? m.enterScratch : m.centerScratch, cur[j]);
             }
-            if (cur[j].trigger) m.stayScratch.push_back(make(PhysicsEvent::TriggerStay, cur[j]));
+            if (cur[j].trigger) add(m.stayScratch, cur[j]);
             ++i, ++j;
         }
     }
     m.pairs.swap(m.newPairs);
 
-    m.events.clear();
-    for (auto* list : {&m.exitScratch, &m.enterScratch, &m.stayScratch, &m.cexitScratch, &m.centerScratch})
-        m.events.insert(m.events.end(), list->begin(), list->end());
-    // Read in place: only the step writes the list, and a collider switched
+    // Read in place: only the step writes the lists, and a collider switched
     // off by a handler sends its exits straight from Unregister.
     m.dispatching = true;
-    for (size_t k = 0; k < m.events.size(); ++k) {
-        const Impl::StepEvent& ev = m.events[k];
-        Dispatch(ev.type, ev.point, ev.normal, [&] { return m.Resolve(ev.sa, ev.ida); },
-                 [&] { return m.Resolve(ev.sb, ev.idb); });
-    }
+    auto send = [&]<PhysicsEvent::Type T>(const std::vector<Impl::StepEvent>& list) {
+        for (size_t k = 0; k < list.size(); ++k) {
+            const Impl::StepEvent& ev = list[k];
+            auto getA = [&] { return m.Resolve(ev.sa, ev.ida); };
+            auto getB = [&] { return m.Resolve(ev.sb, ev.idb); };
+            DispatchAs<T>(ev.point, ev.normal, getA, getB);
+        }
+    };
+    send.operator()<PhysicsEvent::TriggerExit>(m.exitScratch);
+    send.operator()<PhysicsEvent::TriggerEnter>(m.enterScratch);
+    send.operator()<PhysicsEvent::TriggerStay>(m.stayScratch);
+    send.operator()<PhysicsEvent::CollisionExit>(m.cexitScratch);
+    send.operator()<PhysicsEvent::CollisionEnter>(m.centerScratch);
     m.dispatching = false;
     m.departed.clear();
 }
@@ -830,8 +832,15 @@ void PhysicsWorld::RaycastFan(const RayFan& fan, std::span<float> out) {
     // their objects are looked at.
     const float* ly = m.aabbs.lo[1].data();
     const float* hy = m.aabbs.hi[1].data();
+    const float* lx = m.aabbs.lo[0].data();
+    const float* hx = m.aabbs.hi[0].data();
+    const float* lz = m.aabbs.lo[2].data();
+    const float* hz = m.aabbs.hi[2].data();
     for (size_t s = 0; s < m.entries.size(); ++s) {
         if (o.y < ly[s] || o.y > hy[s]) continue;
+        // Most solids lie outside a cone's wedge: leave them before their
+        // objects are looked at (none of its rays could meet them).
+        if (!f.MayMeetBounds(lx[s], lz[s], hx[s], hz[s])) continue;
         const Impl::Entry& e = m.entries[s];
         if (!e.col || e.col->isTrigger) continue;
         const int layer = e.col->gameObject().layer();

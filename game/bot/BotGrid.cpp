@@ -178,8 +178,9 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
         std::fill(stamp_.begin(), stamp_.end(), 0u);
         search_ = 1;
     }
-    auto h = [&](int i) {
-        const float dx = std::abs(static_cast<float>(i % nx_ - gx)), dz = std::abs(static_cast<float>(i / nx_ - gz));
+    // By column and row: a cell's index would cost two divisions per call.
+    auto h = [&](int x, int z) {
+        const float dx = std::abs(static_cast<float>(x - gx)), dz = std::abs(static_cast<float>(z - gz));
         return (dx + dz + (kSqrt2 - 2.f) * std::min(dx, dz)) * cell_;
     };
     // Ties go to the lower cell: the C++ libraries order a heap's equal
@@ -194,15 +195,15 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
     stamp_[s] = search_;
     cost_[s] = 0.f;
     from_[s] = -1;
-    open.push_back({h(s), s});
+    open.push_back({h(sx, sz), s});
     bool reached = false;
     while (!open.empty()) {
         std::pop_heap(open.begin(), open.end());
         const Node n = open.back();
         open.pop_back();
         if (n.i == g) { reached = true; break; }
-        if (n.f - h(n.i) > cost_[n.i] + 1e-4f) continue;  // stale entry
         const int x = n.i % nx_, z = n.i / nx_;
+        if (n.f - h(x, z) > cost_[n.i] + 1e-4f) continue;  // stale entry
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 if (!dx && !dz) continue;
@@ -215,7 +216,7 @@ bool BotGrid::FindPath(const Vec3& a, const Vec3& b, std::vector<Vec3>& out) con
                 stamp_[j] = search_;
                 cost_[j] = c;
                 from_[j] = n.i;
-                open.push_back({c + h(j), j});
+                open.push_back({c + h(ax, az), j});
                 std::push_heap(open.begin(), open.end());
             }
     }
@@ -261,33 +262,46 @@ void BotGrid::DistanceField(const Vec3& p, std::vector<float>& out) const {
     out.assign(static_cast<size_t>(nx_ * nz_), std::numeric_limits<float>::infinity());
     int sx, sz;
     if (empty() || !CellOf(NearestWalkable(p), sx, sz) || !Free(sx, sz)) return;
+    // Dijkstra over a bucket queue in place of a heap. Buckets are half a
+    // cell wide and every step is at least a cell, so no cell can shorten
+    // another of its own bucket: each leaves the queue with its final
+    // distance, the least sum along any path, the same float a heap gives
+    // (that least sum does not depend on the order equal entries leave in).
+    // A step spans two to three buckets: four in a ring are enough.
+    constexpr int kRing = 4;
     struct Node {
         float d;
         int i;
-        bool operator<(const Node& o) const { return d != o.d ? d > o.d : i > o.i; }
     };
-    static thread_local std::vector<Node> open;
-    open.clear();
+    static thread_local std::vector<Node> ring[kRing];
+    for (auto& b : ring) b.clear();
+    const float width = cell_ * 0.5f;
+    auto bucket = [width](float d) { return static_cast<long long>(d / width); };
     out[Index(sx, sz)] = 0.f;
-    open.push_back({0.f, Index(sx, sz)});
-    while (!open.empty()) {
-        std::pop_heap(open.begin(), open.end());
-        const Node n = open.back();
-        open.pop_back();
-        if (n.d > out[n.i]) continue;  // stale entry
-        const int x = n.i % nx_, z = n.i / nx_;
-        for (int dz = -1; dz <= 1; ++dz)
-            for (int dx = -1; dx <= 1; ++dx) {
-                if (!dx && !dz) continue;
-                const int ax = x + dx, az = z + dz;
-                if (!Free(ax, az) || (dx && dz && (!Free(x + dx, z) || !Free(x, z + dz)))) continue;
-                const int j = Index(ax, az);
-                const float d = n.d + ((dx && dz) ? kSqrt2 : 1.f) * cell_;
-                if (d >= out[j]) continue;
-                out[j] = d;
-                open.push_back({d, j});
-                std::push_heap(open.begin(), open.end());
-            }
+    ring[0].push_back({0.f, Index(sx, sz)});
+    size_t queued = 1;
+    for (long long at = 0; queued > 0; ++at) {
+        std::vector<Node>& here = ring[at % kRing];
+        // Nothing joins this bucket while it is walked (steps land two or more on).
+        for (size_t k = 0; k < here.size(); ++k) {
+            const Node n = here[k];
+            if (n.d > out[n.i]) continue;  // stale entry
+            const int x = n.i % nx_, z = n.i / nx_;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if (!dx && !dz) continue;
+                    const int ax = x + dx, az = z + dz;
+                    if (!Free(ax, az) || (dx && dz && (!Free(x + dx, z) || !Free(x, z + dz)))) continue;
+                    const int j = Index(ax, az);
+                    const float d = n.d + ((dx && dz) ? kSqrt2 : 1.f) * cell_;
+                    if (d >= out[j]) continue;
+                    out[j] = d;
+                    ring[bucket(d) % kRing].push_back({d, j});
+                    ++queued;
+                }
+        }
+        queued -= here.size();
+        here.clear();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/portable_math.h"
@@ -111,6 +113,24 @@ VT_WIDE_CLONES void TurnDirections(double c0, double s0, const double* __restric
     }
 }
 
+// At least as far as any of the n rays still reaches: the largest
+// magnitude, which for distances (>= 0, or +inf) is the largest value. Such
+// floats order as their bit patterns do, so the reduction runs on integers
+// and vectorises without loosening float rules; a NaN reads as farther than
+// anything.
+VT_WIDE_CLONES float Farthest(const float* __restrict best, int n) {
+    uint32_t top = 0;
+    for (int i = 0; i < n; ++i) {
+        uint32_t b;
+        std::memcpy(&b, &best[i], sizeof b);
+        b &= 0x7fffffffu;
+        top = b > top ? b : top;
+    }
+    float f;
+    std::memcpy(&f, &top, sizeof f);
+    return f;
+}
+
 }  // namespace
 
 void FanCaster::Begin(const Vec3& origin, float startAngle, float stepAngle, int count, float reach, int blankMask) {
@@ -169,6 +189,16 @@ bool FanCaster::MayMeetWedge(float vx, float vz, float r) const {
     const float margin = r + static_cast<float>(kSlack) * std::sqrt(vx * vx + vz * vz) + 1e-4f;
     const float side0 = sign_ * (d0x_ * vz - d0z_ * vx), side1 = sign_ * (vx * d1z_ - vz * d1x_);
     return side0 >= -margin && side1 >= -margin;
+}
+
+bool FanCaster::MayMeetBounds(float loX, float loZ, float hiX, float hiZ) const {
+    if (!narrow_) return true;
+    // The box's circle, widened past any rounding: what lies wholly outside
+    // the wedge no ray reaches, however near the origin it is.
+    const float ex = (hiX - loX) * 0.5f, ez = (hiZ - loZ) * 0.5f;
+    const float vx = (loX + hiX) * 0.5f - o_.x, vz = (loZ + hiZ) * 0.5f - o_.z;
+    const float r = std::sqrt(ex * ex + ez * ez) * 1.0001f + 1e-4f;
+    return MayMeetWedge(vx, vz, r);
 }
 
 template <class F>
@@ -284,7 +314,7 @@ void FanCaster::Cast(const Pending& p) {
     float* out = shown_.data();
     // Rays already stopped nearer than anything of this shape cannot change:
     // leave them out at the ends of each run (with room for rounding).
-    const float keep = p.near * (1.f - 1e-4f) - 1e-5f;
+    const float keep = KeepBeyond(p.near);
     auto trimmed = [&](int& i0, int& i1) {
         while (i0 <= i1 && best[i0] < keep) ++i0;
         while (i1 >= i0 && best[i1] < keep) --i1;
@@ -353,7 +383,14 @@ void FanCaster::Finish(std::span<float> out) {
     std::sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
         return a.near != b.near ? a.near < b.near : a.order < b.order;
     });
-    for (const Pending& p : pending_) Cast(p);
+    // A shape that starts beyond every ray's stop changes none of them (its
+    // runs would all be trimmed away), and the ones after it start farther.
+    float farthest = Farthest(best_.data(), n_);
+    for (const Pending& p : pending_) {
+        if (farthest < KeepBeyond(p.near)) break;
+        Cast(p);
+        farthest = Farthest(best_.data(), n_);
+    }
     const int n = std::min(n_, static_cast<int>(out.size()));
     std::copy(shown_.begin(), shown_.begin() + n, out.begin());
 }

@@ -34,6 +34,11 @@ public:
     // shape must stay alive and unchanged until Finish.
     void AddShape(const WShape& shape, int layer);
 
+    // False when no ray of the fan can meet anything within the world box
+    // [lo, hi] (seen from above): a shape inside it can be left out before
+    // it is looked at.
+    bool MayMeetBounds(float loX, float loZ, float hiX, float hiZ) const;
+
     // Casts the rays. Per ray: the distance to the nearest shape it meets, or
     // -1 for no hit or a first hit on a blank layer. Writes count values.
     void Finish(std::span<float> out);
@@ -70,6 +75,10 @@ private:
         float shown;  // -1 when blank (a ray stopped on it reads -1), else 0 (it reads the distance)
         int index;    // into the cut list of its kind
     };
+
+    // Rays already stopped nearer than this cannot change for a shape no
+    // ray meets closer than near (with room for rounding).
+    static float KeepBeyond(float near) { return near * (1.f - 1e-4f) - 1e-5f; }
 
     void Push(Kind kind, int index, float near, bool blank, bool allRays);
     void Cast(const Pending& p);

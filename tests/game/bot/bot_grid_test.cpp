@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -13,8 +15,9 @@
 namespace vt {
 namespace {
 
-TEST(BotGrid, WalkingDistancesGoRoundWalls) {
-    Engine e;
+// A walled arena with a wall from the west rim to x = 6, and pillars that
+// leave diagonal gaps no move may cut through.
+void BuildArena(Engine& e, BotGrid& grid, bool pillars) {
     e.EmplaceModule<PhysicsWorld>(e);
     auto box = [&](const Vec3& c, const Vec3& size) {
         GameObject* o = e.CreateObject("Box");
@@ -27,8 +30,15 @@ TEST(BotGrid, WalkingDistancesGoRoundWalls) {
     box(Vec3(10, 1, 0), Vec3(0.5f, 2, 20));       // rim, east and west
     box(Vec3(-10, 1, 0), Vec3(0.5f, 2, 20));
     box(Vec3(-2, 1, 0), Vec3(16, 2, 0.5f));       // a wall from the west rim to x = 6
-    BotGrid grid;
+    if (pillars)
+        for (int k = 0; k < 6; ++k) box(Vec3(-7.f + 2.3f * k, 1, 5.f + 0.7f * (k % 3)), Vec3(0.6f + 0.2f * k, 2, 0.5f));
     grid.Build(e, 0.45f);
+}
+
+TEST(BotGrid, WalkingDistancesGoRoundWalls) {
+    Engine e;
+    BotGrid grid;
+    BuildArena(e, grid, false);
     ASSERT_FALSE(grid.empty());
 
     std::vector<float> d;
@@ -47,6 +57,52 @@ TEST(BotGrid, WalkingDistancesGoRoundWalls) {
     for (int i = 0; i < grid.cellCount(); ++i)
         if (!grid.Walkable(grid.CellCentre(i))) blocked += std::isinf(d[static_cast<size_t>(i)]) ? 1 : -1000;
     EXPECT_GT(blocked, 0);
+}
+
+// Every reached cell holds the least of its neighbours' distances plus the
+// step (the float sum, bit for bit), by the moves the paths take: eight
+// directions, no corner cut past a blocked cell. A field whose queue let a
+// cell go before its shortest way in fails here, however close it came.
+TEST(BotGrid, EveryDistanceIsTheLeastStepFromANeighbour) {
+    Engine e;
+    BotGrid grid;
+    BuildArena(e, grid, true);
+    ASSERT_FALSE(grid.empty());
+    const int nx = grid.width(), nz = grid.depth();
+    auto freeAt = [&](int x, int z) {
+        return x >= 0 && z >= 0 && x < nx && z < nz && grid.Walkable(grid.CellCentre(z * nx + x));
+    };
+    for (const Vec3& from : {Vec3(0, 0, -2), Vec3(-8.5f, 0, 8.5f), Vec3(7, 0, 3)}) {
+        std::vector<float> d;
+        grid.DistanceField(from, d);
+        const int start = grid.CellIndex(from);
+        ASSERT_GE(start, 0);
+        ASSERT_EQ(d[static_cast<size_t>(start)], 0.f);
+        // The two steps, read where the start's neighbours are open floor.
+        const int sx = start % nx, sz = start / nx;
+        ASSERT_TRUE(freeAt(sx + 1, sz) && freeAt(sx, sz + 1) && freeAt(sx + 1, sz + 1));
+        const float straight = d[static_cast<size_t>(start + 1)], diagonal = d[static_cast<size_t>(start + nx + 1)];
+        EXPECT_FLOAT_EQ(straight, grid.cellSize());
+        EXPECT_NEAR(diagonal, grid.cellSize() * std::sqrt(2.f), 1e-5f);
+        int reached = 0;
+        for (int z = 0; z < nz; ++z)
+            for (int x = 0; x < nx; ++x) {
+                const int i = z * nx + x;
+                if (i == start) continue;
+                float least = std::numeric_limits<float>::infinity();
+                if (freeAt(x, z))
+                    for (int dz = -1; dz <= 1; ++dz)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            if ((!dx && !dz) || !freeAt(x + dx, z + dz)) continue;
+                            if (dx && dz && (!freeAt(x + dx, z) || !freeAt(x, z + dz))) continue;
+                            const float via = d[static_cast<size_t>((z + dz) * nx + x + dx)] + ((dx && dz) ? diagonal : straight);
+                            least = std::min(least, via);
+                        }
+                ASSERT_EQ(d[static_cast<size_t>(i)], least) << "cell " << x << ", " << z;
+                reached += std::isfinite(least) ? 1 : 0;
+            }
+        EXPECT_GT(reached, nx * nz / 2);
+    }
 }
 
 }  // namespace
