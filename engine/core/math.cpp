@@ -1,6 +1,5 @@
 #include "engine/core/math.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,7 +18,7 @@ Quat Euler(const Vec3& d) {
     // Most turns are about the vertical alone (agents, cones, spins): the
     // other two factors are then the same every time, so they are made once
     // and multiplied as before. Only +0 qualifies: -0 turns into other zeros.
-    if (std::bit_cast<uint32_t>(d.x) == 0u && std::bit_cast<uint32_t>(d.z) == 0u) {
+    if (d.x == 0.f && !std::signbit(d.x) && d.z == 0.f && !std::signbit(d.z)) {
         static const Quat qx0 = AngleAxis(0.f, Vec3(1, 0, 0));
         static const Quat qz0 = AngleAxis(0.f, Vec3(0, 0, 1));
         return qy * qx0 * qz0;
