@@ -53,6 +53,11 @@ TEST_F(AudioObject, HasSevenTracksAndTwelveCuesAndPlaysMusicAtTheTracksVolume) {
 }
 
 TEST_F(AudioObject, NothingIsSynthesizedUntilSomethingSoundsAndTheWarmUpMakesTheMenusClips) {
+    // The clips live as long as the process: what this test looks at is only
+    // there in a fresh one (ctest runs each test alone).
+    const auto& clips = content::SoundClips();
+    if (std::any_of(clips.begin(), clips.end(), [](const auto& c) { return c->ready(); }))
+        GTEST_SKIP() << "an earlier test in this process made the clips";
     AudioManage* a = Make();
     a->PlayCatchAudio();
     // Headless: the twin plays by length alone, so no samples are made.
