@@ -193,6 +193,10 @@ void Prefs::MarkUnsaved(const std::string& detail) {
     notSaved_ = NotSaved::Failed;
     notSavedDetail_ = detail;
     writeFailed_ = true;
+    // Nothing is retried: this run's values started from nothing, and
+    // writing them later would put them over what the file holds.
+    target_.clear();
+    dirty_.clear();
 }
 
 std::string Prefs::PathPastFolders(const std::string& path) {

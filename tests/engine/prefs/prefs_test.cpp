@@ -684,6 +684,14 @@ TEST(Prefs, NoUsableFolderMeansMemoryForThisRun) {
     EXPECT_FALSE(why.empty());
     EXPECT_TRUE(EnsureDirectory(dir.path + "/a/b/c"));
     EXPECT_TRUE(fs::is_directory(dir.path + "/a/b/c"));
+
+    // The folder appears later with a store in it: this run's values, which
+    // started from nothing, are never written over it.
+    fs::remove(dir.file("blocker"));
+    fs::create_directory(dir.file("blocker"));
+    Prefs(dir.file("blocker") + "/prefs.sqlite3").SetInt("money", 5000);
+    p.Update(0.f, Prefs::kRetrySeconds + 1.f);
+    EXPECT_EQ(Prefs(dir.file("blocker") + "/prefs.sqlite3").GetInt("money"), 5000);
 }
 
 TEST(Prefs, DataDirFollowsXdg) {
