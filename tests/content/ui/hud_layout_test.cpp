@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -68,7 +69,22 @@ protected:
     }
     void ExpectResultScreenApart(const char* panelName, const char* buttonName, const std::vector<UiRect>& topRow,
                                  const char* const* topRowNames);
+    // Adds a renderer that draws nothing but says it draws, at the screen's
+    // size: the labels' passes idle where nothing is drawn.
+    void DrawAtScreenSize() {
+        struct DrawnScreen : Renderer {
+            using Renderer::Renderer;
+            bool headless() const override { return false; }
+        };
+        drawn = std::make_unique<DrawnScreen>(engine);
+        drawn->SetSize(screen().width, screen().height);
+        engine.AddModule(drawn.get());
+    }
+    ~HudLayout() override {
+        if (drawn) engine.RemoveModule(drawn.get());
+    }
     Engine engine;
+    std::unique_ptr<Renderer> drawn;
 };
 
 TEST_P(HudLayout, TopRowApartAndBigTextsAboveTheNameLabel) {
@@ -140,21 +156,8 @@ TEST_P(HudLayout, CatchBarNumbersBesideTheGoalMark) {
 // showing HUD piece (the top row at any time, the start countdown while it
 // counts) and comes back once clear; the player's own label stays.
 TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
-    // A renderer that draws nothing but says it draws, at the screen's size:
-    // the clearance idles where nothing is drawn.
-    struct DrawnScreen : Renderer {
-        using Renderer::Renderer;
-        bool headless() const override { return false; }
-    };
     const Screen s = screen();
-    DrawnScreen drawn(engine);
-    drawn.SetSize(s.width, s.height);
-    engine.AddModule(&drawn);
-    struct Detach {
-        Engine& e;
-        EngineModule* m;
-        ~Detach() { e.RemoveModule(m); }
-    } detach{engine, &drawn};
+    DrawAtScreenSize();
     Load(std::get<1>(GetParam()));
     Camera* cam = Camera::Main(engine);
     engine.BeginBuild();
@@ -206,19 +209,7 @@ TEST_P(HudLayout, NameLabelsKeepClearOfTheHud) {
 // Labels that meet on screen (a rescuer at a cage, hiders side by side)
 // are lifted apart, the player's own staying where it is.
 TEST_P(HudLayout, NameLabelsMakeRoomForEachOther) {
-    struct DrawnScreen : Renderer {
-        using Renderer::Renderer;
-        bool headless() const override { return false; }
-    };
-    const Screen s = screen();
-    DrawnScreen drawn(engine);
-    drawn.SetSize(s.width, s.height);
-    engine.AddModule(&drawn);
-    struct Detach {
-        Engine& e;
-        EngineModule* m;
-        ~Detach() { e.RemoveModule(m); }
-    } detach{engine, &drawn};
+    DrawAtScreenSize();
     Load(std::get<1>(GetParam()));
     Run(6.f);  // past the start countdown
     auto* pc = engine.Find(profile::kPlayer)->GetComponent<PlayerControler>();
