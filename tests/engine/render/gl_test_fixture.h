@@ -108,6 +108,15 @@ private:
     std::unique_ptr<Window> window_;
 };
 
+// The GL driver's threads (a rasterizer per core, a compute pool) run on
+// until the display is closed; at exit the leak checker must stop each one,
+// and one still drawing can crash its tracer. Every binary with window tests
+// closes the display once its tests are done, as the game does at its end.
+struct CloseDisplayAtEnd : ::testing::Environment {
+    void TearDown() override { Window::ReleaseVideo(); }
+};
+inline ::testing::Environment* const kCloseDisplayAtEnd = ::testing::AddGlobalTestEnvironment(new CloseDisplayAtEnd);
+
 inline Rgb ToRgb(const Color& c) {
     return {int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))};
 }
